@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kvx {
+
+// A repeating or one-shot timer whose ticks arrive on the program's one thread.
+class Timer {
+public:
+    virtual ~Timer() = default;
+
+    virtual void setInterval(int ms) = 0;
+    virtual int interval() const = 0;
+    virtual void setSingleShot(bool singleShot) = 0;
+    // Starts, or restarts, counting the interval from now.
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+
+    std::function<void()> onTimeout;
+};
+
+// All waiting and all timers go through a Clock, so tests can run the program
+// in virtual time and assert exact durations.
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    // Blocks the calling thread for ms milliseconds; no timer fires meanwhile.
+    virtual void sleep(int ms) = 0;
+    // Milliseconds since an arbitrary fixed start.
+    virtual std::int64_t nowMs() const = 0;
+    virtual std::unique_ptr<Timer> createTimer() = 0;
+};
+
+}  // namespace kvx

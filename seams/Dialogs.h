@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kvx {
+
+// Every modal question and message the program asks or shows. Logic calls
+// these; the program shows real dialogs, tests script the answers.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Caption "Warning", the warning icon and one OK button.
+    virtual void warning(const std::string& text) = 0;
+    // A plain box with one OK button and the given caption.
+    virtual void message(const std::string& caption, const std::string& text) = 0;
+    // OK and Cancel; true for OK. The caption is "Warning" unless given.
+    virtual bool askOkCancel(const std::string& text, const std::string& caption = "Warning") = 0;
+    // Yes and No; true for Yes.
+    virtual bool askYesNo(const std::string& text, const std::string& caption = "Warning") = 0;
+    // File dialogs start in `folder`; filter is a Qt name filter such as
+    // "Text files (*.txt)". No value when the user cancels.
+    virtual std::optional<std::string> openFile(const std::string& caption,
+                                                const std::string& folder,
+                                                const std::string& filter) = 0;
+    virtual std::optional<std::string> saveFile(const std::string& caption,
+                                                const std::string& folder,
+                                                const std::string& filter,
+                                                const std::string& suggestedName) = 0;
+    virtual std::optional<std::string> inputText(const std::string& caption,
+                                                 const std::string& prompt,
+                                                 const std::string& initial) = 0;
+    // Colour as 0xRRGGBB.
+    virtual std::optional<std::uint32_t> chooseColour(std::uint32_t initial) = 0;
+};
+
+}  // namespace kvx

@@ -1,0 +1,70 @@
+#include "seams/ScriptedDialogs.h"
+
+namespace kvx {
+
+namespace {
+template <typename T>
+T takeFront(std::deque<T>& queue, T fallback) {
+    if (queue.empty()) return fallback;
+    T value = queue.front();
+    queue.pop_front();
+    return value;
+}
+}  // namespace
+
+void ScriptedDialogs::warning(const std::string& text) {
+    shown.push_back({"warning", "Warning", text});
+}
+
+void ScriptedDialogs::message(const std::string& caption, const std::string& text) {
+    shown.push_back({"message", caption, text});
+}
+
+bool ScriptedDialogs::askOkCancel(const std::string& text, const std::string& caption) {
+    shown.push_back({"okcancel", caption, text});
+    return takeFront(questionAnswers, true);
+}
+
+bool ScriptedDialogs::askYesNo(const std::string& text, const std::string& caption) {
+    shown.push_back({"yesno", caption, text});
+    return takeFront(questionAnswers, true);
+}
+
+std::optional<std::string> ScriptedDialogs::openFile(const std::string& caption,
+                                                     const std::string& folder,
+                                                     const std::string& /*filter*/) {
+    shown.push_back({"open", caption, folder});
+    lastFolder = folder;
+    return takeFront(fileAnswers, std::optional<std::string>{});
+}
+
+std::optional<std::string> ScriptedDialogs::saveFile(const std::string& caption,
+                                                     const std::string& folder,
+                                                     const std::string& /*filter*/,
+                                                     const std::string& suggestedName) {
+    shown.push_back({"save", caption, suggestedName});
+    lastFolder = folder;
+    return takeFront(fileAnswers, std::optional<std::string>{});
+}
+
+std::optional<std::string> ScriptedDialogs::inputText(const std::string& caption,
+                                                      const std::string& prompt,
+                                                      const std::string& /*initial*/) {
+    shown.push_back({"input", caption, prompt});
+    return takeFront(inputAnswers, std::optional<std::string>{});
+}
+
+std::optional<std::uint32_t> ScriptedDialogs::chooseColour(std::uint32_t /*initial*/) {
+    shown.push_back({"colour", "", ""});
+    return takeFront(colourAnswers, std::optional<std::uint32_t>{});
+}
+
+std::vector<std::string> ScriptedDialogs::warnings() const {
+    std::vector<std::string> texts;
+    for (const Shown& s : shown) {
+        if (s.kind == "warning") texts.push_back(s.text);
+    }
+    return texts;
+}
+
+}  // namespace kvx
