@@ -53,6 +53,10 @@ std::optional<int> PrefixExponent(char letter);
 // Any kind other than kMonitorDigits is taken as kMainDigits.
 std::string FormatReading(double value, int digitsKind);
 
+// value × 10^exponent; negative exponents divide by the exact power of ten, so
+// 0.82 shifted by -3 gives the 0.00082 that a decimal reader expects.
+double ShiftDecimal(double value, int exponent);
+
 // Instrument value text to display text: number text, blank, prefix letter
 // (" 1.23456 n"). An exact zero or an exponent above 9 gives "--------"
 // followed by the prefix text. No value when the text cannot be converted.

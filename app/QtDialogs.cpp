@@ -1,0 +1,74 @@
+#include "app/QtDialogs.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace kvx {
+
+namespace {
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+int runBox(QWidget* parent, QMessageBox::Icon icon, const std::string& caption,
+           const std::string& text, QMessageBox::StandardButtons buttons, const char* name) {
+    QMessageBox box(icon, q(caption), q(text), buttons, parent);
+    box.setObjectName(QString::fromLatin1(name));
+    return box.exec();
+}
+}  // namespace
+
+void QtDialogs::warning(const std::string& text) {
+    runBox(parent_, QMessageBox::Warning, "Warning", text, QMessageBox::Ok, "WarningBox");
+}
+
+void QtDialogs::message(const std::string& caption, const std::string& text) {
+    runBox(parent_, QMessageBox::NoIcon, caption, text, QMessageBox::Ok, "MessageBox");
+}
+
+bool QtDialogs::askOkCancel(const std::string& text, const std::string& caption) {
+    return runBox(parent_, QMessageBox::Warning, caption, text,
+                  QMessageBox::Ok | QMessageBox::Cancel, "QuestionBox") == QMessageBox::Ok;
+}
+
+bool QtDialogs::askYesNo(const std::string& text, const std::string& caption) {
+    return runBox(parent_, QMessageBox::Question, caption, text,
+                  QMessageBox::Yes | QMessageBox::No, "QuestionBox") == QMessageBox::Yes;
+}
+
+std::optional<std::string> QtDialogs::openFile(const std::string& caption,
+                                               const std::string& folder,
+                                               const std::string& filter) {
+    const QString path = QFileDialog::getOpenFileName(parent_, q(caption), q(folder), q(filter));
+    if (path.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+std::optional<std::string> QtDialogs::saveFile(const std::string& caption,
+                                               const std::string& folder,
+                                               const std::string& filter,
+                                               const std::string& suggestedName) {
+    const QString start = QDir(q(folder)).filePath(q(suggestedName));
+    const QString path = QFileDialog::getSaveFileName(parent_, q(caption), start, q(filter));
+    if (path.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+std::optional<std::string> QtDialogs::inputText(const std::string& caption,
+                                                const std::string& prompt,
+                                                const std::string& initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent_, q(caption), q(prompt), QLineEdit::Normal, q(initial), &ok);
+    if (!ok) return std::nullopt;
+    return text.toStdString();
+}
+
+std::optional<std::uint32_t> QtDialogs::chooseColour(std::uint32_t initial) {
+    const QColor chosen = QColorDialog::getColor(QColor::fromRgb(initial), parent_);
+    if (!chosen.isValid()) return std::nullopt;
+    return chosen.rgb() & 0xFFFFFFu;
+}
+
+}  // namespace kvx

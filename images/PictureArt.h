@@ -1,0 +1,13 @@
+#pragma once
+
+#include "images/PictureTable.h"
+
+#include <QImage>
+
+namespace kvx {
+
+// Draws one panel picture as its table entry describes it. Needs a
+// QGuiApplication for the fonts.
+QImage DrawPicture(const PictureSpec& spec);
+
+}  // namespace kvx

@@ -1,0 +1,206 @@
+#include "link/Link.h"
+
+#include "link/LinkRules.h"
+#include "link/PanelControls.h"
+#include "measure/Vocabulary.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kvx {
+
+namespace {
+
+bool IsListOrSweepPage(int page) { return page >= 7 && page <= 9; }
+
+// Queries the instrument cannot take joined to their setting: the setting
+// goes alone and the query follows as a line of its own.
+bool NeedsSeparateQuery(const std::string& query) {
+    return query == "DISP:PAGE?" || query == "TRIG:DLY?" || query == "SYST:SHAK?" ||
+           query == "SYST:CODE?" || query == "SYST:RES?";
+}
+
+// Settings after which the instrument needs a long pause before the query.
+bool NeedsLongPause(const std::string& query) {
+    return query == "SYST:SHAK?" || query == "SYST:CODE?" || query == "SYST:RES?" ||
+           query == "DISP:PAGE?";
+}
+
+std::string UpperCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+}  // namespace
+
+Link::Link(Port& port, Clock& clock, Timer& lcrTimer, Dialogs& dialogs, ScreenModel& screen,
+           LinkHost& host)
+    : port_(port),
+      clock_(clock),
+      lcrTimer_(lcrTimer),
+      dialogs_(dialogs),
+      screen_(screen),
+      host_(host) {}
+
+void Link::SendCommand(const std::string& line) {
+    if (line.empty()) return;
+    const bool poll = IsPollQuery(line);
+    bool stoppedTimer = false;
+    if (lcrTimer_.isActive() && !poll) {
+        lcrTimer_.stop();
+        stoppedTimer = true;
+    }
+    if (!port_.isOpen()) {
+        warnOffLine();
+        return;
+    }
+    state_.LastCommand.clear();
+    port_.readAll();  // a late answer to an earlier line must not pass for this one's
+    port_.write(line + "\n");
+    state_.LastCommand = line;
+    if (!poll) clock_.sleep(line.back() == '?' ? waitMs(300, 50) : waitMs(200, 100));
+    if (stoppedTimer && !state_.TimerHeld) {
+        lcrTimer_.start();
+        state_.LinkIdle = true;
+    }
+}
+
+std::string Link::ReadAnswer() {
+    state_.ReceiveBuffer.clear();
+    std::string text = port_.readAll();
+    for (int retry = 0; retry < 4 && (text.empty() || text.back() != '\n'); ++retry) {
+        text += port_.readAll();
+        if (text.empty()) break;  // nothing has arrived at all
+    }
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+bool Link::SendAndConfirm(const std::string& command, const std::string& query,
+                          const std::string& expected) {
+    if (lcrTimer_.isActive() && !IsPollQuery(command)) {
+        state_.TimerHeld = true;
+        lcrTimer_.stop();
+    }
+    // A poll answer may still be on its way: let it arrive and drop it.
+    int answersDrained = 0;
+    for (int pass = 0; pass < 4 && !state_.LinkIdle; ++pass) {
+        for (;;) {
+            clock_.sleep(100);
+            if (ReadAnswer().empty()) {
+                state_.LinkIdle = true;
+                break;
+            }
+            if (answersDrained >= 4) break;
+            ++answersDrained;
+        }
+    }
+    state_.LinkIdle = false;
+
+    const bool combined = !NeedsSeparateQuery(query);
+    const std::string line = combined ? command + ";:" + query : command;
+    SendCommand(line);
+    if (combined) {
+        if (line == "FUNC Z-thr;:FUNC?") {
+            clock_.sleep(200);
+        } else {
+            if (query == "FREQ?") SettleDelay();
+            clock_.sleep(100);
+        }
+    }
+    const bool afterDcr = host_.dcrJustSet() && line != "FUNC DCR";
+    if (NeedsLongPause(query) || afterDcr) {
+        if (afterDcr) host_.clearDcrJustSet();
+        clock_.sleep(waitMs(800, 400));
+    }
+    if (!combined) SendCommand(query);
+    std::string answer = convertAnswer(ReadAnswer(), query, true);
+
+    for (int repeat = 0; repeat < 4 && answer != expected; ++repeat) {
+        SendCommand(line);
+        if (query == "FREQ?") SettleDelay();
+        clock_.sleep(waitMs(400, 200));
+        if (!combined) SendCommand(query);
+        answer = convertAnswer(ReadAnswer(), query, host_.alc());
+    }
+
+    if (state_.TimerHeld) {
+        state_.TimerHeld = false;
+        lcrTimer_.start();
+        state_.LinkIdle = true;
+    }
+    return answer == expected;
+}
+
+std::string Link::convertAnswer(const std::string& answer, const std::string& query,
+                                bool tenCharacterLevel) const {
+    std::string text = answer;
+    const std::size_t n = text.size();
+    if (query == "FREQ?" && n == 12) {
+        text = AnswerToDisplay(text, "Freq");
+    } else if ((query == "VOLT?" || query == "LEV:CURR?") &&
+               (n == 9 || (n == 10 && tenCharacterLevel))) {
+        text = AnswerToDisplay(text, query == "VOLT?" ? "Level(V)" : "Level(mA)");
+    } else if (query == "COMP:TOL:NOM?" && n == 11) {
+        text = AnswerToDisplay(text, "Nominal");
+    }
+    if (query != "FUNC?" && query != "COMP:TOL:NOM?") text = UpperCase(std::move(text));
+    return text;
+}
+
+void Link::SettleDelay() { clock_.sleep(settleDelayMs()); }
+
+int Link::settleDelayMs() const {
+    const int page = host_.page();
+    long long frequency = host_.frequency();
+    int speed = host_.speed();
+    if (IsListOrSweepPage(page)) {
+        speed = 2;  // list and sweep runs measure at MED
+        frequency = 0;
+        if (page == 7 || host_.listRunActive()) {
+            const int step = host_.currentStep();
+            frequency = FrequencyTextToCentiHz(host_.listSetupCell(step, 3),
+                                               host_.listSetupCell(step, 2) == "Freq(Hz)");
+        } else if (page == 9 || host_.sweepRunActive()) {
+            frequency = FrequencyTextToCentiHz(host_.sweepResultCell(host_.currentPoint(), 2));
+        }
+    }
+    return SettleDelayMs(frequency, speed, host_.average(), host_.triggerDelay());
+}
+
+int Link::functionInUse() const {
+    if (host_.sweepEngineActive()) return FunctionNumber(host_.sweepFunction());
+    if (IsListOrSweepPage(host_.page())) {
+        return FunctionNumber(host_.listSetupCell(host_.currentStep(), 1));
+    }
+    return host_.function();
+}
+
+std::string Link::AnswerToDisplay(const std::string& answer, const std::string& kind) const {
+    NominalContext context;
+    if (kind == "Nominal") context = {functionInUse(), host_.page(), host_.cursorField()};
+    return kvx::AnswerToDisplay(answer, kind, context);
+}
+
+void Link::setBaudCode(int baudCode) {
+    state_.BaudCode = baudCode;
+    port_.setBaudRate(BaudRateOfCode(baudCode));
+}
+
+void Link::writeLine(const std::string& line) { port_.write(line + "\n"); }
+
+void Link::warnOffLine() {
+    dialogs_.warning(OffLineWarning(state_.ModelName));
+    screen_.setVisible(kLockIndicator, false);
+}
+
+void Link::quit() {
+    if (!port_.isOpen()) return;
+    lcrTimer_.stop();
+    SendCommand("DISP:PAGE MEAS");
+    SendCommand("SYST:KEYLOCK OFF");
+    port_.close();
+}
+
+}  // namespace kvx

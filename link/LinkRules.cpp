@@ -1,0 +1,172 @@
+#include "link/LinkRules.h"
+
+#include "measure/NumberText.h"
+#include "measure/Vocabulary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kvx {
+
+int BaudRateOfCode(int baudCode) {
+    if (baudCode < 1 || baudCode > static_cast<int>(kBaudRates.size())) return 0;
+    return kBaudRates[static_cast<std::size_t>(baudCode - 1)];
+}
+
+bool IsPollQuery(std::string_view line) {
+    return line == "FETC?" || line == "FETC:IMP?" || line == "FETC:MAIN?" ||
+           line == "FETC:MON1?" || line == "FETC:MON2?";
+}
+
+std::string OffLineWarning(std::string_view modelName) {
+    return "''" + std::string(modelName) + "'' ComPort Off_Line !";
+}
+
+int SettleBaseMs(long long frequencyCentiHz, int speed) {
+    if (speed < 1 || speed > 3) return 0;
+    // Columns SLOW, MED, FAST.
+    static constexpr int kFrom10kHz[] = {500, 235, 67};
+    static constexpr int kFrom120Hz[] = {580, 225, 160};
+    static constexpr int kFrom100Hz[] = {580, 260, 180};
+    static constexpr int kFrom10Hz[] = {820, 440, 270};
+    const auto column = static_cast<std::size_t>(speed - 1);
+    const long long f = frequencyCentiHz;
+    if (f >= 1'000'000 && f <= 20'000'000) return kFrom10kHz[column];
+    if (f >= 12'000 && f < 1'000'000) return kFrom120Hz[column];
+    if (f >= 10'000 && f < 12'000) return kFrom100Hz[column];
+    if (f >= 1'000 && f < 10'000) return kFrom10Hz[column];
+    return 0;
+}
+
+int SettleDelayMs(long long frequencyCentiHz, int speed, int average, int triggerDelayMs) {
+    return average * SettleBaseMs(frequencyCentiHz, speed) + triggerDelayMs;
+}
+
+long long FrequencyTextToCentiHz(std::string_view text, bool inHertz) {
+    const std::string number(text);
+    if (number.empty()) return 0;
+    char* end = nullptr;
+    const double value = std::strtod(number.c_str(), &end);
+    if (end == number.c_str() || *end != '\0' || !std::isfinite(value)) return 0;
+    return std::llround(value * (inHertz ? 100.0 : 100000.0));
+}
+
+namespace {
+
+// Fixed-point text with `decimals` decimals, rounded to at most `precision`
+// significant digits first (the surplus decimals are zeros).
+std::string FixedText(double value, int precision, int decimals) {
+    const double magnitude = std::fabs(value);
+    const int integerDigits =
+        magnitude >= 1.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 1;
+    const int significantDecimals = std::clamp(precision - integerDigits, 0, decimals);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", significantDecimals, value);
+    std::string text = buffer;
+    if (significantDecimals < decimals) {
+        if (significantDecimals == 0) text += '.';
+        text.append(static_cast<std::size_t>(decimals - significantDecimals), '0');
+    }
+    return text;
+}
+
+std::string FrequencyOrLevelText(ValueParts parts, std::string_view kind) {
+    const int e = parts.exponent;
+    double factor = 1.0;
+    if (e >= 0) {
+        factor = std::pow(10.0, e);
+    } else if (e == -2 || e == -1) {
+        factor = std::pow(10.0, e + 3);
+    } else if (e == -5 || e == -4) {
+        factor = std::pow(10.0, e + 6);
+    }
+    // Values below one unit come out in thousandths of the unit.
+    double value = factor * parts.mantissa;
+    if (value >= 1000.0) {
+        value *= 0.001;
+    } else if (kind == "Level(mA)" && value > 20.0) {
+        value *= 0.001;
+    }
+    if (kind == "Freq") {
+        if (value < 10.0) return FixedText(value, 5, 3);
+        if (value < 100.0) return FixedText(value, 5, 2);
+        return FixedText(value, 5, 1);
+    }
+    if (value < 10.0) return FixedText(value, 4, 2);
+    if (value < 100.0) return FixedText(value, 5, 2);
+    return FixedText(value, 5, 1);
+}
+
+std::string PrefixLetter(int exponent) {
+    switch (exponent) {
+        case 3: return "K";
+        case 6: return "M";
+        case 9: return "G";
+        case -3: return "m";
+        case -6: return "u";
+        case -9: return "n";
+        case -12: return "p";
+        case -15: return "f";
+        default: return "";
+    }
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+std::string NominalText(ValueParts parts, const NominalContext& context) {
+    const ValueParts normal = NormaliseExponent(parts);
+    double value = normal.mantissa;
+    std::string prefix = PrefixLetter(normal.exponent);
+    const int function = context.function;
+    const bool dcr = function == kFunctionDcr;
+    if (function >= 1 && function <= 4) {
+        if (prefix == "f") {
+            prefix = "p";
+            value *= 0.001;
+        }
+    } else if (function >= 5 && function <= 8) {
+        if (prefix == "K") {
+            prefix = "";
+            value *= 1000.0;
+        }
+    } else if (function >= 9) {
+        const bool dcrNominalField = (context.page == 2 && context.cursorField == 15) ||
+                                     (context.page == 5 && context.cursorField == 14);
+        if (prefix == "G") {
+            prefix = "M";
+            value *= 1000.0;
+        } else if (prefix == "M" && dcr && dcrNominalField) {
+            prefix = "K";
+            value *= 1000.0;
+        } else if (prefix == "m" && !dcr) {
+            prefix = "";
+            value *= 0.001;
+        } else if (prefix == "n") {
+            prefix = "m";
+            value *= 1e-6;
+        }
+    }
+    return Trimmed(FormatReading(value, kMainDigits)) + prefix;
+}
+
+}  // namespace
+
+std::string AnswerToDisplay(std::string_view answer, std::string_view kind,
+                            const NominalContext& context) {
+    const std::optional<ValueParts> parts = SplitValueText(answer);
+    if (!parts) return std::string(answer);
+    if (kind == "Freq" || kind == "Level(V)" || kind == "Level(mA)") {
+        return FrequencyOrLevelText(*parts, kind);
+    }
+    if (kind == "Nominal") return NominalText(*parts, context);
+    return std::string(answer);
+}
+
+}  // namespace kvx

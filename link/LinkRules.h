@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kvx {
+
+// The five line speeds, by BaudCode 1 to 5.
+constexpr std::array<int, 5> kBaudRates = {1200, 9600, 38400, 57600, 115200};
+// 0 for codes outside 1..5.
+int BaudRateOfCode(int baudCode);
+
+// "FETC?", "FETC:IMP?", "FETC:MAIN?", "FETC:MON1?" and "FETC:MON2?": their
+// answers arrive asynchronously through reception, all other queries are
+// read synchronously.
+bool IsPollQuery(std::string_view line);
+
+// The one warning the link shows: "''KVX-4100'' ComPort Off_Line !".
+std::string OffLineWarning(std::string_view modelName);
+
+// Settling time of a reading in ms: averaging count × a base chosen by the
+// test frequency (in 0.01 Hz) and the speed (1 SLOW, 2 MED, 3 FAST), plus
+// the trigger delay. Frequencies outside 10 Hz .. 200 kHz have base 0.
+int SettleBaseMs(long long frequencyCentiHz, int speed);
+int SettleDelayMs(long long frequencyCentiHz, int speed, int average, int triggerDelayMs);
+
+// A frequency cell text ("1.000", in kHz unless inHertz) in 0.01 Hz,
+// rounded; 0 for a text that is not a number.
+long long FrequencyTextToCentiHz(std::string_view text, bool inHertz = false);
+
+// Turns the answer of "FREQ?", "VOLT?", "LEV:CURR?" or "COMP:TOL:NOM?" into
+// the text a setting is confirmed against. kind is "Freq", "Level(V)",
+// "Level(mA)" or "Nominal"; any other kind, or an answer that is not a value
+// text, gives the answer unchanged. For "Nominal" the prefix depends on the
+// function in use and, for DCR, on the page and the field under the cursor.
+struct NominalContext {
+    int function = 0;
+    int page = 0;
+    int cursorField = 0;
+};
+std::string AnswerToDisplay(std::string_view answer, std::string_view kind,
+                            const NominalContext& context = {});
+
+}  // namespace kvx

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "link/Link.h"
+#include "link/ReadingRouter.h"
+
+#include <string>
+
+namespace kvx {
+
+// Collects the asynchronous answers to poll queries, decides by their length
+// whether they are complete, cut short or glued to the next one, hands the
+// complete ones to the router and chooses what follows: the next poll of the
+// cycle, the end of a front-panel cycle, or the next list step or sweep point.
+// Installs itself as the port's characters-received handler.
+class Reception {
+public:
+    Reception(Link& link, ReadingRouter& router);
+
+    // The port's notification: `count` characters are waiting.
+    void onCharactersReceived(int count);
+
+    // Complete length of an answer to a "FETC?"/"FETC:IMP?" poll in the
+    // current comparator, aux and DCR state, including its line feed.
+    int expectedLength(const std::string& query) const;
+    // Poll answers are laid out for DCR when the function in use is DCR.
+    bool dcrMode() const;
+
+    // The instrument's own choice of function (AUTO LCZ) and of range (AUTO
+    // ranging), read back at the end of a front-panel cycle.
+    void readBackFunction();
+    void readBackRange();
+
+private:
+    bool isComplete(const std::string& query, std::size_t n) const;
+    // Hands `text` on when it ends a line, otherwise drops the answer.
+    void parseOrDiscard(const std::string& text, const std::string& query);
+    void parse(const std::string& text, const std::string& query);
+    void discard();
+    void decideCycle(const std::string& query);
+    void endOfCycle();
+    bool monitorOn(int which) const;
+    bool functionIsDcr() const;
+    void runAdvance();
+
+    Link& link_;
+    ReadingRouter& router_;
+};
+
+}  // namespace kvx

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the program and starts it. Without a --port option it runs on the
+# simulated instrument, so it works with no hardware attached.
+#   scripts/run.sh                      simulated KVX-4100
+#   scripts/run.sh --simulate=KVX-4300  another simulated model
+#   scripts/run.sh --port 3=/dev/ttyUSB0  a real instrument as COM 3
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)"
+
+args=("$@")
+case " ${args[*]-} " in
+  *" --port"*|*" --simulate"*) ;;
+  *) args+=("--simulate") ;;
+esac
+exec build/release/bin/kvx4000 "${args[@]}"

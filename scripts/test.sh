@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test, in a debug build and again with the
+# address and undefined-behaviour sanitizers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+jobs="$(nproc)"
+
+for preset in dev asan-ubsan; do
+  echo "=== ${preset} ==="
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  ctest --preset "$preset" -j"$jobs"
+done
