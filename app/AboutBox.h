@@ -10,7 +10,7 @@ namespace kvx {
 // The about box: banner, version and product name, OK.
 class TAboutBox final : public QDialog {
     Q_OBJECT
-public:
+  public:
     TAboutBox(const QPixmap& banner, QWidget* parent);
 };
 

@@ -9,13 +9,13 @@ namespace kvx {
 // find controls by the names the program uses.
 class AccessibleIds final : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* kVariable = "KVX4000_A11Y_IDS";
 
     // Installs the filter on the application when the variable is set to 1.
     static void installIfRequested();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -7,7 +7,7 @@
 namespace kvx {
 
 const char* const FrontPanel::kScreenPanels[6] = {"MeasDispPan", "MeasSetupPan", "EnlargeDispPan",
-                                                   "BinMeasPan",  "BinSetupPan",  "BinCountPan"};
+                                                  "BinMeasPan",  "BinSetupPan",  "BinCountPan"};
 
 namespace {
 

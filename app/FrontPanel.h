@@ -17,7 +17,7 @@ namespace kvx {
 // forwards clicks; every control carries its name as object name.
 class FrontPanel final : public QWidget {
     Q_OBJECT
-public:
+  public:
     FrontPanel(PictureSource pictures, QWidget* parent);
 
     static const char* const kScreenPanels[6];
@@ -25,11 +25,11 @@ public:
     // Loads the pictures of the keys, in the fixed order of the key table.
     void loadPictures();
 
-signals:
+  signals:
     // A key was pressed; `name` is its object name ("PowerBtn", "View3Btn", "SevenBtn").
     void keyPressed(const QString& name);
 
-private:
+  private:
     QToolButton* key(const char* name, const char* caption, QRect geometry);
     QLabel* picture(const char* name, const char* caption, QRect geometry);
     void setKeyPicture(const char* name, const std::string& file);

@@ -132,8 +132,10 @@ void TLCRForm::buildConsole() {
     grid->addWidget(clearBtn, 0, 5);
     grid->addWidget(receive, 1, 0, 1, 6);
 
-    const char* const edits[][2] = {
-        {"Primary ", "PrimaryEdit"}, {"Second", "SecondEdit"}, {"Mon1", "Mon1Edit"}, {"Mon2", "Mon2Edit"}};
+    const char* const edits[][2] = {{"Primary ", "PrimaryEdit"},
+                                    {"Second", "SecondEdit"},
+                                    {"Mon1", "Mon1Edit"},
+                                    {"Mon2", "Mon2Edit"}};
     auto* readings = new QHBoxLayout;
     for (const auto& [caption, name] : edits) {
         auto* label = new QLabel(caption, consolePanel_);

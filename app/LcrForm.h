@@ -37,7 +37,7 @@ struct FormContext {
 // parts together; the logic itself lives in the libraries.
 class TLCRForm final : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TLCRForm(FormContext context);
     ~TLCRForm() override;
 
@@ -55,10 +55,10 @@ public:
     void showAbout();
     void toggleConsole();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildMenu();
     void buildPages();
     QWidget* buildWorkTab(const char* panelName, const char* mainViewButton);

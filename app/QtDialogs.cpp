@@ -33,8 +33,8 @@ bool QtDialogs::askOkCancel(const std::string& text, const std::string& caption)
 }
 
 bool QtDialogs::askYesNo(const std::string& text, const std::string& caption) {
-    return runBox(parent_, QMessageBox::Question, caption, text,
-                  QMessageBox::Yes | QMessageBox::No, "QuestionBox") == QMessageBox::Yes;
+    return runBox(parent_, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                  "QuestionBox") == QMessageBox::Yes;
 }
 
 std::optional<std::string> QtDialogs::openFile(const std::string& caption,
@@ -46,8 +46,7 @@ std::optional<std::string> QtDialogs::openFile(const std::string& caption,
 }
 
 std::optional<std::string> QtDialogs::saveFile(const std::string& caption,
-                                               const std::string& folder,
-                                               const std::string& filter,
+                                               const std::string& folder, const std::string& filter,
                                                const std::string& suggestedName) {
     const QString start = QDir(q(folder)).filePath(q(suggestedName));
     const QString path = QFileDialog::getSaveFileName(parent_, q(caption), start, q(filter));

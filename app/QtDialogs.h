@@ -9,7 +9,7 @@ namespace kvx {
 // The real dialogs: message boxes, file dialogs, input box and colour dialog,
 // all modal over the main window.
 class QtDialogs final : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* parent) : parent_(parent) {}
 
     void warning(const std::string& text) override;
@@ -25,7 +25,7 @@ public:
                                          const std::string& initial) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

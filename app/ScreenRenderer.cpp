@@ -11,9 +11,12 @@ QString rgb(std::uint32_t color) { return QColor::fromRgb(color).name(); }
 
 Qt::Alignment alignmentOf(TextAlign align) {
     switch (align) {
-        case TextAlign::Center: return Qt::AlignCenter;
-        case TextAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
-        case TextAlign::Left: break;
+        case TextAlign::Center:
+            return Qt::AlignCenter;
+        case TextAlign::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case TextAlign::Left:
+            break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }

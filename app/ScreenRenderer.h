@@ -11,12 +11,12 @@ namespace kvx {
 // name under `root`: labels show text or picture, keys show their picture,
 // panels show or hide.
 class ScreenRenderer {
-public:
+  public:
     ScreenRenderer(ScreenModel& model, QWidget& root, PictureSource pictures);
 
     void render(const std::string& name, const ControlState& state);
 
-private:
+  private:
     QWidget& root_;
     PictureSource pictures_;
 };

@@ -25,29 +25,45 @@ QFont SansFont(qreal pixelSize, bool bold) {
     return font;
 }
 
+// Lines of a caption stand closer than the font's line height: captions are
+// mostly capitals, so only the last line needs room below its baseline.
+qreal LineStep(const QFontMetricsF& metrics) { return metrics.ascent() * 1.04; }
+
+qreal CaptionHeight(const QFontMetricsF& metrics, qsizetype lines) {
+    return LineStep(metrics) * (lines - 1) + metrics.height();
+}
+
 // The largest font up to maxPixelSize at which every line of the caption fits
 // the box.
-QFont FittingFont(const QString& caption, const QRectF& box, qreal maxPixelSize, bool bold) {
-    const QStringList lines = caption.split(u'\n');
+QFont FittingFont(const QStringList& lines, const QRectF& box, qreal maxPixelSize, bool bold) {
     for (qreal size = maxPixelSize; size > 6; size -= 0.5) {
         QFont font = SansFont(size, bold);
         const QFontMetricsF metrics(font);
-        const qreal height = metrics.height() * lines.size();
-        const bool fits =
-            height <= box.height() + 2 && std::all_of(lines.begin(), lines.end(), [&](auto& l) {
-                return metrics.horizontalAdvance(l) <= box.width();
-            });
+        const bool fits = CaptionHeight(metrics, lines.size()) <= box.height() + 2 &&
+                          std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
+                              return metrics.horizontalAdvance(line) <= box.width();
+                          });
         if (fits) return font;
     }
     return SansFont(6, bold);
 }
 
+// Draws the caption's lines centred as a block in the box, each line aligned
+// horizontally as asked.
 void DrawCaption(QPainter& painter, const QString& caption, const QRectF& box, QColor ink,
                  qreal maxPixelSize, bool bold, Qt::Alignment align = Qt::AlignCenter) {
     if (caption.isEmpty()) return;
-    painter.setFont(FittingFont(caption, box, maxPixelSize, bold));
+    const QStringList lines = caption.split(u'\n');
+    const QFont font = FittingFont(lines, box, maxPixelSize, bold);
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
     painter.setPen(ink);
-    painter.drawText(box, align, caption);
+    qreal top = box.center().y() - CaptionHeight(metrics, lines.size()) / 2;
+    for (const QString& line : lines) {
+        const QRectF lineBox(box.left(), top, box.width(), metrics.height());
+        painter.drawText(lineBox, (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
+        top += LineStep(metrics);
+    }
 }
 
 QPainterPath RoundedBox(const QRectF& box, qreal radius) {
@@ -296,7 +312,7 @@ void DrawSoftKeyLabel(QPainter& painter, const PictureSpec& spec) {
     painter.setPen(QPen(selected ? spec.paper : QColor(0x70, 0x70, 0x70), 1.2));
     painter.setBrush(selected ? QBrush(spec.paper) : QBrush(Qt::NoBrush));
     painter.drawPath(RoundedBox(frame, 5));
-    DrawCaption(painter, spec.caption, frame.adjusted(5, 2, -5, -2), spec.ink, 15, true);
+    DrawCaption(painter, spec.caption, frame.adjusted(5, 1, -5, -1), spec.ink, 15, true);
 }
 
 void DrawField(QPainter& painter, const PictureSpec& spec) {

@@ -208,7 +208,7 @@ void AddChoiceLabels(TableBuilder& t) {
     t.choice(u"ViewKohm"_s, u"kΩ"_s);
     t.choice(u"ViewMohm"_s, u"MΩ"_s);
     t.choice(u"View0rr"_s, u"rad"_s);
-    t.choice(u"View0d0"_s, u"°"_s);
+    t.choice(u"View0d0"_s, u"deg"_s);
 
     // Comparator.
     t.choice(u"ViewAbsW"_s, u"ABS"_s);
@@ -291,7 +291,7 @@ void AddFieldPictures(TableBuilder& t) {
         {u"pF"_s, u"pF"_s},     {u"nF"_s, u"nF"_s},   {u"uF"_s, u"µF"_s},      {u"mF"_s, u"mF"_s},
         {u"uH"_s, u"µH"_s},     {u"mH"_s, u"mH"_s},   {u"H"_s, u"H"_s},        {u"KH"_s, u"kH"_s},
         {u"ohm"_s, u"Ω"_s},     {u"Kohm"_s, u"kΩ"_s}, {u"Mohm"_s, u"MΩ"_s},    {u"DCRmohm"_s, u"mΩ"_s},
-        {u"Per"_s, u"%"_s},     {u"0rr"_s, u"rad"_s}, {u"0d0"_s, u"°"_s},
+        {u"Per"_s, u"%"_s},     {u"0rr"_s, u"rad"_s}, {u"0d0"_s, u"deg"_s},
         {u"BinFrame"_s, {}},  // a 2nd row without unit
     };
     for (const auto& [name, caption] : units)
@@ -313,7 +313,7 @@ void AddReadingPictures(TableBuilder& t) {
         {u"C_pF"_s, u"pF"_s},  {u"C_nF"_s, u"nF"_s},    {u"C_uF"_s, u"µF"_s},  {u"C_mF"_s, u"mF"_s},
         {u"F"_s, u"F"_s},      {u"L_uH"_s, u"µH"_s},    {u"L_mH"_s, u"mH"_s},  {u"L_H"_s, u"H"_s},
         {u"ohm_ohm"_s, u"Ω"_s}, {u"ohm_K"_s, u"kΩ"_s},  {u"ohm_M"_s, u"MΩ"_s}, {u"8r_r"_s, u"rad"_s},
-        {u"8d_0"_s, u"°"_s},
+        {u"8d_0"_s, u"deg"_s},
     };
     for (const auto& [name, caption] : mainUnits)
         t.unit(u"FuncUnit"_s + name, caption, kMainUnitSize);
@@ -325,7 +325,7 @@ void AddReadingPictures(TableBuilder& t) {
         {u"ohm_K"_s, u"kΩ"_s},    {u"ohm_M"_s, u"MΩ"_s},   {u"Iac_A"_s, u"A"_s},
         {u"Iac_mA"_s, u"mA"_s},   {u"BG_S"_s, u"S"_s},     {u"BG_mS"_s, u"mS"_s},
         {u"BG_uS"_s, u"µS"_s},    {u"BG_nS"_s, u"nS"_s},   {u"Vac_V"_s, u"V"_s},
-        {u"REL"_s, u"%"_s},       {u"8r_r"_s, u"rad"_s},   {u"8d_0"_s, u"°"_s},
+        {u"REL"_s, u"%"_s},       {u"8r_r"_s, u"rad"_s},   {u"8d_0"_s, u"deg"_s},
     };
     for (const auto& [name, caption] : monitorUnits)
         t.unit(u"MonUnit"_s + name, caption, kMonitorUnitSize);

@@ -19,9 +19,9 @@ public:
     // The port's notification: `count` characters are waiting.
     void onCharactersReceived(int count);
 
-    // Complete length of an answer to a "FETC?"/"FETC:IMP?" poll in the
-    // current comparator, aux and DCR state, including its line feed.
-    int expectedLength(const std::string& query) const;
+    // Complete length, line feed included, of an answer to "FETC?" or
+    // "FETC:IMP?" outside DCR mode, by the comparator and aux state.
+    std::size_t comparatorLength(const std::string& query) const;
     // Poll answers are laid out for DCR when the function in use is DCR.
     bool dcrMode() const;
 

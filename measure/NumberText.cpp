@@ -59,8 +59,8 @@ std::optional<double> ReadDecimal(std::string_view text) {
     if (!anyDigit) return std::nullopt;
     // from_chars ignores the process locale, unlike strtod.
     double value = 0.0;
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    const char* end = forReader.data() + forReader.size();
+    auto [stop, error] = std::from_chars(forReader.data(), end, value, std::chars_format::fixed);
     if (error != std::errc{} || stop != end) return std::nullopt;
     return value;
 }
@@ -72,8 +72,8 @@ std::optional<int> ReadInteger(std::string_view text) {
         if (!IsDigit(c)) return std::nullopt;
     }
     int value = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, value);
+    const char* end = forReader.data() + forReader.size();
+    auto [stop, error] = std::from_chars(forReader.data(), end, value);
     if (error != std::errc{} || stop != end) return std::nullopt;
     return value;
 }
@@ -194,8 +194,9 @@ std::string FormatReading(double value, int digitsKind) {
     // Beyond 1e9 no precision fits, and the fixed form would not fit the buffer.
     if (magnitude < 1e9) {
         char buffer[64];
-        auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                          std::chars_format::fixed, DecimalsFor(magnitude, monitor));
+        auto [end, error] =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                          DecimalsFor(magnitude, monitor));
         if (error == std::errc{}) {
             const std::string_view fixed(buffer, static_cast<std::size_t>(end - buffer));
             std::size_t integerDigits = std::min(fixed.find('.'), fixed.size());
@@ -210,8 +211,8 @@ std::optional<std::string> ScaleReading(std::string_view valueText, int digitsKi
     const std::optional<ValueParts> parts = SplitValueText(valueText);
     if (!parts) return std::nullopt;
     const ValueParts value = NormaliseExponent(*parts);
-    std::string text =
-        value.mantissa == 0.0 ? std::string(kOverflowText) : FormatReading(value.mantissa, digitsKind);
+    std::string text = value.mantissa == 0.0 ? std::string(kOverflowText)
+                                             : FormatReading(value.mantissa, digitsKind);
     text += PrefixText(value.exponent);
     return text;
 }

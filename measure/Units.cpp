@@ -13,8 +13,8 @@ namespace kvx {
 
 namespace {
 
-constexpr std::array<UnitName, 4> kCapacitanceNames{{
-    {"pF", -12}, {"nF", -9}, {"uF", -6}, {"mF", -3}}};
+constexpr std::array<UnitName, 4> kCapacitanceNames{
+    {{"pF", -12}, {"nF", -9}, {"uF", -6}, {"mF", -3}}};
 constexpr std::array<UnitName, 4> kInductanceNames{{{"uH", -6}, {"mH", -3}, {"H", 0}, {"KH", 3}}};
 constexpr std::array<UnitName, 3> kResistanceNames{{{"ohm", 0}, {"Kohm", 3}, {"Mohm", 6}}};
 
@@ -88,11 +88,10 @@ const FamilyUnits* FindFamily(UnitFamily family) {
 
 // The step with the prefix itself, or the nearest one when it has no picture.
 const PictureStep& NearestStep(std::span<const PictureStep> steps, int exponent) {
-    return *std::min_element(steps.begin(), steps.end(),
-                             [exponent](const PictureStep& a, const PictureStep& b) {
-                                 return std::abs(a.exponent - exponent) <
-                                        std::abs(b.exponent - exponent);
-                             });
+    return *std::min_element(
+        steps.begin(), steps.end(), [exponent](const PictureStep& a, const PictureStep& b) {
+            return std::abs(a.exponent - exponent) < std::abs(b.exponent - exponent);
+        });
 }
 
 // The number of a number text as FormatReading writes it; none for "--------".
@@ -109,31 +108,44 @@ std::optional<double> ReadNumberText(std::string_view text) {
 
 std::span<const UnitName> UnitNames(FunctionFamily family) {
     switch (family) {
-        case FunctionFamily::Capacitance: return kCapacitanceNames;
-        case FunctionFamily::Inductance: return kInductanceNames;
-        case FunctionFamily::Resistance: return kResistanceNames;
-        case FunctionFamily::None: break;
+        case FunctionFamily::Capacitance:
+            return kCapacitanceNames;
+        case FunctionFamily::Inductance:
+            return kInductanceNames;
+        case FunctionFamily::Resistance:
+            return kResistanceNames;
+        case FunctionFamily::None:
+            break;
     }
     return {};
 }
 
 UnitFamily PrimaryUnitFamily(int function) {
     switch (FunctionFamilyOf(function)) {
-        case FunctionFamily::Capacitance: return UnitFamily::Capacitance;
-        case FunctionFamily::Inductance: return UnitFamily::Inductance;
-        case FunctionFamily::Resistance: return UnitFamily::Resistance;
-        case FunctionFamily::None: break;
+        case FunctionFamily::Capacitance:
+            return UnitFamily::Capacitance;
+        case FunctionFamily::Inductance:
+            return UnitFamily::Inductance;
+        case FunctionFamily::Resistance:
+            return UnitFamily::Resistance;
+        case FunctionFamily::None:
+            break;
     }
     return UnitFamily::None;
 }
 
 UnitFamily SecondaryUnitFamily(int function) {
     switch (SecondaryKindOf(function)) {
-        case SecondaryKind::Ohm: return UnitFamily::Resistance;
-        case SecondaryKind::AngleRadians: return UnitFamily::AngleRadians;
-        case SecondaryKind::AngleDegrees: return UnitFamily::AngleDegrees;
-        case SecondaryKind::Dimensionless: return UnitFamily::Dimensionless;
-        case SecondaryKind::None: break;
+        case SecondaryKind::Ohm:
+            return UnitFamily::Resistance;
+        case SecondaryKind::AngleRadians:
+            return UnitFamily::AngleRadians;
+        case SecondaryKind::AngleDegrees:
+            return UnitFamily::AngleDegrees;
+        case SecondaryKind::Dimensionless:
+            return UnitFamily::Dimensionless;
+        case SecondaryKind::None:
+            break;
     }
     return UnitFamily::None;
 }
@@ -148,17 +160,24 @@ UnitFamily MonitorUnitFamily(int monitorKind, int function) {
         case 2:  // D
         case 3:  // Q
             return UnitFamily::Dimensionless;
-        case kMonitorVac: return UnitFamily::Voltage;
-        case kMonitorIac: return UnitFamily::Current;
-        case kMonitorAbs: return PrimaryUnitFamily(function);
-        case kMonitorRel: return UnitFamily::Relative;
-        case 8: return UnitFamily::AngleRadians;  // Theta_r
-        case 9: return UnitFamily::AngleDegrees;  // Theta_d
-        case 12:                                  // G
-        case 13:                                  // B
-        case 14:                                  // Y
+        case kMonitorVac:
+            return UnitFamily::Voltage;
+        case kMonitorIac:
+            return UnitFamily::Current;
+        case kMonitorAbs:
+            return PrimaryUnitFamily(function);
+        case kMonitorRel:
+            return UnitFamily::Relative;
+        case 8:
+            return UnitFamily::AngleRadians;  // Theta_r
+        case 9:
+            return UnitFamily::AngleDegrees;  // Theta_d
+        case 12:                              // G
+        case 13:                              // B
+        case 14:                              // Y
             return UnitFamily::Conductance;
-        default: return UnitFamily::None;
+        default:
+            return UnitFamily::None;
     }
 }
 

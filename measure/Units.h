@@ -46,9 +46,9 @@ UnitFamily MonitorUnitFamily(int monitorKind, int function);
 enum class UnitSlot { Main, Monitor };
 
 struct UnitDisplay {
-    std::string_view picture;  // bitmap file name; empty when there is no picture
-    std::string numberText;    // the display text without its prefix text
-    std::string displayText;   // number text and prefix text, after rescaling
+    std::string_view picture;   // bitmap file name; empty when there is no picture
+    std::string numberText;     // the display text without its prefix text
+    std::string displayText;    // number text and prefix text, after rescaling
     std::string_view unitText;  // "F", "ohm", " r", " " ...; empty for UnitFamily::None
 
     // The text kept as the reading: display text and unit text.

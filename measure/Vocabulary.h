@@ -18,8 +18,8 @@ enum class SecondaryKind { None, Ohm, AngleRadians, AngleDegrees, Dimensionless 
 
 struct MeasFunctionInfo {
     int number;
-    std::string_view name;         // as shown: "Cs-Rs", "Z_theta_r"
-    std::string_view commandWord;  // as sent after "FUNC ": "Cs-Rs", "Z-thr"
+    std::string_view name;           // as shown: "Cs-Rs", "Z_theta_r"
+    std::string_view commandWord;    // as sent after "FUNC ": "Cs-Rs", "Z-thr"
     std::string_view primaryUnit;    // "F", "H", "ohm"
     std::string_view secondaryUnit;  // "ohm", "r", "d"; empty when dimensionless or absent
     FunctionFamily family;
@@ -50,7 +50,7 @@ struct MonitorParamInfo {
     int number;
     std::string_view name;         // "Vac"
     std::string_view commandWord;  // "VAC"
-    std::string_view unitText;     // "V"; empty for OFF, and for ABS, which takes the primary's unit
+    std::string_view unitText;  // "V"; empty for OFF, and for ABS, which takes the primary's unit
 };
 
 const std::array<MonitorParamInfo, kMonitorCount>& MonitorParams();

@@ -8,7 +8,7 @@ namespace kvx {
 
 // A repeating or one-shot timer whose ticks arrive on the program's one thread.
 class Timer {
-public:
+  public:
     virtual ~Timer() = default;
 
     virtual void setInterval(int ms) = 0;
@@ -25,7 +25,7 @@ public:
 // All waiting and all timers go through a Clock, so tests can run the program
 // in virtual time and assert exact durations.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
 
     // Blocks the calling thread for ms milliseconds; no timer fires meanwhile.

@@ -9,7 +9,7 @@ namespace kvx {
 // Every modal question and message the program asks or shows. Logic calls
 // these; the program shows real dialogs, tests script the answers.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // Caption "Warning", the warning icon and one OK button.

@@ -11,7 +11,7 @@ namespace kvx {
 // control, DTR and RTS on. Notifications arrive on the program's one thread,
 // never while a caller is inside a sleep.
 class Port {
-public:
+  public:
     static constexpr int kFirstNumber = 1;
     static constexpr int kLastNumber = 20;
 

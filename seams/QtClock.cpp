@@ -8,7 +8,7 @@ namespace kvx {
 namespace {
 
 class QtTimer final : public Timer {
-public:
+  public:
     QtTimer() {
         // A coarse timer drifts by tens of milliseconds at a 100 ms poll rate.
         timer_.setTimerType(Qt::PreciseTimer);
@@ -23,7 +23,7 @@ public:
     void stop() override { timer_.stop(); }
     bool isActive() const override { return timer_.isActive(); }
 
-private:
+  private:
     QTimer timer_;
 };
 

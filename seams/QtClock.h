@@ -8,13 +8,13 @@ namespace kvx {
 
 // Real time: sleeps block the user-interface thread, timers are precise QTimers.
 class QtClock final : public Clock {
-public:
+  public:
     QtClock();
     void sleep(int ms) override;
     std::int64_t nowMs() const override;
     std::unique_ptr<Timer> createTimer() override;
 
-private:
+  private:
     QElapsedTimer elapsed_;
 };
 

@@ -10,10 +10,13 @@ const ControlState& ScreenModel::control(const std::string& name) const {
 
 template <typename Change>
 void ScreenModel::change(const std::string& name, Change&& apply) {
-    ControlState& state = controls_[name];
+    // A control's first write always goes out: the widget's own start state
+    // need not match the model's defaults.
+    auto [it, created] = controls_.try_emplace(name);
+    ControlState& state = it->second;
     const ControlState before = state;
     apply(state);
-    if (onChanged && !(state == before)) onChanged(name, state);
+    if (onChanged && (created || !(state == before))) onChanged(name, state);
 }
 
 void ScreenModel::setText(const std::string& name, const std::string& text) {

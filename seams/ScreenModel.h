@@ -25,7 +25,7 @@ struct ControlState {
 // "View3Ima", ...). Panel logic writes it; the Qt panel renders it; tests
 // read it by name. A control springs into existence when first written.
 class ScreenModel {
-public:
+  public:
     const ControlState& control(const std::string& name) const;
     bool has(const std::string& name) const { return controls_.count(name) != 0; }
 
@@ -39,10 +39,10 @@ public:
 
     const std::map<std::string, ControlState>& all() const { return controls_; }
 
-    // Called after every change that alters a control.
+    // Called after every change that alters a control, and after its first write.
     std::function<void(const std::string& name, const ControlState& state)> onChanged;
 
-private:
+  private:
     template <typename Change>
     void change(const std::string& name, Change&& apply);
 

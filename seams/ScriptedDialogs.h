@@ -10,7 +10,7 @@ namespace kvx {
 // Test double: records every dialog shown and answers from queues. An empty
 // queue answers like a user pressing Cancel (questions: OK/Yes unless set).
 class ScriptedDialogs final : public Dialogs {
-public:
+  public:
     struct Shown {
         std::string kind;  // "warning", "message", "okcancel", "yesno", "open", ...
         std::string caption;

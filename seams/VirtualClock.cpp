@@ -5,7 +5,7 @@
 namespace kvx {
 
 class VirtualClock::VirtualTimer final : public Timer {
-public:
+  public:
     explicit VirtualTimer(VirtualClock& clock) : clock_(&clock) {}
     ~VirtualTimer() override {
         if (clock_ != nullptr) {
@@ -33,7 +33,7 @@ public:
     std::int64_t due_ = 0;
     std::uint64_t order_ = 0;  // equal due times fire in start order
 
-private:
+  private:
     VirtualClock* clock_;
 };
 

@@ -10,7 +10,7 @@ namespace kvx {
 // thread is blocked, so no timer can fire); runFor()/runUntil() play the event
 // loop: every timer that falls due fires in order, late if a sleep overran it.
 class VirtualClock final : public Clock {
-public:
+  public:
     VirtualClock() = default;
     ~VirtualClock() override;
     VirtualClock(const VirtualClock&) = delete;
@@ -30,7 +30,7 @@ public:
     // Sum of all sleeps so far: lets a test tell waiting from timer gaps.
     std::int64_t sleptMs() const { return slept_; }
 
-private:
+  private:
     class VirtualTimer;
     friend class VirtualTimer;
 

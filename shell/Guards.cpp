@@ -30,10 +30,17 @@ TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const RunS
     }
 
     switch (newTab) {
-        case kTabListMeas: outcome.newPage = kPageListMeas; break;
-        case kTabListSetup: outcome.newPage = kPageListSetup; break;
-        case kTabSweepGraph: outcome.newPage = kPageSweepGraph; break;
-        default: break;
+        case kTabListMeas:
+            outcome.newPage = kPageListMeas;
+            break;
+        case kTabListSetup:
+            outcome.newPage = kPageListSetup;
+            break;
+        case kTabSweepGraph:
+            outcome.newPage = kPageSweepGraph;
+            break;
+        default:
+            break;
     }
     if ((newTab == kTabListMeas || newTab == kTabListSetup) && !run.runActive && run.runIdle) {
         outcome.focusMainGroup = true;

@@ -14,7 +14,7 @@ namespace kvx {
 // listens for later copies, which ask it to come to the front and end.
 class SingleInstance : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit SingleInstance(const std::string& rootFolder);
     ~SingleInstance() override;
 
@@ -29,7 +29,7 @@ public:
 
     static constexpr const char* kAlreadyOpenMessage = "'' KVX-4000 '' has already been opened!";
 
-private:
+  private:
     QString serverName() const;
 
     QString root_;

@@ -16,7 +16,7 @@ TEST(IsNumberText, AcceptsOnlyDigitsSignsPointAndLowerCaseE) {
         const char* text;
         bool number;
     } cases[] = {
-        {"+1.23456e-09", true}, {"", true},         {"-0.5", true},  {"e", true},
+        {"+1.23456e-09", true}, {"", true},          {"-0.5", true},     {"e", true},
         {"+1.23E-05", false},   {" 1.0e+00", false}, {"1,5e+00", false}, {"+1.0e+0\n", false},
     };
     for (const auto& c : cases) {
@@ -85,8 +85,9 @@ TEST(ScaleReading, ZeroAndOverflowShowHyphens) {
 }
 
 TEST(ScaleReading, TextsThatCannotBeConvertedGiveNoValue) {
-    for (const char* text : {"", "+1.23456", "e-09", "+e-09", "+1.23456e", "+1.23456e-", "+1.2.3e-09",
-                             "1e2e-03", "+-1.0e+00", "-+1.0e+00", "+1.0e+-3", "+1.0e+0x", "+1.0e+99999999999"}) {
+    for (const char* text :
+         {"", "+1.23456", "e-09", "+e-09", "+1.23456e", "+1.23456e-", "+1.2.3e-09", "1e2e-03",
+          "+-1.0e+00", "-+1.0e+00", "+1.0e+-3", "+1.0e+0x", "+1.0e+99999999999"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(ScaleReading(text, kMainDigits), std::nullopt);
     }
@@ -98,26 +99,16 @@ TEST(FormatReading, DecimalsFollowTheMagnitude) {
         int kind;
         const char* text;
     } cases[] = {
-        {1.234567, kMainDigits, " 1.23457"},
-        {123.4567, kMainDigits, " 123.457"},
-        {-12.3456, kMainDigits, "-12.3456"},
-        {1234.5678, kMainDigits, " 1234.57"},
-        {12345.678, kMainDigits, " 12345.7"},
-        {123456.78, kMainDigits, " 123457"},
-        {1234567.8, kMainDigits, " 1234568"},
-        {10.0, kMainDigits, " 10.0000"},
-        {-10.0, kMainDigits, "-10.0000"},
-        {0.0, kMainDigits, "0.00000"},
-        {-0.0, kMainDigits, "0.00000"},
-        {0.000001, kMainDigits, " 0.00000"},
-        {1.234567, kMonitorDigits, " 1.2346"},
-        {12.34567, kMonitorDigits, " 12.346"},
-        {123.4567, kMonitorDigits, " 123.46"},
-        {1234.567, kMonitorDigits, " 1234.6"},
-        {12345.67, kMonitorDigits, " 12346"},
-        {123456.7, kMonitorDigits, " 123457"},
-        {-123456.7, kMonitorDigits, "-123457"},
-        {0.0, kMonitorDigits, "0.0000"},
+        {1.234567, kMainDigits, " 1.23457"},    {123.4567, kMainDigits, " 123.457"},
+        {-12.3456, kMainDigits, "-12.3456"},    {1234.5678, kMainDigits, " 1234.57"},
+        {12345.678, kMainDigits, " 12345.7"},   {123456.78, kMainDigits, " 123457"},
+        {1234567.8, kMainDigits, " 1234568"},   {10.0, kMainDigits, " 10.0000"},
+        {-10.0, kMainDigits, "-10.0000"},       {0.0, kMainDigits, "0.00000"},
+        {-0.0, kMainDigits, "0.00000"},         {0.000001, kMainDigits, " 0.00000"},
+        {1.234567, kMonitorDigits, " 1.2346"},  {12.34567, kMonitorDigits, " 12.346"},
+        {123.4567, kMonitorDigits, " 123.46"},  {1234.567, kMonitorDigits, " 1234.6"},
+        {12345.67, kMonitorDigits, " 12346"},   {123456.7, kMonitorDigits, " 123457"},
+        {-123456.7, kMonitorDigits, "-123457"}, {0.0, kMonitorDigits, "0.0000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " kind " << c.kind);
@@ -159,9 +150,10 @@ TEST(PrefixText, ListedExponentsOnly) {
 // Sets the first comma-decimal locale found for LC_NUMERIC and restores the
 // previous one when it goes.
 class CommaDecimalLocale {
-public:
+  public:
     CommaDecimalLocale() : saved_(std::setlocale(LC_NUMERIC, nullptr)) {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        for (const char* name :
+             {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}) {
             if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
                 active_ = true;
                 return;
@@ -172,7 +164,7 @@ public:
     ~CommaDecimalLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
     bool active() const { return active_; }
 
-private:
+  private:
     std::string saved_;
     bool active_ = false;
 };

@@ -27,8 +27,7 @@ TEST(ResolveUnit, PicturesRescalingAndUnitTexts) {
          " 4.70000 Kohm"},
         {UF::Capacitance, UnitSlot::Monitor, " 1.2346 n", "MonUnitC_nF.bmp", " 1.2346",
          " 1.2346 nF"},
-        {UF::Capacitance, UnitSlot::Main, " 2.20000  ", "FuncUnitF.bmp", " 2.20000",
-         " 2.20000  F"},
+        {UF::Capacitance, UnitSlot::Main, " 2.20000  ", "FuncUnitF.bmp", " 2.20000", " 2.20000  F"},
         {UF::Inductance, UnitSlot::Main, "-3.30000 m", "FuncUnitL_mH.bmp", "-3.30000",
          "-3.30000 mH"},
         {UF::Current, UnitSlot::Monitor, " 1.0000  ", "MonUnitIac_A.bmp", " 1.0000", " 1.0000  A"},
@@ -56,12 +55,10 @@ TEST(ResolveUnit, PicturesRescalingAndUnitTexts) {
          " 1500.00  H"},
         {UF::Inductance, UnitSlot::Monitor, " 10.000 n", "MonUnitL_uH.bmp", " 0.0100",
          " 0.0100 uH"},
-        {UF::Current, UnitSlot::Monitor, " 150.00 u", "MonUnitIac_mA.bmp", " 0.1500",
-         " 0.1500 mA"},
+        {UF::Current, UnitSlot::Monitor, " 150.00 u", "MonUnitIac_mA.bmp", " 0.1500", " 0.1500 mA"},
         {UF::Conductance, UnitSlot::Monitor, " 3.0000 p", "MonUnitBG_nS.bmp", " 0.0030",
          " 0.0030 nS"},
-        {UF::Voltage, UnitSlot::Monitor, " 500.00 m", "MonUnitVac_V.bmp", " 0.5000",
-         " 0.5000  V"},
+        {UF::Voltage, UnitSlot::Monitor, " 500.00 m", "MonUnitVac_V.bmp", " 0.5000", " 0.5000  V"},
         {UF::Relative, UnitSlot::Monitor, " 1.2000 K", "MonUnitREL.bmp", " 1200.0", " 1200.0  %"},
         {UF::AngleDegrees, UnitSlot::Main, "-2.50000 m", "FuncUnit8d_0.bmp", "-0.00250",
          "-0.00250   d"},
@@ -75,8 +72,8 @@ TEST(ResolveUnit, PicturesRescalingAndUnitTexts) {
          "-------- pF"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << '"' << c.display << "\" family "
-                                        << static_cast<int>(c.family));
+        SCOPED_TRACE(testing::Message()
+                     << '"' << c.display << "\" family " << static_cast<int>(c.family));
         const UnitDisplay unit = ResolveUnit(c.family, c.display, c.slot);
         EXPECT_EQ(unit.picture, c.picture);
         EXPECT_EQ(unit.numberText, c.number);
@@ -90,7 +87,8 @@ TEST(ResolveUnit, ReadingsFromScaleReadingGetTheirPictures) {
     EXPECT_EQ(ResolveUnit(PrimaryUnitFamily(11), primary, UnitSlot::Main).picture,
               "FuncUnitohm_K.bmp");
     const std::string monitor = *ScaleReading("+1.00000e+00", kMonitorDigits);
-    const UnitDisplay vac = ResolveUnit(MonitorUnitFamily(kMonitorVac, 1), monitor, UnitSlot::Monitor);
+    const UnitDisplay vac =
+        ResolveUnit(MonitorUnitFamily(kMonitorVac, 1), monitor, UnitSlot::Monitor);
     EXPECT_EQ(vac.picture, "MonUnitVac_V.bmp");
     EXPECT_EQ(vac.StoredText(), " 1.0000  V");
 }
@@ -149,9 +147,9 @@ TEST(UnitFamilies, PrimarySecondaryAndMonitor) {
 
 TEST(UnitPictures, TheListHoldsExactlyThePicturesResolveUnitUses) {
     std::set<std::string_view> used;
-    for (UnitFamily family : {UF::None, UF::Capacitance, UF::Inductance, UF::Resistance, UF::Current,
-                              UF::Conductance, UF::Voltage, UF::Relative, UF::AngleRadians,
-                              UF::AngleDegrees, UF::Dimensionless}) {
+    for (UnitFamily family :
+         {UF::None, UF::Capacitance, UF::Inductance, UF::Resistance, UF::Current, UF::Conductance,
+          UF::Voltage, UF::Relative, UF::AngleRadians, UF::AngleDegrees, UF::Dimensionless}) {
         for (const EngineeringPrefix& prefix : EngineeringPrefixes()) {
             for (UnitSlot slot : {UnitSlot::Main, UnitSlot::Monitor}) {
                 const std::string display = " 1.00000" + std::string(prefix.text);

@@ -20,9 +20,9 @@ TEST(MeasFunction, NameToNumberAcceptsShortAngleFormsAndFallsBackToCsRs) {
         const char* name;
         int number;
     } cases[] = {
-        {"Z_theta_r", 13}, {"Z-thr", 13}, {"Z_theta_d", 14}, {"Z-thd", 14}, {"DCR", 12},
-        {"Z-Q", 16},       {"cs-rs", 1},  {"Cs-Rs ", 1},     {"AUTO_LCZ", 1}, {"", 1},
-        {"Lp-Q", 6},
+        {"Z_theta_r", 13}, {"Z-thr", 13}, {"Z_theta_d", 14}, {"Z-thd", 14},
+        {"DCR", 12},       {"Z-Q", 16},   {"cs-rs", 1},      {"Cs-Rs ", 1},
+        {"AUTO_LCZ", 1},   {"", 1},       {"Lp-Q", 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,9 +95,9 @@ TEST(MonitorParam, CommandWordsAndUnitTexts) {
         const char* word;
         const char* unit;
     } cases[] = {
-        {0, "OFF", "OFF", ""},        {2, "D", "D", " "},          {4, "Vac", "VAC", "V"},
-        {5, "Iac", "IAC", "A"},       {6, "ABS", "ABS", ""},       {7, "REL", "PER", "%"},
-        {8, "Theta_r", "THR", "r"},   {9, "Theta_d", "THD", "d"},  {10, "R", "R", "ohm"},
+        {0, "OFF", "OFF", ""},      {2, "D", "D", " "},         {4, "Vac", "VAC", "V"},
+        {5, "Iac", "IAC", "A"},     {6, "ABS", "ABS", ""},      {7, "REL", "PER", "%"},
+        {8, "Theta_r", "THR", "r"}, {9, "Theta_d", "THD", "d"}, {10, "R", "R", "ohm"},
         {14, "Y", "Y", "S"},
     };
     for (const auto& c : cases) {

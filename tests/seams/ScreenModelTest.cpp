@@ -16,12 +16,13 @@ TEST(ScreenModel, ReportsOnlyRealChanges) {
 
     screen.setText("MeasDispFreqLab", "1.0000KHz");
     screen.setText("MeasDispFreqLab", "1.0000KHz");
-    screen.setVisible("View3Ima", false);
+    screen.setVisible("View3Ima", true);  // first write: reported though equal to the default
+    screen.setVisible("View3Ima", true);
     screen.setPicture("View3Ima", "ViewListMeas.bmp");
 
     EXPECT_EQ(changed, (std::vector<std::string>{"MeasDispFreqLab", "View3Ima", "View3Ima"}));
     EXPECT_EQ(screen.control("MeasDispFreqLab").text, "1.0000KHz");
-    EXPECT_FALSE(screen.control("View3Ima").visible);
+    EXPECT_TRUE(screen.control("View3Ima").visible);
     EXPECT_EQ(screen.control("View3Ima").picture, "ViewListMeas.bmp");
     EXPECT_FALSE(screen.has("Nowhere"));
     EXPECT_EQ(screen.control("Nowhere").text, "");

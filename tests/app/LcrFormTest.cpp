@@ -1,0 +1,174 @@
+#include "app/AccessibleIds.h"
+#include "app/LcrForm.h"
+#include "seams/ScriptedDialogs.h"
+#include "seams/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+namespace kvx {
+namespace {
+
+class LcrFormTest : public testing::Test {
+  protected:
+    LcrFormTest()
+        : form(FormContext{clock, dialogs, FixedFoldersUnder(root.path().toStdString()),
+                           [this](const std::string& name) {
+                               requested.push_back(name);
+                               QPixmap pixmap(8, 8);
+                               pixmap.fill(Qt::gray);
+                               return pixmap;
+                           }}) {}
+
+    QTabWidget* pages() { return form.findChild<QTabWidget*>("LCRPag"); }
+
+    QTemporaryDir root;
+    VirtualClock clock;
+    ScriptedDialogs dialogs;
+    std::vector<std::string> requested;
+    TLCRForm form;
+};
+
+TEST_F(LcrFormTest, OpensOnMainViewWithThePanelOffAndDisabled) {
+    EXPECT_EQ(form.windowTitle(), "KVX-4000 Series");
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form.findChild<QWidget*>("LCRPanel")->size(), QSize(1102, 534));
+
+    QTabWidget* tabs = pages();
+    ASSERT_EQ(tabs->count(), 5);
+    const char* const titles[] = {"Main View", "List Meas", "List Setup", "Sweep Graph",
+                                  "Graph Report"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(tabs->tabText(i), titles[i]);
+        EXPECT_EQ(tabs->isTabVisible(i), i == 0) << titles[i];
+    }
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_FALSE(form.findChild<QWidget*>("MainViewPan")->isEnabled());
+    for (const char* screen : {"MeasDispPan", "MeasSetupPan", "EnlargeDispPan", "BinMeasPan",
+                               "BinSetupPan", "BinCountPan", "LockCompIma", "View1Ima"}) {
+        EXPECT_TRUE(form.findChild<QWidget*>(screen)->isHidden()) << screen;
+    }
+
+    const QList<QAction*> menu = form.menuBar()->actions();
+    ASSERT_GE(menu.size(), 2);
+    EXPECT_EQ(menu[0]->text(), "Setting");
+    EXPECT_EQ(menu[1]->text(), "About");
+}
+
+TEST_F(LcrFormTest, StartsWithEveryPieceOfStateAtItsStartValue) {
+    const PanelState& panel = form.panelState();
+    EXPECT_EQ(panel.page, 0);
+    EXPECT_EQ(panel.function, 0);
+    EXPECT_EQ(panel.frequency, 0);
+    EXPECT_EQ(panel.autoLczFunction, 6);
+    EXPECT_TRUE(panel.delayEntryMs);
+    EXPECT_EQ(panel.limits.absLowerUnit[9], 1);
+    EXPECT_EQ(panel.limits.seqUpperValue[0], 0);
+    const RunState& run = form.runState();
+    EXPECT_FALSE(run.runActive);
+    EXPECT_TRUE(run.runIdle);
+    EXPECT_EQ(run.currentStep, 1);
+    EXPECT_EQ(run.runSlot, 1);
+    EXPECT_FALSE(form.lcrTimer().isActive());
+    EXPECT_EQ(form.lcrTimer().interval(), 100);
+    EXPECT_EQ(form.stepTimer().interval(), 10);
+}
+
+TEST_F(LcrFormTest, LoadsTheKeyPicturesInTheirOrder) {
+    ASSERT_FALSE(requested.empty());
+    EXPECT_EQ(requested.front(), "ZQ2.bmp");
+    EXPECT_EQ(requested.back(), "Warning.bmp");
+    EXPECT_EQ(std::count(requested.begin(), requested.end(), "Warning.bmp"), 2);
+    EXPECT_EQ(std::count(requested.begin(), requested.end(), "BtnC.bmp"), 8);
+    EXPECT_EQ(std::count(requested.begin(), requested.end(), "test.bmp"), 4);
+}
+
+TEST_F(LcrFormTest, PictureOnlyKeysHaveAccessibleNames) {
+    for (QToolButton* key : form.findChild<QWidget*>("MainViewPan")->findChildren<QToolButton*>()) {
+        EXPECT_FALSE(key->objectName().isEmpty());
+        EXPECT_FALSE(key->accessibleName().isEmpty()) << key->objectName().toStdString();
+    }
+    EXPECT_EQ(form.findChild<QToolButton*>("PowerBtn")->accessibleName(), "POWER");
+}
+
+TEST_F(LcrFormTest, QuitAsksAndCancelKeepsTheWindow) {
+    form.show();
+    dialogs.questionAnswers = {false};
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Sure to quit ?");
+
+    form.runState().runActive = true;
+    form.runState().sweepRunActive = true;
+    dialogs.questionAnswers = {true};
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(dialogs.warnings(), std::vector<std::string>{"''Sweep Graph'' is testing !"});
+
+    form.runState() = RunState{};
+    dialogs.questionAnswers = {true};
+    EXPECT_TRUE(form.close());
+}
+
+TEST_F(LcrFormTest, MainViewButtonsReturnToThePanelUnlessAnEntryAwaitsCorrection) {
+    QTabWidget* tabs = pages();
+    for (int i = 1; i <= 3; ++i) tabs->setTabVisible(i, true);
+    tabs->setTabVisible(0, false);
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(form.panelState().page, kPageListSetup);
+
+    form.runState().entryErrorPending = true;
+    form.findChild<QPushButton*>("ListSetupMeasDispBtn")->click();
+    EXPECT_EQ(tabs->currentIndex(), 2);
+
+    form.runState().entryErrorPending = false;
+    form.findChild<QPushButton*>("ListSetupMeasDispBtn")->click();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(tabs->isTabVisible(0));
+    for (int i = 1; i <= 4; ++i) EXPECT_FALSE(tabs->isTabVisible(i));
+    EXPECT_EQ(form.panelState().page, kPageMeasDisplay);
+}
+
+TEST_F(LcrFormTest, AboutBoxShowsVersionAndProductName) {
+    QTimer::singleShot(0, [] {
+        QWidget* about = QApplication::activeModalWidget();
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->windowTitle(), "About");
+        EXPECT_EQ(about->size(), QSize(459, 291));
+        EXPECT_EQ(about->findChild<QLabel*>("VersionLab")->text(), "Version :  1.150703");
+        EXPECT_EQ(about->findChild<QLabel*>("ProductNameLab")->text(),
+                  "Product Name : KVX-4000 Series");
+        about->findChild<QPushButton*>("OKBtn")->click();
+    });
+    form.showAbout();
+}
+
+TEST_F(LcrFormTest, ScreenModelChangesReachTheNamedWidgets) {
+    form.screen().setVisible("LockCompIma", true);
+    form.screen().setText("TypeLab", "KVX-4100");
+    EXPECT_FALSE(form.findChild<QWidget*>("LockCompIma")->isHidden());
+    EXPECT_EQ(form.findChild<QLabel*>("TypeLab")->text(), "KVX-4100");
+}
+
+TEST(AccessibleIdsTest, DescribeEveryNamedWidgetByItsNameWhenAsked) {
+    qputenv(AccessibleIds::kVariable, "1");
+    AccessibleIds::installIfRequested();
+    qunsetenv(AccessibleIds::kVariable);
+    QWidget window;
+    auto* button = new QPushButton("Ok", &window);
+    button->setObjectName("ComtOkBtn");
+    window.show();
+    EXPECT_EQ(button->accessibleDescription(), "ComtOkBtn");
+}
+
+}  // namespace
+}  // namespace kvx
