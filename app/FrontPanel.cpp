@@ -56,14 +56,14 @@ FrontPanel::FrontPanel(PictureSource pictures, QWidget* parent)
     body.setColor(QPalette::WindowText, Qt::white);
     setPalette(body);
 
-    picture("ZQ2Ima", "KVX logo", {24, 12, 160, 40});
+    picture("ZQ2Ima", "KVX logo", {24, 10, 132, 44});
     auto* typeLab = new QLabel(this);
     typeLab->setObjectName("TypeLab");
-    typeLab->setGeometry(200, 12, 160, 22);
+    typeLab->setGeometry(176, 12, 160, 22);
     typeLab->setStyleSheet("color: white; font-weight: bold; font-size: 15px;");
     auto* freqTypeLab = new QLabel(this);
     freqTypeLab->setObjectName("FreqTypeLab");
-    freqTypeLab->setGeometry(200, 34, 200, 20);
+    freqTypeLab->setGeometry(176, 34, 200, 20);
     freqTypeLab->setStyleSheet("color: #d0d4da;");
 
     // The screen area: a bezel with the six screen panels stacked in it.
@@ -100,11 +100,11 @@ FrontPanel::FrontPanel(PictureSource pictures, QWidget* parent)
         const std::string ima = "View" + std::to_string(n) + "Ima";
         const std::string btn = "View" + std::to_string(n) + "Btn";
         const std::string caption = "Soft key " + std::to_string(n);
-        picture(ima.c_str(), caption.c_str(), {458, y + 2, 96, 36})->hide();
+        picture(ima.c_str(), caption.c_str(), {462, y + 2, 84, 36})->hide();
         key(btn.c_str(), caption.c_str(), {560, y + 4, 44, 32});
     }
     // The eighth soft key sits below the screen with its label above it.
-    picture("View8Ima", "Soft key 8", {kScreenX + 340, kScreenY + 300, 96, 36})->hide();
+    picture("View8Ima", "Soft key 8", {kScreenX + 344, kScreenY + 300, 84, 36})->hide();
     key("View8Btn", "Soft key 8", {kScreenX + 366, kScreenY + 340, 44, 28});
 
     for (const KeyFace& face : kKeys) key(face.name, face.caption, face.geometry);

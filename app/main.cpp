@@ -43,9 +43,7 @@ int run(QApplication& app) {
     InstallBundledPictures(QDir(QApplication::applicationDirPath()).filePath("GraphView"),
                            imageFolder);
     PictureStore store(imageFolder);
-    const PictureSource pictures = [&store](const std::string& name) {
-        return QPixmap::fromImage(store.picture(QString::fromStdString(name)));
-    };
+    const PictureSource pictures = CachedPictures(store);
 
     QtClock clock;
     QtDialogs dialogs(nullptr);

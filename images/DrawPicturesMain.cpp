@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         const QByteArray bytes = EncodeBmp(kvx::DrawPicture(spec));
         const QString path = out.filePath(spec.fileName);
         if (bytes.isEmpty()) {
-            std::fprintf(stderr, "kvx-draw-pictures: cannot encode %s\n", qPrintable(spec.fileName));
+            std::fprintf(stderr, "kvx-draw-pictures: cannot encode %s\n",
+                         qPrintable(spec.fileName));
             return 1;
         }
         if (SameContent(path, bytes)) continue;

@@ -321,16 +321,15 @@ void DrawField(QPainter& painter, const PictureSpec& spec) {
     // Units sit centred beside their value; field texts start at the left like
     // the text fields around them.
     const bool unit = spec.size.width() < 40;
-    DrawCaption(painter, spec.caption, area.adjusted(2, 0, -2, 0), spec.ink,
-                spec.size.height() - 4, true,
-                unit ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    DrawCaption(painter, spec.caption, area.adjusted(2, 0, -2, 0), spec.ink, spec.size.height() - 4,
+                true, unit ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void DrawScreenText(QPainter& painter, const PictureSpec& spec) {
     const QRectF area(QPointF(), spec.size);
     painter.fillRect(area, spec.paper);
-    DrawCaption(painter, spec.caption, area.adjusted(1, 0, -1, 0), spec.ink,
-                spec.size.height() - 3, true);
+    DrawCaption(painter, spec.caption, area.adjusted(1, 0, -1, 0), spec.ink, spec.size.height() - 3,
+                true);
 }
 
 }  // namespace

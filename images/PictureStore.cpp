@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace kvx {
@@ -47,13 +48,22 @@ QImage MissingPicturePlaceholder(const QString& fileName) {
     painter.drawLine(box.topLeft(), box.bottomRight());
     painter.drawLine(box.topRight(), box.bottomLeft());
 
+    // The name in black on a white strip, shrunk (and at last cut) to fit.
     QFont font;
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(qBound(7, size.height() / 3, 11));
+    int pixelSize = qBound(6, size.height() - 4, 11);
+    font.setPixelSize(pixelSize);
+    while (pixelSize > 6 && QFontMetrics(font).horizontalAdvance(fileName) > size.width() - 4)
+        font.setPixelSize(--pixelSize);
+    const QFontMetrics metrics(font);
+    const QString shown = metrics.elidedText(fileName, Qt::ElideRight, size.width() - 4);
+    QRect strip(0, 0, metrics.horizontalAdvance(shown) + 4, metrics.height() + 1);
+    strip.moveCenter(image.rect().center());
+    painter.fillRect(strip, Qt::white);
     painter.setFont(font);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(Qt::white);
-    painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, fileName);
+    painter.setPen(Qt::black);
+    painter.drawText(strip, Qt::AlignCenter, shown);
     return image;
 }
 

@@ -12,7 +12,7 @@ namespace kvx {
 // the panel, so a broken or incomplete picture folder never stops the program.
 // Drawing the placeholder needs a QGuiApplication (for its fonts).
 class PictureStore {
-public:
+  public:
     explicit PictureStore(QString folder);
 
     const QString& folder() const { return folder_; }
@@ -24,7 +24,7 @@ public:
     // The names answered with a placeholder so far, in the order first asked.
     const QStringList& missingPictures() const { return missing_; }
 
-private:
+  private:
     QString folder_;
     QHash<QString, QImage> cache_;
     QStringList missing_;

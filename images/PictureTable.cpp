@@ -31,9 +31,9 @@ const QSize kSoftKeySize{84, 36};
 const QSize kDigitKeySize{48, 36};
 const QSize kWideKeySize{60, 36};
 const QSize kArrowKeySize{40, 36};
-const QSize kFieldSize{76, 17};       // a value field of the screens
-const QSize kFieldUnitSize{32, 17};   // the unit beside a nominal or limit value
-const QSize kMainUnitSize{48, 26};    // the unit beside a primary or secondary reading
+const QSize kFieldSize{76, 17};      // a value field of the screens
+const QSize kFieldUnitSize{32, 17};  // the unit beside a nominal or limit value
+const QSize kMainUnitSize{48, 26};   // the unit beside a primary or secondary reading
 const QSize kMonitorUnitSize{40, 17};
 
 // How a field picture looks in each situation, by the suffix of its name.
@@ -44,18 +44,18 @@ struct FieldLook {
 };
 const FieldLook kHighlighted{u"_G"_s, kBlack, kLime};  // under the cursor
 const FieldLook kNormal{u"_B"_s, kLime, kBlack};
-const FieldLook kDisabled{u"_BG"_s, kGrey, kBlack};      // greyed (DCR, bin not in use)
-const FieldLook kNavyInUse{u"_NG"_s, kLime, kNavy};      // navy band of BIN SETUP
-const FieldLook kNavyCount{u"_NW"_s, kWhite, kNavy};     // navy band of BIN COUNT
-const FieldLook kNavyUnused{u"_NGray"_s, kGrey, kNavy};  // navy band, bin not in use
-const FieldLook kCountPage{u"_BW"_s, kWhite, kBlack};    // BIN COUNT
-const FieldLook kBinMeas{u"_BA"_s, kAqua, kBlack};       // BIN MEAS nominal
+const FieldLook kDisabled{u"_BG"_s, kGrey, kBlack};        // greyed (DCR, bin not in use)
+const FieldLook kNavyInUse{u"_NG"_s, kLime, kNavy};        // navy band of BIN SETUP
+const FieldLook kNavyCount{u"_NW"_s, kWhite, kNavy};       // navy band of BIN COUNT
+const FieldLook kNavyUnused{u"_NGray"_s, kGrey, kNavy};    // navy band, bin not in use
+const FieldLook kCountPage{u"_BW"_s, kWhite, kBlack};      // BIN COUNT
+const FieldLook kBinMeas{u"_BA"_s, kAqua, kBlack};         // BIN MEAS nominal
 const FieldLook kCountFunction{u"_WB"_s, kWhite, kBlack};  // BIN COUNT function
 
 class TableBuilder {
-public:
-    void add(const QString& name, PictureKind kind, const QString& caption, QSize size,
-             QColor ink, QColor paper, Motif motif = Motif::Caption) {
+  public:
+    void add(const QString& name, PictureKind kind, const QString& caption, QSize size, QColor ink,
+             QColor paper, Motif motif = Motif::Caption) {
         pictures_.push_back({name + u".bmp"_s, kind, caption, size, ink, paper, motif});
     }
 
@@ -82,9 +82,11 @@ public:
 
     void field(const QString& base, const QString& caption, QSize size,
                std::initializer_list<FieldLook> looks) {
+        // A field without caption is an empty box in the field's colours.
+        const Motif motif = caption.isEmpty() ? Motif::Blank : Motif::Caption;
         for (const FieldLook& look : looks)
-            add(base + look.suffix, PictureKind::FieldPicture, caption, size, look.ink,
-                look.paper);
+            add(base + look.suffix, PictureKind::FieldPicture, caption, size, look.ink, look.paper,
+                motif);
     }
 
     void screenLabel(const QString& name, const QString& caption, QSize size) {
@@ -97,7 +99,7 @@ public:
 
     std::vector<PictureSpec> take() { return std::move(pictures_); }
 
-private:
+  private:
     std::vector<PictureSpec> pictures_;
 };
 
@@ -266,8 +268,10 @@ void AddFieldPictures(TableBuilder& t) {
                 {kHighlighted, kNormal, kCountFunction});
 
     // MON fields of MEAS SETUP that show a picture; "_BG" while the function is DCR.
-    for (const auto& [name, caption] : {std::pair{u"ABS"_s, u"ABS"_s}, {u"REL"_s, u"REL"_s},
-                                        {u"0r"_s, u"θr"_s}, {u"0d"_s, u"θd"_s}})
+    for (const auto& [name, caption] : {std::pair{u"ABS"_s, u"ABS"_s},
+                                        {u"REL"_s, u"REL"_s},
+                                        {u"0r"_s, u"θr"_s},
+                                        {u"0d"_s, u"θd"_s}})
         t.field(u"ViewPara"_s + name, u" "_s + caption, kFieldSize,
                 {kHighlighted, kNormal, kDisabled});
 
@@ -278,9 +282,9 @@ void AddFieldPictures(TableBuilder& t) {
     // Fixed and HOLD ranges: range number and its resistance; DCR names two of
     // them differently.
     const std::pair<QString, QString> ranges[] = {
-        {u"100K"_s, u"[0] 100 kΩ"_s}, {u"30K"_s, u"[1] 30 kΩ"_s},   {u"10K"_s, u"[2] 10 kΩ"_s},
-        {u"3K"_s, u"[3] 3 kΩ"_s},     {u"1K"_s, u"[4] 1 kΩ"_s},     {u"300"_s, u"[5] 300 Ω"_s},
-        {u"100"_s, u"[6] 100 Ω"_s},   {u"30"_s, u"[7] 30 Ω"_s},     {u"10"_s, u"[8] 10 Ω"_s},
+        {u"100K"_s, u"[0] 100 kΩ"_s}, {u"30K"_s, u"[1] 30 kΩ"_s}, {u"10K"_s, u"[2] 10 kΩ"_s},
+        {u"3K"_s, u"[3] 3 kΩ"_s},     {u"1K"_s, u"[4] 1 kΩ"_s},   {u"300"_s, u"[5] 300 Ω"_s},
+        {u"100"_s, u"[6] 100 Ω"_s},   {u"30"_s, u"[7] 30 Ω"_s},   {u"10"_s, u"[8] 10 Ω"_s},
         {u"DCR10"_s, u"[7] 10 Ω"_s},  {u"1"_s, u"[8] 1 Ω"_s},
     };
     for (const auto& [name, caption] : ranges)
@@ -288,10 +292,11 @@ void AddFieldPictures(TableBuilder& t) {
 
     // Units of the nominal and limit values, in every look the comparator pages use.
     const std::pair<QString, QString> units[] = {
-        {u"pF"_s, u"pF"_s},     {u"nF"_s, u"nF"_s},   {u"uF"_s, u"µF"_s},      {u"mF"_s, u"mF"_s},
-        {u"uH"_s, u"µH"_s},     {u"mH"_s, u"mH"_s},   {u"H"_s, u"H"_s},        {u"KH"_s, u"kH"_s},
-        {u"ohm"_s, u"Ω"_s},     {u"Kohm"_s, u"kΩ"_s}, {u"Mohm"_s, u"MΩ"_s},    {u"DCRmohm"_s, u"mΩ"_s},
-        {u"Per"_s, u"%"_s},     {u"0rr"_s, u"rad"_s}, {u"0d0"_s, u"deg"_s},
+        {u"pF"_s, u"pF"_s},   {u"nF"_s, u"nF"_s},   {u"uF"_s, u"µF"_s},
+        {u"mF"_s, u"mF"_s},   {u"uH"_s, u"µH"_s},   {u"mH"_s, u"mH"_s},
+        {u"H"_s, u"H"_s},     {u"KH"_s, u"kH"_s},   {u"ohm"_s, u"Ω"_s},
+        {u"Kohm"_s, u"kΩ"_s}, {u"Mohm"_s, u"MΩ"_s}, {u"DCRmohm"_s, u"mΩ"_s},
+        {u"Per"_s, u"%"_s},   {u"0rr"_s, u"rad"_s}, {u"0d0"_s, u"deg"_s},
         {u"BinFrame"_s, {}},  // a 2nd row without unit
     };
     for (const auto& [name, caption] : units)
@@ -310,22 +315,21 @@ void AddReadingPictures(TableBuilder& t) {
     t.screenLabel(u"EnlaDispMonREL"_s, u"REL"_s, QSize(56, 22));
 
     const std::pair<QString, QString> mainUnits[] = {
-        {u"C_pF"_s, u"pF"_s},  {u"C_nF"_s, u"nF"_s},    {u"C_uF"_s, u"µF"_s},  {u"C_mF"_s, u"mF"_s},
-        {u"F"_s, u"F"_s},      {u"L_uH"_s, u"µH"_s},    {u"L_mH"_s, u"mH"_s},  {u"L_H"_s, u"H"_s},
-        {u"ohm_ohm"_s, u"Ω"_s}, {u"ohm_K"_s, u"kΩ"_s},  {u"ohm_M"_s, u"MΩ"_s}, {u"8r_r"_s, u"rad"_s},
+        {u"C_pF"_s, u"pF"_s},   {u"C_nF"_s, u"nF"_s},  {u"C_uF"_s, u"µF"_s},  {u"C_mF"_s, u"mF"_s},
+        {u"F"_s, u"F"_s},       {u"L_uH"_s, u"µH"_s},  {u"L_mH"_s, u"mH"_s},  {u"L_H"_s, u"H"_s},
+        {u"ohm_ohm"_s, u"Ω"_s}, {u"ohm_K"_s, u"kΩ"_s}, {u"ohm_M"_s, u"MΩ"_s}, {u"8r_r"_s, u"rad"_s},
         {u"8d_0"_s, u"deg"_s},
     };
     for (const auto& [name, caption] : mainUnits)
         t.unit(u"FuncUnit"_s + name, caption, kMainUnitSize);
 
     const std::pair<QString, QString> monitorUnits[] = {
-        {u"C_pF"_s, u"pF"_s},     {u"C_nF"_s, u"nF"_s},    {u"C_uF"_s, u"µF"_s},
-        {u"C_mF"_s, u"mF"_s},     {u"C_F"_s, u"F"_s},      {u"L_uH"_s, u"µH"_s},
-        {u"L_mH"_s, u"mH"_s},     {u"L_H"_s, u"H"_s},      {u"ohm_ohm"_s, u"Ω"_s},
-        {u"ohm_K"_s, u"kΩ"_s},    {u"ohm_M"_s, u"MΩ"_s},   {u"Iac_A"_s, u"A"_s},
-        {u"Iac_mA"_s, u"mA"_s},   {u"BG_S"_s, u"S"_s},     {u"BG_mS"_s, u"mS"_s},
-        {u"BG_uS"_s, u"µS"_s},    {u"BG_nS"_s, u"nS"_s},   {u"Vac_V"_s, u"V"_s},
-        {u"REL"_s, u"%"_s},       {u"8r_r"_s, u"rad"_s},   {u"8d_0"_s, u"deg"_s},
+        {u"C_pF"_s, u"pF"_s},   {u"C_nF"_s, u"nF"_s},  {u"C_uF"_s, u"µF"_s},  {u"C_mF"_s, u"mF"_s},
+        {u"C_F"_s, u"F"_s},     {u"L_uH"_s, u"µH"_s},  {u"L_mH"_s, u"mH"_s},  {u"L_H"_s, u"H"_s},
+        {u"ohm_ohm"_s, u"Ω"_s}, {u"ohm_K"_s, u"kΩ"_s}, {u"ohm_M"_s, u"MΩ"_s}, {u"Iac_A"_s, u"A"_s},
+        {u"Iac_mA"_s, u"mA"_s}, {u"BG_S"_s, u"S"_s},   {u"BG_mS"_s, u"mS"_s}, {u"BG_uS"_s, u"µS"_s},
+        {u"BG_nS"_s, u"nS"_s},  {u"Vac_V"_s, u"V"_s},  {u"REL"_s, u"%"_s},    {u"8r_r"_s, u"rad"_s},
+        {u"8d_0"_s, u"deg"_s},
     };
     for (const auto& [name, caption] : monitorUnits)
         t.unit(u"MonUnit"_s + name, caption, kMonitorUnitSize);

@@ -37,7 +37,7 @@ enum class Motif {
     Warning,
     Connector,
     KeyLock,
-    Blank,  // nothing at all: an empty strip
+    Blank,  // nothing but the background: an empty strip or box
 };
 
 struct PictureSpec {

@@ -1,5 +1,6 @@
 #include "app/AccessibleIds.h"
 #include "app/LcrForm.h"
+#include "images/PictureTable.h"
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
 
@@ -90,6 +91,15 @@ TEST_F(LcrFormTest, LoadsTheKeyPicturesInTheirOrder) {
     EXPECT_EQ(std::count(requested.begin(), requested.end(), "Warning.bmp"), 2);
     EXPECT_EQ(std::count(requested.begin(), requested.end(), "BtnC.bmp"), 8);
     EXPECT_EQ(std::count(requested.begin(), requested.end(), "test.bmp"), 4);
+}
+
+TEST_F(LcrFormTest, AsksOnlyForPicturesThatTheBuildDraws) {
+    form.screen().setPicture("PowerBtn", "Power_Green.bmp");
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    form.showAbout();
+    for (const std::string& name : requested) {
+        EXPECT_NE(FindPicture(QString::fromStdString(name)), nullptr) << name;
+    }
 }
 
 TEST_F(LcrFormTest, PictureOnlyKeysHaveAccessibleNames) {

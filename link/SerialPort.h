@@ -1,0 +1,87 @@
+#pragma once
+
+#include "seams/Clock.h"
+#include "seams/Port.h"
+
+#include <QSerialPort>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvx {
+
+// Which device each COM number 1..20 stands for. Numbers the user pinned
+// keep their device; the other numbers take the remaining devices of this
+// machine in order.
+class PortMap {
+public:
+    PortMap() = default;
+    PortMap(const std::vector<std::string>& systemDevices, const std::map<int, std::string>& pins);
+    // The serial devices of this machine with the user's pins applied. On
+    // Windows every number n stands for "COMn" unless pinned.
+    static PortMap ForThisMachine(const std::map<int, std::string>& pins);
+    // Serial devices found on this machine, adapters (USB, ACM) first, each
+    // group in natural order ("ttyUSB2" before "ttyUSB10").
+    static std::vector<std::string> SystemDevices();
+
+    // Empty when the number stands for nothing.
+    std::string device(int number) const;
+
+private:
+    std::map<int, std::string> devices_;
+};
+
+// The values of the repeatable command-line option --port, each "N=PATH"
+// with N from 1 to 20; a later pin of the same number wins. On a malformed
+// value `error` says what is wrong and `pins` holds the good ones before it.
+struct PortPins {
+    std::map<int, std::string> pins;
+    std::string error;
+};
+PortPins ParsePortPins(const std::vector<std::string>& values);
+
+// The serial line on QSerialPort: 8-N-1, no flow control, DTR and RTS on.
+// The line counts as changed when DSR changes (watched every 250 ms where
+// the line reports it; a pseudo-terminal does not) or when the device goes
+// away. A device that went away is released, but the port stays open for
+// the program until it is closed, as an instrument that was switched off.
+class SerialPort final : public Port {
+public:
+    static constexpr int kPinoutPollMs = 250;
+
+    SerialPort(PortMap map, Clock& clock);
+    ~SerialPort() override;
+
+    bool open(int number, std::string& errorText) override;
+    void close() override;
+    bool isOpen() const override { return open_; }
+    int number() const override { return number_; }
+    void setBaudRate(int baud) override;
+    int baudRate() const override { return baud_; }
+    void write(std::string_view text) override;
+    std::string readAll() override;
+    int waitingCount() override;
+    std::string deviceName(int number) const override { return map_.device(number); }
+
+private:
+    bool usable() const { return open_ && !lost_ && serial_.isOpen(); }
+    // Moves what the system holds for us into the port's buffer.
+    void takeWaiting();
+    void handleError(QSerialPort::SerialPortError error);
+    void releaseLostDevice();
+    void startPinoutWatch();
+    void checkPinout();
+
+    PortMap map_;
+    QSerialPort serial_;
+    std::unique_ptr<Timer> pinoutTimer_;
+    int number_ = 0;
+    int baud_ = 9600;
+    bool open_ = false;  // as the program sees it
+    bool lost_ = false;  // the device went away; released until reopened
+    bool busy_ = false;  // inside our own read or write: no notifications
+    bool dsr_ = false;
+};
+
+}  // namespace kvx

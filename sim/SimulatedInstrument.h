@@ -1,0 +1,163 @@
+#pragma once
+
+#include "sim/DeviceUnderTest.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvx {
+
+// Time on the simulated instrument's own time line (the same origin as the
+// clock of whoever drives it).
+using SimTime = std::chrono::nanoseconds;
+
+// One model of the series.
+struct SimulatedModel {
+    std::string_view name;          // "KVX-4100"
+    std::string_view reportedName;  // as "*IDN?" reports it: "KVX4100"
+    double topFrequencyHz;
+};
+const std::array<SimulatedModel, 5>& SimulatedModels();
+// Takes "KVX-4100", "KVX4100" or "4100", in any case; null when unknown.
+const SimulatedModel* FindSimulatedModel(std::string_view name);
+const SimulatedModel& DefaultSimulatedModel();  // KVX-4100
+
+enum class TriggerSource { Internal, Manual, External, Bus };
+enum class MeasureSpeed { Slow, Medium, Fast };
+enum class RangeMode { Fixed, Auto, Nominal, Hold };
+enum class CompMode { Absolute, Percent, Sequential };
+
+// Lower and upper limit: SI units, or percent in PER mode.
+struct LimitPair {
+    double lower = 0.0;
+    double upper = 0.0;
+};
+
+// Everything the instrument has been told, with its power-on values.
+struct InstrumentSettings {
+    int function = 1;  // 1..16 as in measure/Vocabulary.h
+    bool autoLcz = false;
+    double frequencyHz = 1000.0;
+    bool levelIsCurrent = false;
+    double levelVolt = 1.0;
+    double levelAmp = 10e-3;
+    int sourceResistanceOhm = 100;
+    bool alc = false;
+    double biasVolt = 0.0;
+    RangeMode rangeMode = RangeMode::Auto;
+    int range = 0;  // the fixed or held range
+    TriggerSource trigger = TriggerSource::Internal;
+    MeasureSpeed speed = MeasureSpeed::Medium;
+    int average = 1;
+    int triggerDelayMs = 0;
+    std::array<int, 2> monitors{0, 0};  // 0..14 as in measure/Vocabulary.h
+
+    bool compOn = false;
+    bool auxOn = false;
+    CompMode compMode = CompMode::Absolute;
+    int binCount = 1;
+    double nominal = 100e-9;
+    std::array<LimitPair, 9> bins{};
+    LimitPair secondaryLimits{};
+    std::string beep = "OFF";  // OFF, PASS, FAIL
+    std::string open = "OFF";  // OFF, 2, 5, 10, 20, 50 (percent)
+
+    std::string page = "MEAS";
+    bool keyLock = false;
+    bool handshake = true;
+    bool errorCodes = true;
+    std::string resultMode = "AUTO";  // AUTO or FETCH
+};
+
+// Faults on request: each one spoils the answers it matches.
+enum class FaultKind {
+    NoAnswer,    // the answer never comes
+    LateAnswer,  // the answer comes delayMs later
+    CutShort,    // only the first keepChars characters come, no line feed
+    Glued,       // the answer comes twice in a row, as one chunk
+    Garbage,     // garbage characters come before the answer
+    UpperCaseE,  // every "e" of the answer comes as "E"
+};
+constexpr int kEveryAnswer = -1;
+
+struct Fault {
+    FaultKind kind = FaultKind::NoAnswer;
+    // Only answers to this query ("FETC:IMP?", any case); empty: every answer.
+    std::string query;
+    int skip = 0;   // matching answers to let through first
+    int count = 1;  // matching answers to spoil, or kEveryAnswer
+    int delayMs = 500;
+    int keepChars = -1;  // -1: half the answer
+    std::string garbage = "#~?%@";
+};
+
+// An answer line (line feed included, unless a fault cut it) and the time
+// its first character is ready to go on the line.
+struct SimulatedAnswer {
+    std::string text;
+    SimTime ready{};
+};
+
+// A command line as it reached the instrument, and whether every command in
+// it was understood and accepted.
+struct ReceivedLine {
+    SimTime at{};
+    std::string text;
+    bool understood = false;
+};
+
+// The simulated instrument: command parser, settings, answer forms, device
+// under test, measuring time and comparator. It knows nothing of the line it
+// is reached by: a transport hands it complete lines with their arrival time
+// and puts the answers on its line from their ready time on.
+class SimulatedInstrument {
+public:
+    explicit SimulatedInstrument(const SimulatedModel& model = DefaultSimulatedModel(),
+                                 DeviceUnderTest device = DeviceUnderTest::Capacitor(100e-9));
+    ~SimulatedInstrument();
+    SimulatedInstrument(const SimulatedInstrument&) = delete;
+    SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
+
+    // One command line, without its line feed, completely received at `at`.
+    // The instrument works through its lines one after another, each taking
+    // the processing time; settings take effect in order. Returns the answer
+    // (none for settings and for lines it does not understand).
+    std::vector<SimulatedAnswer> receiveLine(std::string_view line, SimTime at);
+
+    const SimulatedModel& model() const;
+    void setModel(const SimulatedModel& model);
+    const DeviceUnderTest& device() const;
+    void setDevice(const DeviceUnderTest& device);
+    // Relative random error on every measured impedance, reproducible from
+    // the seed; 0 (the default) measures exactly.
+    void setNoise(double relative, std::uint64_t seed);
+    // Time from a line's arrival to its answer (default 2 ms).
+    void setProcessingTime(SimTime time);
+    SimTime processingTime() const;
+
+    void injectFault(const Fault& fault);
+    void clearFaults();
+
+    const InstrumentSettings& settings() const;
+    // Time one reading takes with the present settings: trigger delay plus
+    // averaging count times the base time of the speed (FAST 50 ms + 1
+    // period of the test signal, MED 200 ms + 2 periods, SLOW 450 ms + 3
+    // periods; DC resistance without the periods).
+    SimTime measuringTime() const;
+
+    // The most recent lines received (at most the last 100000).
+    const std::deque<ReceivedLine>& received() const;
+    void clearReceived();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kvx

@@ -1,0 +1,95 @@
+#include "link/Console.h"
+#include "link/Reception.h"
+#include "tests/link/LinkFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <set>
+
+namespace kvx::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ConsoleTest : public LinkTest {
+protected:
+    ConsoleTest() {
+        link.onReceiveText = [this](const std::string& text) { receiveBox = text; };
+    }
+
+    RecordingRouter router;
+    Reception reception{link, router};
+    Console console{link};
+    std::string receiveBox = "old text";
+};
+
+TEST(CommandCatalogue, HoldsTheVocabularyInOrder) {
+    const auto& catalogue = CommandCatalogue();
+    EXPECT_EQ(catalogue.front(), "DISP:PAGE MEAS");
+    EXPECT_EQ(catalogue[11], "DISP:PAGE?");
+    EXPECT_EQ(catalogue[17], "FUNC LP-Q");
+    EXPECT_EQ(catalogue[29], "FUNC:IMP:RANG 0");
+    EXPECT_EQ(catalogue[52], "FUNC:MON1 off");
+    EXPECT_EQ(catalogue[147], "FETCH;MON2?");
+    EXPECT_EQ(catalogue[148], "COMP:STAT ON");
+    EXPECT_EQ(catalogue.back(), "SYST:RES?");
+    EXPECT_EQ(std::set(catalogue.begin(), catalogue.end()).size(), kCatalogueSize);
+}
+
+TEST_F(ConsoleTest, SendWritesTheLineAsTypedAndShowsTheAnswer) {
+    port.reply(" *IDN? ", "KVX4100,V1.02\n", 20);
+    console.send(" *IDN? ");
+    EXPECT_THAT(port.lines(), ElementsAre(" *IDN? "));
+    EXPECT_EQ(clock.nowMs(), 150);
+    EXPECT_EQ(receiveBox, "");  // cleared when sending; the answer waits for the event loop
+    clock.runFor(1);
+    EXPECT_EQ(receiveBox, "KVX4100,V1.02\n");
+    EXPECT_THAT(router.calls, IsEmpty());
+
+    link.setBaudCode(1);
+    console.send("FUNC?");
+    EXPECT_EQ(clock.nowMs(), 151 + 300);
+}
+
+TEST_F(ConsoleTest, PollAnswerAfterClearIsShownNotParsed) {
+    host.compOn_ = false;
+    port.reply("FETC:IMP?", AnswerOfLength(52), 20);
+    link.SendCommand("FETC:IMP?");
+    console.clear();
+    clock.runFor(30);
+    EXPECT_EQ(receiveBox, AnswerOfLength(52));
+    EXPECT_THAT(router.calls, IsEmpty());
+}
+
+TEST_F(ConsoleTest, ReceiveShowsWhatIsWaiting) {
+    port.arrive("partial", 0);
+    console.receive();
+    EXPECT_EQ(receiveBox, "partial");
+}
+
+TEST(SendHistory, UpAndDownWalkTheSentLinesAndComeBackToTheDraft) {
+    SendHistory history;
+    EXPECT_EQ(history.older("typing"), "typing");
+    for (const char* line : {"FREQ?", "", "FUNC?", "FUNC?", "APER?"}) history.add(line);
+    EXPECT_THAT(history.lines(), ElementsAre("FREQ?", "FUNC?", "APER?"));
+
+    EXPECT_EQ(history.older("draft"), "APER?");
+    EXPECT_EQ(history.older("APER?"), "FUNC?");
+    EXPECT_EQ(history.older("FUNC?"), "FREQ?");
+    EXPECT_EQ(history.older("FREQ?"), "FREQ?");  // the oldest stays
+    EXPECT_EQ(history.newer("FREQ?"), "FUNC?");
+    EXPECT_EQ(history.newer("FUNC?"), "APER?");
+    EXPECT_EQ(history.newer("APER?"), "draft");
+    EXPECT_EQ(history.newer("draft"), "draft");
+}
+
+TEST(SendHistory, KeepsTheNewestLinesOnly) {
+    SendHistory history;
+    for (std::size_t i = 0; i <= SendHistory::kCapacity; ++i) history.add(std::to_string(i));
+    EXPECT_EQ(history.lines().size(), SendHistory::kCapacity);
+    EXPECT_EQ(history.lines().front(), "1");
+}
+
+}  // namespace
+}  // namespace kvx::test

@@ -1,0 +1,101 @@
+#include "link/Instrument.h"
+#include "link/PanelControls.h"
+#include "tests/link/LinkFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace kvx::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class InstrumentTest : public LinkTest {
+protected:
+    void answerRemoteOptions() {
+        port.reply("SYST:SHAK?", "OFF\n");
+        port.reply("SYST:CODE?", "OFF\n");
+        port.reply("SYST:RES?", "fetch\n");
+    }
+
+    Instrument instrument{link};
+};
+
+TEST_F(InstrumentTest, IdentifiesAReportedModelAndSetsTheRemoteOptions) {
+    port.reply("*IDN?", "KVX4100,V1.02,SN0042\n");
+    answerRemoteOptions();
+    EXPECT_TRUE(instrument.Identify());
+    EXPECT_EQ(link.state().ModelName, "KVX-4100");
+    EXPECT_EQ(screen.control(kModelLabel).text, "KVX-4100");
+    EXPECT_EQ(host.endFrequencies, "100");
+    EXPECT_EQ(host.frequencyRangeCaption, "  10 Hz - 100 KHz");
+    EXPECT_THAT(port.lines(), ElementsAre("*IDN?", "SYST:SHAK OFF", "SYST:SHAK?", "SYST:CODE OFF",
+                                          "SYST:CODE?", "SYST:RES fetch", "SYST:RES?"));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(InstrumentTest, TakesTheModelNameAsItIsAndRetriesUntilItComes) {
+    port.replyOnce("*IDN?", "garbage\n");
+    port.replyOnce("*IDN?", "", 1);
+    port.reply("*IDN?", "KVX-4300,V1.00\n");
+    answerRemoteOptions();
+    EXPECT_TRUE(instrument.Identify());
+    EXPECT_EQ(link.state().ModelName, "KVX-4300");
+    EXPECT_EQ(host.endFrequencies, "300");
+    // 50 + 100 ms for the first attempt, 50 + 200 ms for each repetition.
+    EXPECT_THAT(std::vector(port.times().begin(), port.times().begin() + 3),
+                ElementsAre(0, 150, 400));
+}
+
+TEST_F(InstrumentTest, FiveUnansweredQueriesTake1150MsThenWarn) {
+    screen.setVisible(kLockIndicator, true);
+    EXPECT_FALSE(instrument.Identify());
+    EXPECT_THAT(port.lines(), ElementsAre("*IDN?", "*IDN?", "*IDN?", "*IDN?", "*IDN?"));
+    EXPECT_GE(clock.nowMs(), 1150);
+    EXPECT_THAT(dialogs.warnings(), ElementsAre("'''' ComPort Off_Line !"));
+    EXPECT_FALSE(screen.control(kLockIndicator).visible);
+    EXPECT_EQ(host.endFrequencies, "");
+}
+
+TEST_F(InstrumentTest, SlowLineWaitsLonger) {
+    link.setBaudCode(1);
+    EXPECT_FALSE(instrument.Identify());
+    // 300 + 300 ms, then 300 + 400 ms for each repetition.
+    EXPECT_THAT(port.times(), ElementsAre(0, 600, 1300, 2000, 2700));
+    EXPECT_EQ(clock.nowMs(), 3400);
+}
+
+TEST_F(InstrumentTest, PowerTwiceSwitchesOnAndBackOff) {
+    link.state().LinkConnected = true;
+    port.reply("DISP:PAGE?", "MEAS\n");
+
+    instrument.pressPower();
+    EXPECT_TRUE(link.state().PowerOn);
+    EXPECT_THAT(port.lines(), ElementsAre("DISP:PAGE MEAS", "DISP:PAGE?"));
+    EXPECT_THAT(host.calls, ElementsAre("loadPowerOnSettings", "setPage 1", "switchPage Send"));
+    EXPECT_TRUE(screen.control(kLockIndicator).visible);
+    EXPECT_EQ(screen.control(kPowerKey).picture, "Power_Green.bmp");
+    for (const std::string& panel : kScreenPanels) {
+        EXPECT_EQ(screen.control(panel).visible, panel == "MeasDispPan") << panel;
+    }
+    for (int key = 1; key <= 8; ++key) {
+        EXPECT_TRUE(screen.control("View" + std::to_string(key) + "Ima").visible) << key;
+    }
+    EXPECT_TRUE(lcrTimer->isActive());
+
+    port.clearWritten();
+    host.calls.clear();
+    instrument.pressPower();
+    EXPECT_FALSE(link.state().PowerOn);
+    EXPECT_THAT(port.lines(), ElementsAre("DISP:PAGE MEAS", "DISP:PAGE?", "SYST:KEYLOCK OFF"));
+    EXPECT_THAT(host.calls, ElementsAre("setPage 0"));
+    EXPECT_FALSE(lcrTimer->isActive());
+    EXPECT_FALSE(screen.control(kLockIndicator).visible);
+    EXPECT_EQ(screen.control(kPowerKey).picture, "Power_White.bmp");
+    for (const std::string& panel : kScreenPanels) EXPECT_FALSE(screen.control(panel).visible);
+    for (int key = 1; key <= 8; ++key) {
+        EXPECT_FALSE(screen.control("View" + std::to_string(key) + "Ima").visible) << key;
+    }
+}
+
+}  // namespace
+}  // namespace kvx::test

@@ -1,0 +1,125 @@
+#include "link/InstrumentModel.h"
+#include "link/LinkRules.h"
+
+#include <gtest/gtest.h>
+
+namespace kvx {
+namespace {
+
+TEST(SettleDelay, BaseByFrequencyBandAndSpeed) {
+    struct Case {
+        long long centiHz;
+        int speed;
+        int base;
+    };
+    const Case cases[] = {
+        {20'000'000, 3, 67},  {1'000'000, 1, 500},  // 200 kHz and 10 kHz both included
+        {999'999, 1, 580},    {100'000, 2, 225},    {12'000, 3, 160},
+        {11'999, 3, 180},     {10'000, 2, 260},     {9'999, 2, 440},
+        {1'000, 1, 820},      {999, 1, 0},          {20'000'001, 1, 0},
+        {100'000, 0, 0},      {100'000, 4, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SettleBaseMs(c.centiHz, c.speed), c.base) << c.centiHz << " speed " << c.speed;
+    }
+}
+
+TEST(SettleDelay, AveragingTimesBasePlusTriggerDelay) {
+    EXPECT_EQ(SettleDelayMs(100'000, 2, 2, 0), 450);  // 1 kHz, MED, average 2
+    EXPECT_EQ(SettleDelayMs(100'000, 2, 2, 30), 480);
+    EXPECT_EQ(SettleDelayMs(50'000'000, 2, 4, 30), 30);
+}
+
+TEST(FrequencyText, KiloHertzAndHertzCellsToCentiHertz) {
+    EXPECT_EQ(FrequencyTextToCentiHz("1.000"), 100'000);
+    EXPECT_EQ(FrequencyTextToCentiHz("0.12"), 12'000);
+    EXPECT_EQ(FrequencyTextToCentiHz("500", true), 50'000);
+    EXPECT_EQ(FrequencyTextToCentiHz(""), 0);
+    EXPECT_EQ(FrequencyTextToCentiHz("1.0x"), 0);
+}
+
+TEST(AnswerToDisplay, FrequencyAndLevelAnswers) {
+    struct Case {
+        const char* answer;
+        const char* kind;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"+1.00000e+03", "Freq", "1.000"},  // 1 kHz reads in kHz
+        {"+5.00000e+01", "Freq", "50.00"},  // 50 Hz in Hz
+        {"+1.20000e+02", "Freq", "120.0"},
+        {"+2.00000e+05", "Freq", "200.0"},
+        {"+1.23456e+04", "Freq", "12.35"},
+        {"+1.00e+00", "Level(V)", "1.00"},
+        {"+5.00e-01", "Level(V)", "500.0"},  // below one volt in mV
+        {"+2.00e+01", "Level(V)", "20.00"},
+        {"+1.00e-03", "Level(mA)", "1.00"},
+        {"+2.00e-02", "Level(mA)", "20.00"},
+        {"+5.00e-04", "Level(mA)", "0.50"},  // 500 µA is above 20: back to mA
+        {"garbage", "Freq", "garbage"},
+        {"+1.00000e+03", "Other", "+1.00000e+03"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AnswerToDisplay(c.answer, c.kind), c.shown) << c.answer << " " << c.kind;
+    }
+}
+
+TEST(AnswerToDisplay, NominalPrefixFollowsTheFunctionInUse) {
+    struct Case {
+        const char* answer;
+        NominalContext context;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"+1.00000e-07", {1, 1, 0}, "100.000n"},   // 100 nF
+        {"+1.00000e-13", {2, 1, 0}, "0.10000p"},   // femto shown as pico
+        {"+1.00000e+03", {5, 1, 0}, "1000.00"},    // kilohenry shown as henry
+        {"+1.00000e+09", {11, 1, 0}, "1000.00M"},  // giga-ohm shown as mega
+        {"+1.00000e+06", {12, 2, 15}, "1000.00K"},  // DCR nominal field of MEAS SETUP
+        {"+1.00000e+06", {12, 5, 14}, "1000.00K"},  // ... and of BIN SETUP
+        {"+1.00000e+06", {12, 2, 14}, "1.00000M"},
+        {"+1.00000e-01", {11, 1, 0}, "0.10000"},    // milliohm shown without prefix
+        {"+1.00000e-01", {12, 1, 0}, "100.000m"},   // except for DCR
+        {"+4.70000e+03", {9, 1, 0}, "4.70000K"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AnswerToDisplay(c.answer, "Nominal", c.context), c.shown)
+            << c.answer << " function " << c.context.function;
+    }
+}
+
+TEST(InstrumentModel, RecognisedFromTheFirstEightCharacters) {
+    struct Case {
+        const char* answer;
+        const char* model;  // empty: not recognised
+    };
+    const Case cases[] = {
+        {"KVX4100,V1.2,SN123", "KVX-4100"}, {"KVX4002,", "KVX-4002"},
+        {"KVX-4300,V1.0", "KVX-4300"},      {"KVX-4020", "KVX-4020"},
+        {"kvx4100,V1.2", ""},               {"KVX4100 V1.2", ""},
+        {"KVX9999,V1.2", ""},               {"KVX-43", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const auto model = RecogniseModel(c.answer);
+        EXPECT_EQ(model ? std::string(model->name) : "", c.model) << c.answer;
+    }
+}
+
+TEST(InstrumentModel, FrequencyRangeCaption) {
+    EXPECT_EQ(FrequencyRangeCaption(*FindModel("KVX-4300")), "  10 Hz - 300 KHz");
+    EXPECT_EQ(FrequencyRangeCaption(*FindModel("KVX-4002")), "  10 Hz - 2 KHz");
+}
+
+TEST(LinkRules, PollQueriesAndOffLineText) {
+    for (const char* poll : {"FETC?", "FETC:IMP?", "FETC:MAIN?", "FETC:MON1?", "FETC:MON2?"}) {
+        EXPECT_TRUE(IsPollQuery(poll)) << poll;
+    }
+    for (const char* other : {"FETCH?", "FUNC?", "fetc?", "FETC:IMP? "}) {
+        EXPECT_FALSE(IsPollQuery(other)) << other;
+    }
+    EXPECT_EQ(OffLineWarning("KVX-4100"), "''KVX-4100'' ComPort Off_Line !");
+}
+
+}  // namespace
+}  // namespace kvx
