@@ -1,12 +1,17 @@
 #include "app/LcrForm.h"
 
 #include "app/AboutBox.h"
+#include "app/ComPortPanel.h"
 #include "app/FrontPanel.h"
+#include "app/ProgramBridge.h"
 #include "app/ScreenRenderer.h"
+#include "link/Console.h"
+#include "link/Reception.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -41,16 +46,71 @@ TLCRForm::TLCRForm(FormContext context)
     buildConsole();
     renderer_ = std::make_unique<ScreenRenderer>(screen_, *lcrPanel_, context_.pictures);
     frontPanel_->loadPictures();
+    wireLink();
+    wireConsole();
 
     resize(1150, 590);
     setFixedSize(sizeHint().expandedTo(QSize(1102, 534 + menuBar()->sizeHint().height())));
 }
 
-TLCRForm::~TLCRForm() = default;
+TLCRForm::~TLCRForm() {
+    // The port outlives the window: leave it nothing to call back into.
+    context_.port.onCharactersReceived = nullptr;
+    context_.port.onLineChanged = nullptr;
+}
+
+void TLCRForm::wireLink() {
+    bridge_ = std::make_unique<ProgramBridge>(
+        ProgramState{panel_, run_, list_, sweepGraph_, listSweep_, screen_, *lcrTimer_});
+    link_ = std::make_unique<Link>(context_.port, context_.clock, *lcrTimer_, context_.dialogs,
+                                   screen_, *bridge_);
+    reception_ = std::make_unique<Reception>(*link_, *bridge_);
+    instrument_ = std::make_unique<Instrument>(*link_);
+    connection_ =
+        std::make_unique<Connection>(*link_, *instrument_, static_cast<ConnectionView&>(*this));
+    console_ = std::make_unique<Console>(*link_);
+
+    comPortPanel_ =
+        new ComPortPanel([this](int number) { return context_.port.deviceName(number); }, this);
+    comPortPanel_->onOk = [this](int portIndex, int baudIndex) {
+        connection_->ok(portIndex, baudIndex);
+        openPanels_.settings = connection_->settingsOpen();
+    };
+    comPortPanel_->onCancel = [this] {
+        connection_->cancel();
+        openPanels_.settings = connection_->settingsOpen();
+    };
+    connect(frontPanel_, &FrontPanel::keyPressed, this, &TLCRForm::onKey);
+}
+
+void TLCRForm::onKey(const QString& name) {
+    if (name == QLatin1String("PowerBtn")) instrument_->pressPower();
+}
+
+void TLCRForm::openSettings() {
+    comPortPanel_->refreshDevices();
+    connection_->openSettings();
+    openPanels_.settings = connection_->settingsOpen();
+}
+
+void TLCRForm::setSettingsPanelVisible(bool visible) { comPortPanel_->setVisible(visible); }
+
+void TLCRForm::setWorkingPanelsEnabled(bool enabled) {
+    for (const char* name : {"MainViewPan", "ListMeasPan", "ListSetupPan", "SweepGraphPan"}) {
+        findChild<QWidget*>(name)->setEnabled(enabled);
+    }
+}
+
+void TLCRForm::setMainViewEnabled(bool enabled) { frontPanel_->setEnabled(enabled); }
+
+void TLCRForm::setCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
 
 void TLCRForm::buildMenu() {
     QAction* setting = menuBar()->addAction("Setting");
     setting->setObjectName("SettingMenu");
+    connect(setting, &QAction::triggered, this, &TLCRForm::openSettings);
     QAction* about = menuBar()->addAction("About");
     about->setObjectName("AboutMenu");
     connect(about, &QAction::triggered, this, &TLCRForm::showAbout);
@@ -152,6 +212,42 @@ void TLCRForm::buildConsole() {
     consolePanel_->hide();
 }
 
+void TLCRForm::wireConsole() {
+    auto* send = findChild<QLineEdit*>("mSend");
+    auto* receive = findChild<QPlainTextEdit*>("mReceive");
+    auto* catalogue = findChild<QComboBox*>("SendComboBox");
+    for (std::string_view entry : CommandCatalogue()) {
+        catalogue->addItem(QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
+    }
+    send->installEventFilter(this);
+    link_->onReceiveText = [receive](const std::string& text) {
+        receive->setPlainText(QString::fromStdString(text));
+    };
+    connect(findChild<QPushButton*>("btnSend"), &QPushButton::clicked, this,
+            [this, send] { console_->send(send->text().toStdString()); });
+    connect(send, &QLineEdit::returnPressed, this,
+            [this, send] { console_->send(send->text().toStdString()); });
+    connect(findChild<QPushButton*>("btnReceive"), &QPushButton::clicked, this,
+            [this] { console_->receive(); });
+    connect(findChild<QPushButton*>("SendClearBtn"), &QPushButton::clicked, this,
+            [this] { console_->clear(); });
+}
+
+bool TLCRForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* send = qobject_cast<QLineEdit*>(watched);
+    if (send != nullptr && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const std::string current = send->text().toStdString();
+            const std::string recalled = key == Qt::Key_Up ? console_->history().older(current)
+                                                           : console_->history().newer(current);
+            send->setText(QString::fromStdString(recalled));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TLCRForm::toggleConsole() {
     consolePanel_->setVisible(!consolePanel_->isVisible());
     setFixedSize(QWidget::sizeHint());
@@ -199,6 +295,7 @@ void TLCRForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    link_->quit();
     event->accept();
 }
 

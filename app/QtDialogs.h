@@ -11,6 +11,8 @@ namespace kvx {
 class QtDialogs final : public Dialogs {
   public:
     explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    // Dialogs open centred over this window.
+    void setParent(QWidget* parent) { parent_ = parent; }
 
     void warning(const std::string& text) override;
     void message(const std::string& caption, const std::string& text) override;

@@ -4,21 +4,54 @@
 #include "app/QtDialogs.h"
 #include "images/InstallPictures.h"
 #include "images/PictureStore.h"
+#include "link/SerialPort.h"
 #include "seams/QtClock.h"
+#include "shell/CommandLine.h"
 #include "shell/Folders.h"
 #include "shell/ProcessPriority.h"
 #include "shell/ProgramLocale.h"
 #include "shell/SingleInstance.h"
+#include "sim/SimulatedPort.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
+// The simulated instrument when asked for, otherwise the serial ports.
+std::unique_ptr<kvx::Port> MakePort(const kvx::CommandLine& line, kvx::Clock& clock) {
+    using namespace kvx;
+    if (line.simulatedModel) {
+        const SimulatedModel* model = FindSimulatedModel(*line.simulatedModel);
+        if (model == nullptr) {
+            throw std::runtime_error("Unknown model " + *line.simulatedModel +
+                                     " (KVX-4002, KVX-4020, KVX-4100, KVX-4200 or KVX-4300)");
+        }
+        return std::make_unique<SimulatedPort>(clock,
+                                               std::make_unique<SimulatedInstrument>(*model));
+    }
+    const PortPins pins = ParsePortPins(line.portPins);
+    if (!pins.error.empty()) throw std::runtime_error(pins.error);
+    return std::make_unique<SerialPort>(PortMap::ForThisMachine(pins.pins), clock);
+}
+
 int run(QApplication& app) {
     using namespace kvx;
+    std::vector<std::string> arguments;
+    for (const QString& argument : app.arguments().mid(1))
+        arguments.push_back(argument.toStdString());
+    const CommandLine line = ParseCommandLine(arguments);
+    if (line.help || !line.error.empty()) {
+        const std::string text =
+            (line.error.empty() ? "" : line.error + "\n\n") + CommandLineHelp();
+        std::fputs(text.c_str(), line.error.empty() ? stdout : stderr);
+        return line.error.empty() ? 0 : 2;
+    }
+
     const FixedFolders folders = ResolveFixedFolders();
     SingleInstance guard(folders.root);
     if (!guard.claim()) {
@@ -46,8 +79,10 @@ int run(QApplication& app) {
     const PictureSource pictures = CachedPictures(store);
 
     QtClock clock;
+    const std::unique_ptr<Port> port = MakePort(line, clock);
     QtDialogs dialogs(nullptr);
-    TLCRForm form(FormContext{clock, dialogs, folders, pictures});
+    TLCRForm form(FormContext{clock, *port, dialogs, folders, pictures});
+    dialogs.setParent(&form);
     guard.onActivationRequested = [&form] {
         form.showNormal();
         form.raise();

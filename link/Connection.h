@@ -11,7 +11,7 @@ namespace kvx {
 // working panels (Main View, List Meas, List Setup, Sweep Graph) and the
 // window caption.
 class ConnectionView {
-public:
+  public:
     virtual ~ConnectionView() = default;
     virtual void setSettingsPanelVisible(bool visible) = 0;
     virtual void setWorkingPanelsEnabled(bool enabled) = 0;
@@ -29,7 +29,7 @@ std::string ConnectionCaption(int portNumber, int baudRate);
 // reaction to an instrument that drops off the line. Installs itself as the
 // port's line-changed handler.
 class Connection {
-public:
+  public:
     Connection(Link& link, Instrument& instrument, ConnectionView& view);
 
     // Menu item "Setting".
@@ -44,7 +44,7 @@ public:
     // DSR changed or the device went away.
     void onLineChanged();
 
-private:
+  private:
     bool openPort(int number);
     void showSettings(bool visible);
 

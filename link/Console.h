@@ -18,7 +18,7 @@ const std::array<std::string_view, kCatalogueSize>& CommandCatalogue();
 
 // Lines sent from the console, for recalling them with the up and down keys.
 class SendHistory {
-public:
+  public:
     static constexpr std::size_t kCapacity = 100;
 
     // Keeps a sent line; empty lines and repeats of the newest are not kept.
@@ -29,7 +29,7 @@ public:
     std::string newer(const std::string& current);
     const std::vector<std::string>& lines() const { return lines_; }
 
-private:
+  private:
     std::vector<std::string> lines_;
     std::size_t position_ = 0;  // lines_.size() while not browsing
     std::string draft_;
@@ -37,7 +37,7 @@ private:
 
 // A typed command line sent unchanged and the raw answer shown.
 class Console {
-public:
+  public:
     explicit Console(Link& link) : link_(link) {}
 
     // "Send ": writes the line as typed, blanks included, straight to the
@@ -51,7 +51,7 @@ public:
 
     SendHistory& history() { return history_; }
 
-private:
+  private:
     Link& link_;
     SendHistory history_;
 };

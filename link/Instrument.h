@@ -7,7 +7,7 @@ namespace kvx {
 // Identification of the attached model with its remote options, and the
 // POWER key of the virtual panel.
 class Instrument {
-public:
+  public:
     explicit Instrument(Link& link) : link_(link) {}
 
     // Asks "*IDN?" up to five times until the answer names a model of the
@@ -18,7 +18,7 @@ public:
     // Switches the panel off when it is on or the link is down, else on.
     void pressPower();
 
-private:
+  private:
     void switchOff();
     void switchOn();
 

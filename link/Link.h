@@ -30,7 +30,7 @@ struct LinkState {
 // poll; the poll timer LCRTimer (owned by the main window) is held around
 // every line that is not a poll.
 class Link {
-public:
+  public:
     Link(Port& port, Clock& clock, Timer& lcrTimer, Dialogs& dialogs, ScreenModel& screen,
          LinkHost& host);
 
@@ -81,7 +81,7 @@ public:
         if (onReceiveText) onReceiveText(text);
     }
 
-private:
+  private:
     std::string convertAnswer(const std::string& answer, const std::string& query,
                               bool tenCharacterLevel) const;
     int functionInUse() const;

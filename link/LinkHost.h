@@ -8,7 +8,7 @@ namespace kvx {
 // list run and the sweep run own. The main window implements it over
 // PanelState, the run state and the grids, so the link needs none of them.
 class LinkHost {
-public:
+  public:
     virtual ~LinkHost() = default;
 
     // Front panel.

@@ -16,8 +16,8 @@ int BaudRateOfCode(int baudCode) {
 }
 
 bool IsPollQuery(std::string_view line) {
-    return line == "FETC?" || line == "FETC:IMP?" || line == "FETC:MAIN?" ||
-           line == "FETC:MON1?" || line == "FETC:MON2?";
+    return line == "FETC?" || line == "FETC:IMP?" || line == "FETC:MAIN?" || line == "FETC:MON1?" ||
+           line == "FETC:MON2?";
 }
 
 std::string OffLineWarning(std::string_view modelName) {
@@ -101,15 +101,24 @@ std::string FrequencyOrLevelText(ValueParts parts, std::string_view kind) {
 
 std::string PrefixLetter(int exponent) {
     switch (exponent) {
-        case 3: return "K";
-        case 6: return "M";
-        case 9: return "G";
-        case -3: return "m";
-        case -6: return "u";
-        case -9: return "n";
-        case -12: return "p";
-        case -15: return "f";
-        default: return "";
+        case 3:
+            return "K";
+        case 6:
+            return "M";
+        case 9:
+            return "G";
+        case -3:
+            return "m";
+        case -6:
+            return "u";
+        case -9:
+            return "n";
+        case -12:
+            return "p";
+        case -15:
+            return "f";
+        default:
+            return "";
     }
 }
 

@@ -8,7 +8,7 @@ namespace kvx {
 // them. Implemented by the owners of the reading display, the live log, the
 // front panel and the two run engines.
 class ReadingRouter {
-public:
+  public:
     virtual ~ReadingRouter() = default;
 
     // A complete answer (with its line feed) to the poll query `query`;
@@ -21,7 +21,9 @@ public:
     // The instrument chose this function by itself (AUTO LCZ): store it as
     // `function` and `autoLczFunction` and redraw the panel for it.
     virtual void setFunction(int number) = 0;
-    // The reading of the current list step or sweep point is complete.
+    // The reading of the current list step or sweep point is complete: stop
+    // LCRTimer and move the run on. The link then asks for the main reading
+    // first again (NextPoll 1).
     virtual void advanceListRun() = 0;
     virtual void completePoint() = 0;
 };

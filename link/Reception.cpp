@@ -36,8 +36,7 @@ bool Reception::dcrMode() const {
     const LinkHost& host = link_.host();
     const int page = host.page();
     if (!IsListOrSweepPage(page) && host.function() == kFunctionDcr) return true;
-    if ((page == 7 || host.listRunActive()) &&
-        host.listSetupCell(host.currentStep(), 1) == "DCR") {
+    if ((page == 7 || host.listRunActive()) && host.listSetupCell(host.currentStep(), 1) == "DCR") {
         return true;
     }
     return (page == 9 || host.sweepRunActive()) && host.sweepFunction() == "DCR";
@@ -157,8 +156,8 @@ void Reception::decideCycle(const std::string& query) {
         const bool monitor2 = host.monitor2() != kMonitorOff;
         if (query == "FETC:MON1?" && monitor2 && nextPoll == 2) {
             nextPoll = 3;
-        } else if (query == "FETC?" && (monitor1 || monitor2) &&
-                   host.function() != kFunctionDcr && host.page() != 4 && nextPoll == 1) {
+        } else if (query == "FETC?" && (monitor1 || monitor2) && host.function() != kFunctionDcr &&
+                   host.page() != 4 && nextPoll == 1) {
             nextPoll = monitor1 ? 2 : 3;
         } else {
             endOfCycle();

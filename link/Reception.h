@@ -13,7 +13,7 @@ namespace kvx {
 // cycle, the end of a front-panel cycle, or the next list step or sweep point.
 // Installs itself as the port's characters-received handler.
 class Reception {
-public:
+  public:
     Reception(Link& link, ReadingRouter& router);
 
     // The port's notification: `count` characters are waiting.
@@ -30,7 +30,7 @@ public:
     void readBackFunction();
     void readBackRange();
 
-private:
+  private:
     bool isComplete(const std::string& query, std::size_t n) const;
     // Hands `text` on when it ends a line, otherwise drops the answer.
     void parseOrDiscard(const std::string& text, const std::string& query);

@@ -214,7 +214,8 @@ void SerialPort::handleError(QSerialPort::SerialPortError error) {
     pinoutTimer_->stop();
     // Not from inside the port's own handler, and never in the middle of a
     // transaction: the notification goes out from the event loop.
-    QMetaObject::invokeMethod(&serial_, [this] { releaseLostDevice(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &serial_, [this] { releaseLostDevice(); }, Qt::QueuedConnection);
 }
 
 void SerialPort::releaseLostDevice() {

@@ -15,7 +15,7 @@ namespace kvx {
 // keep their device; the other numbers take the remaining devices of this
 // machine in order.
 class PortMap {
-public:
+  public:
     PortMap() = default;
     PortMap(const std::vector<std::string>& systemDevices, const std::map<int, std::string>& pins);
     // The serial devices of this machine with the user's pins applied. On
@@ -28,7 +28,7 @@ public:
     // Empty when the number stands for nothing.
     std::string device(int number) const;
 
-private:
+  private:
     std::map<int, std::string> devices_;
 };
 
@@ -47,7 +47,7 @@ PortPins ParsePortPins(const std::vector<std::string>& values);
 // away. A device that went away is released, but the port stays open for
 // the program until it is closed, as an instrument that was switched off.
 class SerialPort final : public Port {
-public:
+  public:
     static constexpr int kPinoutPollMs = 250;
 
     SerialPort(PortMap map, Clock& clock);
@@ -64,7 +64,7 @@ public:
     int waitingCount() override;
     std::string deviceName(int number) const override { return map_.device(number); }
 
-private:
+  private:
     bool usable() const { return open_ && !lost_ && serial_.isOpen(); }
     // Moves what the system holds for us into the port's buffer.
     void takeWaiting();

@@ -102,8 +102,10 @@ double DeviceUnderTest::dcResistance() const {
 std::string DeviceUnderTest::description() const {
     switch (kind_) {
     case Kind::Capacitor:
-        return "capacitor " + Engineering(value_, "F") + ", ESR " + Engineering(resistance_, "ohm") +
-               ", D " + Engineering(loss_, "");
+        char loss[32];
+        std::snprintf(loss, sizeof loss, "%g", loss_);
+        return "capacitor " + Engineering(value_, "F") + ", ESR " + Engineering(resistance_, "ohm") + ", D " +
+               loss;
     case Kind::Inductor:
         return "inductor " + Engineering(value_, "H") + ", winding " + Engineering(resistance_, "ohm");
     case Kind::Resistor: return "resistor " + Engineering(value_, "ohm");

@@ -5,6 +5,7 @@
 #include "sim/ValueText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -110,26 +111,38 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A header node pattern spells its short form in capitals and the rest of
 // its long form in small letters ("FUNCtion"); a command may use either
 // form, in any case.
 bool NodeMatches(std::string_view pattern, std::string_view node) {
     std::size_t shortLength = 0;
-    while (shortLength < pattern.size() && !(pattern[shortLength] >= 'a' && pattern[shortLength] <= 'z')) {
+    while (shortLength < pattern.size() && !std::islower(static_cast<unsigned char>(pattern[shortLength]))) {
         ++shortLength;
     }
-    const std::string upper = Upper(node);
-    return upper == pattern.substr(0, shortLength) || upper == Upper(pattern);
+    return EqualIgnoringCase(node, pattern.substr(0, shortLength)) || EqualIgnoringCase(node, pattern);
 }
 
 bool HeaderMatches(std::string_view pattern, std::string_view header) {
-    std::vector<std::string_view> patternNodes = Split(pattern, ':');
-    std::vector<std::string_view> headerNodes = Split(header, ':');
-    if (patternNodes.size() != headerNodes.size()) return false;
-    for (std::size_t i = 0; i < patternNodes.size(); ++i) {
-        if (!NodeMatches(patternNodes[i], headerNodes[i])) return false;
+    while (true) {
+        const std::size_t patternEnd = pattern.find(':');
+        const std::size_t headerEnd = header.find(':');
+        if (!NodeMatches(pattern.substr(0, patternEnd), header.substr(0, headerEnd))) return false;
+        if (patternEnd == std::string_view::npos || headerEnd == std::string_view::npos) {
+            return patternEnd == headerEnd;
+        }
+        pattern.remove_prefix(patternEnd + 1);
+        header.remove_prefix(headerEnd + 1);
     }
-    return true;
 }
 
 bool Within(double value, const LimitPair& limits) {
@@ -311,7 +324,7 @@ sim::Sample SimulatedInstrument::Impl::measure() {
         sample.vac = s.levelVolt;
         sample.iac = s.levelVolt / ohms;
     } else {
-        const std::complex<double> current = s.levelVolt / (s.sourceResistanceOhm + sample.impedance);
+        const std::complex<double> current = s.levelVolt / (static_cast<double>(s.sourceResistanceOhm) + sample.impedance);
         sample.iac = std::abs(current);
         sample.vac = std::abs(current * sample.impedance);
     }

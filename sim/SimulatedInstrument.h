@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kvx {
@@ -95,6 +96,45 @@ struct Fault {
     int delayMs = 500;
     int keepChars = -1;  // -1: half the answer
     std::string garbage = "#~?%@";
+
+    // Fault::Late(800).on("FETC:IMP?").after(2).times(kEveryAnswer)
+    static Fault NoAnswer() { return Of(FaultKind::NoAnswer); }
+    static Fault Late(int ms) {
+        Fault fault = Of(FaultKind::LateAnswer);
+        fault.delayMs = ms;
+        return fault;
+    }
+    static Fault CutShort(int keep = -1) {
+        Fault fault = Of(FaultKind::CutShort);
+        fault.keepChars = keep;
+        return fault;
+    }
+    static Fault Glued() { return Of(FaultKind::Glued); }
+    static Fault Garbage(std::string text = "#~?%@") {
+        Fault fault = Of(FaultKind::Garbage);
+        fault.garbage = std::move(text);
+        return fault;
+    }
+    static Fault UpperCaseE() { return Of(FaultKind::UpperCaseE); }
+    Fault& on(std::string onlyQuery) {
+        query = std::move(onlyQuery);
+        return *this;
+    }
+    Fault& after(int answers) {
+        skip = answers;
+        return *this;
+    }
+    Fault& times(int answers) {
+        count = answers;
+        return *this;
+    }
+
+private:
+    static Fault Of(FaultKind kind) {
+        Fault fault;
+        fault.kind = kind;
+        return fault;
+    }
 };
 
 // An answer line (line feed included, unless a fault cut it) and the time

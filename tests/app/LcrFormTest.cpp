@@ -3,14 +3,21 @@
 #include "images/PictureTable.h"
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
+#include "sim/SimulatedPort.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,7 +29,8 @@ namespace {
 class LcrFormTest : public testing::Test {
   protected:
     LcrFormTest()
-        : form(FormContext{clock, dialogs, FixedFoldersUnder(root.path().toStdString()),
+        : port(clock),
+          form(FormContext{clock, port, dialogs, FixedFoldersUnder(root.path().toStdString()),
                            [this](const std::string& name) {
                                requested.push_back(name);
                                QPixmap pixmap(8, 8);
@@ -32,8 +40,25 @@ class LcrFormTest : public testing::Test {
 
     QTabWidget* pages() { return form.findChild<QTabWidget*>("LCRPag"); }
 
+    // What the instrument received, in order.
+    std::vector<std::string> linesReceived() {
+        std::vector<std::string> lines;
+        for (const ReceivedLine& line : port.instrument().received()) lines.push_back(line.text);
+        return lines;
+    }
+
+    // "Setting", then "Ok" on COM 3 at 9600 baud.
+    void connect() {
+        form.openSettings();
+        auto* panel = form.findChild<QDialog*>("ComPortPanel");
+        panel->findChild<QComboBox*>("SetComPort")->setCurrentIndex(2);
+        panel->findChild<QRadioButton*>("Baud9600Radio")->setChecked(true);
+        panel->findChild<QPushButton*>("ComtOkBtn")->click();
+    }
+
     QTemporaryDir root;
     VirtualClock clock;
+    SimulatedPort port;
     ScriptedDialogs dialogs;
     std::vector<std::string> requested;
     TLCRForm form;
@@ -167,6 +192,122 @@ TEST_F(LcrFormTest, ScreenModelChangesReachTheNamedWidgets) {
     form.screen().setText("TypeLab", "KVX-4100");
     EXPECT_FALSE(form.findChild<QWidget*>("LockCompIma")->isHidden());
     EXPECT_EQ(form.findChild<QLabel*>("TypeLab")->text(), "KVX-4100");
+}
+
+TEST_F(LcrFormTest, SettingOkIdentifiesTheInstrumentAndShowsTheConnection) {
+    connect();
+    EXPECT_TRUE(form.link().state().LinkConnected);
+    EXPECT_EQ(form.windowTitle(), "KVX-4000 Series   Com Port: 3  / Baud Rate: 9600");
+    EXPECT_TRUE(form.findChild<QWidget*>("MainViewPan")->isEnabled());
+    EXPECT_TRUE(form.findChild<QDialog*>("ComPortPanel")->isHidden());
+    EXPECT_EQ(form.findChild<QLabel*>("TypeLab")->text(), "KVX-4100");
+    EXPECT_EQ(form.findChild<QLabel*>("FreqTypeLab")->text(), "  10 Hz - 100 KHz");
+    EXPECT_EQ(form.sweepGraphSetup().end, "100");
+    EXPECT_EQ(form.listSweepSetup().end, "100");
+    const std::vector<std::string> lines = linesReceived();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "*IDN?");
+
+    // A second Ok keeps the connection and does not identify again.
+    port.instrument().clearReceived();
+    connect();
+    EXPECT_EQ(dialogs.warnings(), std::vector<std::string>{"Com port have been opened!"});
+    EXPECT_TRUE(linesReceived().empty());
+}
+
+TEST_F(LcrFormTest, CancelBeforeAnyConnectionLeavesThePanelsDisabled) {
+    form.openSettings();
+    EXPECT_FALSE(form.findChild<QDialog*>("ComPortPanel")->isHidden());
+    EXPECT_FALSE(form.findChild<QWidget*>("ListSetupPan")->isEnabled());
+    form.findChild<QPushButton*>("ComCancelBtn")->click();
+    EXPECT_TRUE(form.findChild<QDialog*>("ComPortPanel")->isHidden());
+    for (const char* panel : {"MainViewPan", "ListMeasPan", "ListSetupPan", "SweepGraphPan"}) {
+        EXPECT_FALSE(form.findChild<QWidget*>(panel)->isEnabled()) << panel;
+    }
+    EXPECT_EQ(form.windowTitle(), "KVX-4000 Series");
+}
+
+TEST_F(LcrFormTest, EnterInThePortListActsAsOk) {
+    form.openSettings();
+    auto* ports = form.findChild<QComboBox*>("SetComPort");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(ports, &enter);
+    EXPECT_TRUE(form.link().state().LinkConnected);
+    EXPECT_EQ(form.windowTitle(), "KVX-4000 Series   Com Port: 1  / Baud Rate: 115200");
+}
+
+TEST_F(LcrFormTest, PowerKeySwitchesThePanelOnAndOff) {
+    connect();
+    form.findChild<QToolButton*>("PowerBtn")->click();
+    EXPECT_TRUE(form.link().state().PowerOn);
+    EXPECT_FALSE(form.findChild<QWidget*>("LockCompIma")->isHidden());
+    EXPECT_FALSE(form.findChild<QWidget*>("View1Ima")->isHidden());
+    EXPECT_EQ(form.screen().control("PowerBtn").picture, "Power_Green.bmp");
+
+    port.instrument().clearReceived();
+    form.findChild<QToolButton*>("PowerBtn")->click();
+    EXPECT_FALSE(form.link().state().PowerOn);
+    EXPECT_TRUE(form.findChild<QWidget*>("LockCompIma")->isHidden());
+    EXPECT_EQ(form.screen().control("PowerBtn").picture, "Power_White.bmp");
+    const std::vector<std::string> lines = linesReceived();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "DISP:PAGE MEAS");
+    EXPECT_EQ(lines.back(), "SYST:KEYLOCK OFF");
+}
+
+TEST_F(LcrFormTest, QuitWithAnOpenPortHandsTheInstrumentBack) {
+    connect();
+    form.show();
+    port.instrument().clearReceived();
+    dialogs.questionAnswers = {true};
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(linesReceived(), (std::vector<std::string>{"DISP:PAGE MEAS", "SYST:KEYLOCK OFF"}));
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(LcrFormTest, AnInstrumentThatDropsOffWarnsOnceAndCanBeReconnected) {
+    connect();
+    form.findChild<QToolButton*>("PowerBtn")->click();
+    port.unplug();
+    clock.runFor(1000);
+    EXPECT_EQ(dialogs.warnings(), std::vector<std::string>{"''KVX-4100'' ComPort Off_Line !"});
+    EXPECT_EQ(form.windowTitle(), "KVX-4000 Series");
+    EXPECT_FALSE(form.findChild<QWidget*>("MainViewPan")->isEnabled());
+    EXPECT_TRUE(form.findChild<QWidget*>("ListMeasPan")->isEnabled());
+    EXPECT_FALSE(form.link().state().PowerOn);
+
+    port.plugIn();
+    clock.runFor(1000);
+    EXPECT_EQ(dialogs.warnings().size(), 1u);  // a change while disconnected shows nothing
+    connect();
+    EXPECT_TRUE(form.link().state().LinkConnected);
+    EXPECT_EQ(form.windowTitle(), "KVX-4000 Series   Com Port: 3  / Baud Rate: 9600");
+}
+
+TEST_F(LcrFormTest, ConsoleSendsALineAndShowsTheRawAnswer) {
+    connect();
+    auto* send = form.findChild<QLineEdit*>("mSend");
+    auto* receive = form.findChild<QPlainTextEdit*>("mReceive");
+    EXPECT_EQ(form.findChild<QComboBox*>("SendComboBox")->count(), 188);
+
+    send->setText(" *IDN?");
+    form.findChild<QPushButton*>("btnSend")->click();
+    clock.runFor(200);
+    EXPECT_EQ(port.instrument().received().back().text, " *IDN?");
+    EXPECT_TRUE(receive->toPlainText().startsWith("KVX4100,"))
+        << receive->toPlainText().toStdString();
+
+    form.findChild<QPushButton*>("SendClearBtn")->click();
+    EXPECT_TRUE(receive->toPlainText().isEmpty());
+
+    send->setText("FREQ?");
+    form.findChild<QPushButton*>("btnSend")->click();
+    send->clear();
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(send, &up);
+    EXPECT_EQ(send->text(), "FREQ?");
+    QApplication::sendEvent(send, &up);
+    EXPECT_EQ(send->text(), " *IDN?");
 }
 
 TEST(AccessibleIdsTest, DescribeEveryNamedWidgetByItsNameWhenAsked) {

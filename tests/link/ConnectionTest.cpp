@@ -26,9 +26,10 @@ struct RecordingView final : ConnectionView {
 };
 
 class ConnectionTest : public LinkTest {
-protected:
+  protected:
     ConnectionTest() {
         port.close();
+        port.openCount = 0;
         port.reply("*IDN?", "KVX4100,V1.02\n");
         port.reply("SYST:SHAK?", "OFF\n");
         port.reply("SYST:CODE?", "OFF\n");

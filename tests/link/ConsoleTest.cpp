@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class ConsoleTest : public LinkTest {
-protected:
+  protected:
     ConsoleTest() {
         link.onReceiveText = [this](const std::string& text) { receiveBox = text; };
     }
@@ -31,8 +31,8 @@ TEST(CommandCatalogue, HoldsTheVocabularyInOrder) {
     EXPECT_EQ(catalogue[17], "FUNC LP-Q");
     EXPECT_EQ(catalogue[29], "FUNC:IMP:RANG 0");
     EXPECT_EQ(catalogue[52], "FUNC:MON1 off");
-    EXPECT_EQ(catalogue[147], "FETCH;MON2?");
-    EXPECT_EQ(catalogue[148], "COMP:STAT ON");
+    EXPECT_EQ(catalogue[130], "FETCH;MON2?");
+    EXPECT_EQ(catalogue[131], "COMP:STAT ON");
     EXPECT_EQ(catalogue.back(), "SYST:RES?");
     EXPECT_EQ(std::set(catalogue.begin(), catalogue.end()).size(), kCatalogueSize);
 }

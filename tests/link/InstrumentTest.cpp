@@ -10,7 +10,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class InstrumentTest : public LinkTest {
-protected:
+  protected:
     void answerRemoteOptions() {
         port.reply("SYST:SHAK?", "OFF\n");
         port.reply("SYST:CODE?", "OFF\n");
@@ -42,8 +42,8 @@ TEST_F(InstrumentTest, TakesTheModelNameAsItIsAndRetriesUntilItComes) {
     EXPECT_EQ(link.state().ModelName, "KVX-4300");
     EXPECT_EQ(host.endFrequencies, "300");
     // 50 + 100 ms for the first attempt, 50 + 200 ms for each repetition.
-    EXPECT_THAT(std::vector(port.times().begin(), port.times().begin() + 3),
-                ElementsAre(0, 150, 400));
+    const std::vector<std::int64_t> times = port.times();
+    EXPECT_THAT(std::vector(times.begin(), times.begin() + 3), ElementsAre(0, 150, 400));
 }
 
 TEST_F(InstrumentTest, FiveUnansweredQueriesTake1150MsThenWarn) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -45,7 +46,8 @@ struct FakeLinkHost final : LinkHost {
     std::string sweepFunction_ = "Cs-Rs";
     std::string sweepMonitor1_ = "OFF";
     std::string sweepMonitor2_ = "OFF";
-    Timer* pollTimer = nullptr;  // switchPage("Send") starts it, as the panel does
+    // switchPage("Send") starts polling, as the panel does on a measuring page.
+    std::function<void()> startPolling;
 
     std::vector<std::string> calls;
     std::string endFrequencies;
@@ -99,7 +101,7 @@ struct FakeLinkHost final : LinkHost {
     void loadPowerOnSettings() override { calls.push_back("loadPowerOnSettings"); }
     void switchPage(const std::string& mode) override {
         calls.push_back("switchPage " + mode);
-        if (pollTimer != nullptr) pollTimer->start();
+        if (startPolling) startPolling();
     }
 };
 
@@ -122,10 +124,13 @@ struct RecordingRouter final : ReadingRouter {
 
 // A link over a scripted port in virtual time, the port open at 115200 baud.
 class LinkTest : public ::testing::Test {
-protected:
+  protected:
     LinkTest() {
         lcrTimer->setInterval(100);
-        host.pollTimer = lcrTimer.get();
+        host.startPolling = [this] {
+            lcrTimer->start();
+            link.state().LinkIdle = true;
+        };
         std::string error;
         port.open(3, error);
         link.setBaudCode(5);

@@ -13,11 +13,10 @@ TEST(SettleDelay, BaseByFrequencyBandAndSpeed) {
         int base;
     };
     const Case cases[] = {
-        {20'000'000, 3, 67},  {1'000'000, 1, 500},  // 200 kHz and 10 kHz both included
-        {999'999, 1, 580},    {100'000, 2, 225},    {12'000, 3, 160},
-        {11'999, 3, 180},     {10'000, 2, 260},     {9'999, 2, 440},
-        {1'000, 1, 820},      {999, 1, 0},          {20'000'001, 1, 0},
-        {100'000, 0, 0},      {100'000, 4, 0},
+        {20'000'000, 3, 67}, {1'000'000, 1, 500},  // 200 kHz and 10 kHz both included
+        {999'999, 1, 580},   {100'000, 2, 225},   {12'000, 3, 160}, {11'999, 3, 180},
+        {10'000, 2, 260},    {9'999, 2, 440},     {1'000, 1, 820},  {999, 1, 0},
+        {20'000'001, 1, 0},  {100'000, 0, 0},     {100'000, 4, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SettleBaseMs(c.centiHz, c.speed), c.base) << c.centiHz << " speed " << c.speed;
@@ -71,15 +70,15 @@ TEST(AnswerToDisplay, NominalPrefixFollowsTheFunctionInUse) {
         const char* shown;
     };
     const Case cases[] = {
-        {"+1.00000e-07", {1, 1, 0}, "100.000n"},   // 100 nF
-        {"+1.00000e-13", {2, 1, 0}, "0.10000p"},   // femto shown as pico
-        {"+1.00000e+03", {5, 1, 0}, "1000.00"},    // kilohenry shown as henry
-        {"+1.00000e+09", {11, 1, 0}, "1000.00M"},  // giga-ohm shown as mega
+        {"+1.00000e-07", {1, 1, 0}, "100.000n"},    // 100 nF
+        {"+1.00000e-13", {2, 1, 0}, "0.10000p"},    // femto shown as pico
+        {"+1.00000e+03", {5, 1, 0}, "1000.00"},     // kilohenry shown as henry
+        {"+1.00000e+09", {11, 1, 0}, "1000.00M"},   // giga-ohm shown as mega
         {"+1.00000e+06", {12, 2, 15}, "1000.00K"},  // DCR nominal field of MEAS SETUP
         {"+1.00000e+06", {12, 5, 14}, "1000.00K"},  // ... and of BIN SETUP
         {"+1.00000e+06", {12, 2, 14}, "1.00000M"},
-        {"+1.00000e-01", {11, 1, 0}, "0.10000"},    // milliohm shown without prefix
-        {"+1.00000e-01", {12, 1, 0}, "100.000m"},   // except for DCR
+        {"+1.00000e-01", {11, 1, 0}, "0.10000"},   // milliohm shown without prefix
+        {"+1.00000e-01", {12, 1, 0}, "100.000m"},  // except for DCR
         {"+4.70000e+03", {9, 1, 0}, "4.70000K"},
     };
     for (const Case& c : cases) {
@@ -94,10 +93,14 @@ TEST(InstrumentModel, RecognisedFromTheFirstEightCharacters) {
         const char* model;  // empty: not recognised
     };
     const Case cases[] = {
-        {"KVX4100,V1.2,SN123", "KVX-4100"}, {"KVX4002,", "KVX-4002"},
-        {"KVX-4300,V1.0", "KVX-4300"},      {"KVX-4020", "KVX-4020"},
-        {"kvx4100,V1.2", ""},               {"KVX4100 V1.2", ""},
-        {"KVX9999,V1.2", ""},               {"KVX-43", ""},
+        {"KVX4100,V1.2,SN123", "KVX-4100"},
+        {"KVX4002,", "KVX-4002"},
+        {"KVX-4300,V1.0", "KVX-4300"},
+        {"KVX-4020", "KVX-4020"},
+        {"kvx4100,V1.2", ""},
+        {"KVX4100 V1.2", ""},
+        {"KVX9999,V1.2", ""},
+        {"KVX-43", ""},
         {"", ""},
     };
     for (const Case& c : cases) {

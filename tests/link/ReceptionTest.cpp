@@ -11,7 +11,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class ReceptionTest : public LinkTest {
-protected:
+  protected:
     ReceptionTest() {
         link.onReceiveText = [this](const std::string& text) { receiveBox = text; };
     }
@@ -23,9 +23,7 @@ protected:
         link.SendCommand(query);
         clock.runFor(50);
     }
-    void poll(const std::string& query, const std::string& answer) {
-        poll(query, {{5, answer}});
-    }
+    void poll(const std::string& query, const std::string& answer) { poll(query, {{5, answer}}); }
 
     RecordingRouter router;
     Reception reception{link, router};
@@ -55,8 +53,7 @@ TEST_F(ReceptionTest, CompleteCutAndDiscardedAnswersByLength) {
         {"FETC:IMP? 67 in any state", "FETC:IMP?", false, false, 2, AnswerOfLength(67), 67, 1},
         {"DCR FETC? 22", "FETC?", true, true, 12, AnswerOfLength(22), 22, 1},
         {"DCR FETC:IMP? 21", "FETC:IMP?", true, true, 12, AnswerOfLength(21), 21, 1},
-        {"DCR FETC:IMP? 22 passes unshown", "FETC:IMP?", true, true, 12, AnswerOfLength(22), 0,
-         1},
+        {"DCR FETC:IMP? 22 passes unshown", "FETC:IMP?", true, true, 12, AnswerOfLength(22), 0, 1},
         {"DCR FETC? 44 glued: first 22", "FETC?", true, true, 12,
          AnswerOfLength(22) + AnswerOfLength(22), 22, 1},
         {"DCR FETC? 15 too short", "FETC?", true, true, 12, AnswerOfLength(15), 0, 1},
@@ -66,8 +63,8 @@ TEST_F(ReceptionTest, CompleteCutAndDiscardedAnswersByLength) {
         {"FETC:MON1? 13", "FETC:MON1?", true, true, 2, AnswerOfLength(13), 13, 1},
         {"FETC:MON2? glued", "FETC:MON2?", true, true, 2, AnswerOfLength(13) + "1\n", 13, 1},
         {"FETC:MON1? short: asked again", "FETC:MON1?", true, true, 2, AnswerOfLength(10), 0, 2},
-        {"FETC:MON2? cut: asked again", "FETC:MON2?", true, true, 2,
-         std::string(15, '1') + "\n", 0, 3},
+        {"FETC:MON2? cut: asked again", "FETC:MON2?", true, true, 2, std::string(15, '1') + "\n", 0,
+         3},
     };
     for (const Case& c : cases) {
         router.parsed.clear();
@@ -162,8 +159,7 @@ TEST_F(ReceptionTest, ListRunAdvancesByTheStepsMonitorsNotThePanels) {
     poll("FETC?", AnswerOfLength(28));
     EXPECT_EQ(link.state().NextPoll, 3);
     poll("FETC:MON2?", AnswerOfLength(13));
-    EXPECT_THAT(router.calls,
-                ElementsAre("parse FETC?", "parse FETC:MON2?", "advanceListRun"));
+    EXPECT_THAT(router.calls, ElementsAre("parse FETC?", "parse FETC:MON2?", "advanceListRun"));
     EXPECT_EQ(link.state().NextPoll, 1);
 }
 

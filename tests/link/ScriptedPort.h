@@ -18,7 +18,7 @@ namespace kvx::test {
 // notification fires when the clock's event loop runs. Unscripted lines get
 // no answer. Every line written is recorded with its time.
 class ScriptedPort final : public Port {
-public:
+  public:
     struct Chunk {
         int delayMs;
         std::string text;
@@ -60,7 +60,7 @@ public:
     int waitingCount() override;
     std::string deviceName(int number) const override;
 
-private:
+  private:
     void collectArrived();
     void deliver();
 

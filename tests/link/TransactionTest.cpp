@@ -19,8 +19,8 @@ TEST_F(SendCommandTest, WaitsByLineKindAndBaudRate) {
         int waitMs;
     };
     const Case cases[] = {
-        {1, "FREQ?", 300},      {5, "FREQ?", 50},     {1, "FREQ 1.000K", 200},
-        {5, "FREQ 1.000K", 100}, {1, "FETC:IMP?", 0},  {5, "FETC?", 0},
+        {1, "FREQ?", 300},       {5, "FREQ?", 50},    {1, "FREQ 1.000K", 200},
+        {5, "FREQ 1.000K", 100}, {1, "FETC:IMP?", 0}, {5, "FETC?", 0},
     };
     for (const Case& c : cases) {
         link.setBaudCode(c.baudCode);
@@ -108,9 +108,9 @@ TEST_F(SendAndConfirmTest, SeparateQueryAfterTheLongPause) {
 
 TEST_F(SendAndConfirmTest, SilentInstrumentGetsFiveIdenticalLines) {
     EXPECT_FALSE(link.SendAndConfirm("FUNC Cs-Rs", "FUNC?", "Cs-Rs"));
-    EXPECT_THAT(port.lines(), ElementsAre("FUNC Cs-Rs;:FUNC?", "FUNC Cs-Rs;:FUNC?",
-                                          "FUNC Cs-Rs;:FUNC?", "FUNC Cs-Rs;:FUNC?",
-                                          "FUNC Cs-Rs;:FUNC?"));
+    EXPECT_THAT(port.lines(),
+                ElementsAre("FUNC Cs-Rs;:FUNC?", "FUNC Cs-Rs;:FUNC?", "FUNC Cs-Rs;:FUNC?",
+                            "FUNC Cs-Rs;:FUNC?", "FUNC Cs-Rs;:FUNC?"));
     // First: query wait and 100 ms; each repetition: query wait and 200 ms.
     EXPECT_THAT(port.times(), ElementsAre(0, 150, 400, 650, 900));
     EXPECT_EQ(clock.nowMs(), 1150);

@@ -1,0 +1,48 @@
+#include "shell/CommandLine.h"
+
+namespace kvx {
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            line.help = true;
+        } else if (argument == "--simulate") {
+            line.simulatedModel = kDefaultSimulatedModel;
+        } else if (argument.rfind("--simulate=", 0) == 0) {
+            line.simulatedModel = argument.substr(std::string("--simulate=").size());
+        } else if (argument == "--port") {
+            if (i + 1 == arguments.size()) {
+                line.error = "--port needs a value such as 3=/dev/ttyUSB0";
+                return line;
+            }
+            line.portPins.push_back(arguments[++i]);
+        } else if (argument.rfind("--port=", 0) == 0) {
+            line.portPins.push_back(argument.substr(std::string("--port=").size()));
+        } else if (argument.rfind("-", 0) == 0) {
+            // Qt consumes its own options (-platform, -style ...) before this.
+            line.error = "Unknown option " + argument;
+            return line;
+        }
+    }
+    if (line.simulatedModel && !line.portPins.empty()) {
+        line.error = "--simulate and --port cannot be used together";
+    }
+    return line;
+}
+
+std::string CommandLineHelp() {
+    return "Usage: kvx4000 [--simulate[=MODEL]] [--port N=PATH]...\n"
+           "\n"
+           "  --simulate[=MODEL]  run against the simulated instrument (default KVX-4100;\n"
+           "                      KVX-4002, KVX-4020, KVX-4100, KVX-4200 or KVX-4300)\n"
+           "  --port N=PATH       COM number N (1 to 20) is the serial device PATH;\n"
+           "                      repeat for several devices\n"
+           "  --help              show this text\n"
+           "\n"
+           "Environment: KVX4000_HOME moves the program's folder (default ~/KVX-4000);\n"
+           "KVX4000_A11Y_IDS=1 exposes control names to assistive technology.\n";
+}
+
+}  // namespace kvx

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvx {
+
+// What the program was started with.
+//   --simulate[=MODEL]   the simulated instrument behind every COM number
+//   --port N=PATH        COM number N is the device PATH (repeatable)
+//   --help
+struct CommandLine {
+    std::optional<std::string> simulatedModel;  // set by --simulate
+    std::vector<std::string> portPins;          // the values of --port, "N=PATH"
+    bool help = false;
+    std::string error;  // empty when the arguments were understood
+};
+
+constexpr const char* kDefaultSimulatedModel = "KVX-4100";
+
+// `arguments` without the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string CommandLineHelp();
+
+}  // namespace kvx

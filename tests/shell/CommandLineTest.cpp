@@ -1,0 +1,37 @@
+#include "shell/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace kvx {
+namespace {
+
+TEST(CommandLineTest, ReadsSimulationAndPortPins) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::string> model;
+        std::vector<std::string> pins;
+        bool error;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, {}, false},
+        {{"--simulate"}, "KVX-4100", {}, false},
+        {{"--simulate=KVX-4200"}, "KVX-4200", {}, false},
+        {{"--port", "3=/dev/ttyUSB0", "--port=5=/dev/pts/7"},
+         std::nullopt,
+         {"3=/dev/ttyUSB0", "5=/dev/pts/7"},
+         false},
+        {{"--port"}, std::nullopt, {}, true},
+        {{"--bogus"}, std::nullopt, {}, true},
+        {{"--simulate", "--port", "1=/dev/ttyS0"}, "KVX-4100", {"1=/dev/ttyS0"}, true},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(line.simulatedModel, c.model);
+        EXPECT_EQ(line.portPins, c.pins);
+        EXPECT_EQ(!line.error.empty(), c.error) << line.error;
+    }
+    EXPECT_TRUE(ParseCommandLine({"--help"}).help);
+}
+
+}  // namespace
+}  // namespace kvx

@@ -1,0 +1,58 @@
+// The kvx-sim command line and the device and fault texts it takes.
+#include "sim/SimOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace kvx {
+namespace {
+
+TEST(SimOptions, ReadsEveryOption) {
+    std::string error;
+    const std::optional<SimOptions> options = ParseSimOptions(
+        {"--model", "4002", "--dut", "inductor:4.7m,0.5", "--seed", "42", "--fault", "late,ms=800,query=FETC:IMP?",
+         "--fault", "no-answer,count=all", "--device", "/dev/ttyS1", "--baud", "9600", "--transcript", "t.txt",
+         "--unplug-after", "3000"},
+        error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->model->name, "KVX-4002");
+    EXPECT_EQ(options->device.kind(), DeviceUnderTest::Kind::Inductor);
+    EXPECT_NEAR(options->device.dcResistance(), 0.5, 1e-12);
+    EXPECT_EQ(options->seed, 42u);
+    EXPECT_EQ(options->noise, 1e-4);
+    ASSERT_EQ(options->faults.size(), 2u);
+    EXPECT_EQ(options->faults[0].kind, FaultKind::LateAnswer);
+    EXPECT_EQ(options->faults[0].delayMs, 800);
+    EXPECT_EQ(options->faults[0].query, "FETC:IMP?");
+    EXPECT_EQ(options->faults[1].count, kEveryAnswer);
+    EXPECT_EQ(options->devicePath, "/dev/ttyS1");
+    EXPECT_EQ(options->baud, 9600);
+    EXPECT_EQ(options->transcriptPath, "t.txt");
+    EXPECT_EQ(options->unplugAfterMs, 3000);
+    EXPECT_FALSE(options->help);
+}
+
+TEST(SimOptions, RefusesWhatItCannotUse) {
+    const std::vector<std::vector<std::string>> wrong = {
+        {"--model", "KVX-5000"},      {"--dut", "diode"},           {"--dut", "capacitor:0"},
+        {"--dut", "resistor:1k,2"},   {"--dut", "capacitor:big"},   {"--fault", "melt"},
+        {"--fault", "late,ms=-1"},    {"--fault", "cut,keep"},      {"--baud", "fast"},
+        {"--seed", "-3"},             {"--unplug-after", "soon"},   {"--transcript"},
+        {"--verbose", "yes"},
+    };
+    for (const std::vector<std::string>& args : wrong) {
+        std::string error;
+        EXPECT_FALSE(ParseSimOptions(args, error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+TEST(SimOptions, DeviceTextsGiveTheirDefaults) {
+    std::string error;
+    EXPECT_EQ(DeviceUnderTest::Parse("capacitor", error)->description(), "capacitor 100 nF, ESR 50 mohm, D 0.001");
+    EXPECT_EQ(DeviceUnderTest::Parse("Resistor:4.7k", error)->description(), "resistor 4.7 Kohm");
+    EXPECT_EQ(DeviceUnderTest::Parse("open", error)->description(), "open leads, stray 50 fF");
+    EXPECT_EQ(DeviceUnderTest::Parse("short", error)->kind(), DeviceUnderTest::Kind::Short);
+}
+
+}  // namespace
+}  // namespace kvx
