@@ -40,8 +40,12 @@ void ScreenRenderer::render(const std::string& name, const ControlState& state) 
         } else {
             label->setText(QString::fromStdString(state.text));
             label->setAlignment(alignmentOf(state.align));
-            label->setStyleSheet(QStringLiteral("color: %1; background: %2;")
-                                     .arg(rgb(state.fontColor), rgb(state.backColor)));
+            QString style;
+            if (state.fontColor) style += QStringLiteral("color: %1;").arg(rgb(*state.fontColor));
+            if (state.backColor) {
+                style += QStringLiteral("background: %1;").arg(rgb(*state.backColor));
+            }
+            if (!style.isEmpty()) label->setStyleSheet(style);
         }
     }
     widget->setVisible(state.visible);

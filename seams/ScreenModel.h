@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace kvx {
@@ -14,8 +15,9 @@ struct ControlState {
     std::string text;
     std::string picture;  // file name in the image folder, empty for none
     bool visible = true;
-    std::uint32_t fontColor = 0xFFFFFF;  // 0xRRGGBB
-    std::uint32_t backColor = 0x000000;
+    // 0xRRGGBB; unset keeps the control's own colour.
+    std::optional<std::uint32_t> fontColor;
+    std::optional<std::uint32_t> backColor;
     TextAlign align = TextAlign::Left;
 
     bool operator==(const ControlState&) const = default;

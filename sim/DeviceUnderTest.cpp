@@ -63,7 +63,9 @@ DeviceUnderTest DeviceUnderTest::Inductor(double henry, double windingOhm) {
 
 DeviceUnderTest DeviceUnderTest::Resistor(double ohm) { return {Kind::Resistor, ohm, 0.0, 0.0}; }
 
-DeviceUnderTest DeviceUnderTest::Open(double strayFarad) { return {Kind::Open, strayFarad, 0.0, 0.0}; }
+DeviceUnderTest DeviceUnderTest::Open(double strayFarad) {
+    return {Kind::Open, strayFarad, 0.0, 0.0};
+}
 
 DeviceUnderTest DeviceUnderTest::Short() { return {Kind::Short, kShortHenry, kShortOhm, 0.0}; }
 
@@ -71,46 +73,57 @@ std::complex<double> DeviceUnderTest::impedance(double hertz) const {
     const double omega = 2.0 * std::numbers::pi * hertz;
     const Complex j(0.0, 1.0);
     switch (kind_) {
-    case Kind::Capacitor: {
-        // A lossy dielectric conducts in phase with the voltage: Y = wCD + jwC.
-        Complex dielectric = 1.0 / Complex(omega * value_ * loss_, omega * value_);
-        return resistance_ + j * omega * kCapacitorLeadHenry + dielectric;
-    }
-    case Kind::Inductor:
-        return Parallel(resistance_ + j * omega * value_, 1.0 / (j * omega * kInductorWindingFarad));
-    case Kind::Resistor:
-        return Parallel(value_ + j * omega * kResistorLeadHenry, 1.0 / (j * omega * kResistorShuntFarad));
-    case Kind::Open:
-        return 1.0 / Complex(1.0 / kOpenLeakageOhm, omega * value_);
-    case Kind::Short:
-        return resistance_ + j * omega * value_;
+        case Kind::Capacitor: {
+            // A lossy dielectric conducts in phase with the voltage: Y = wCD + jwC.
+            Complex dielectric = 1.0 / Complex(omega * value_ * loss_, omega * value_);
+            return resistance_ + j * omega * kCapacitorLeadHenry + dielectric;
+        }
+        case Kind::Inductor:
+            return Parallel(resistance_ + j * omega * value_,
+                            1.0 / (j * omega * kInductorWindingFarad));
+        case Kind::Resistor:
+            return Parallel(value_ + j * omega * kResistorLeadHenry,
+                            1.0 / (j * omega * kResistorShuntFarad));
+        case Kind::Open:
+            return 1.0 / Complex(1.0 / kOpenLeakageOhm, omega * value_);
+        case Kind::Short:
+            return resistance_ + j * omega * value_;
     }
     return {};
 }
 
 double DeviceUnderTest::dcResistance() const {
     switch (kind_) {
-    case Kind::Capacitor: return std::numeric_limits<double>::infinity();
-    case Kind::Inductor: return resistance_;
-    case Kind::Resistor: return value_;
-    case Kind::Open: return kOpenLeakageOhm;
-    case Kind::Short: return resistance_;
+        case Kind::Capacitor:
+            return std::numeric_limits<double>::infinity();
+        case Kind::Inductor:
+            return resistance_;
+        case Kind::Resistor:
+            return value_;
+        case Kind::Open:
+            return kOpenLeakageOhm;
+        case Kind::Short:
+            return resistance_;
     }
     return 0.0;
 }
 
 std::string DeviceUnderTest::description() const {
     switch (kind_) {
-    case Kind::Capacitor:
-        char loss[32];
-        std::snprintf(loss, sizeof loss, "%g", loss_);
-        return "capacitor " + Engineering(value_, "F") + ", ESR " + Engineering(resistance_, "ohm") + ", D " +
-               loss;
-    case Kind::Inductor:
-        return "inductor " + Engineering(value_, "H") + ", winding " + Engineering(resistance_, "ohm");
-    case Kind::Resistor: return "resistor " + Engineering(value_, "ohm");
-    case Kind::Open: return "open leads, stray " + Engineering(value_, "F");
-    case Kind::Short: return "shorted leads";
+        case Kind::Capacitor:
+            char loss[32];
+            std::snprintf(loss, sizeof loss, "%g", loss_);
+            return "capacitor " + Engineering(value_, "F") + ", ESR " +
+                   Engineering(resistance_, "ohm") + ", D " + loss;
+        case Kind::Inductor:
+            return "inductor " + Engineering(value_, "H") + ", winding " +
+                   Engineering(resistance_, "ohm");
+        case Kind::Resistor:
+            return "resistor " + Engineering(value_, "ohm");
+        case Kind::Open:
+            return "open leads, stray " + Engineering(value_, "F");
+        case Kind::Short:
+            return "shorted leads";
     }
     return {};
 }

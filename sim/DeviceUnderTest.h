@@ -11,12 +11,13 @@ namespace kvx {
 // complex impedance depends on the test frequency. Every reading the
 // simulated instrument gives is computed from it.
 class DeviceUnderTest {
-public:
+  public:
     enum class Kind { Capacitor, Inductor, Resistor, Open, Short };
 
     // A capacitor with series resistance and a dielectric of constant loss
     // tangent, on leads of 2 nH.
-    static DeviceUnderTest Capacitor(double farad, double esrOhm = 0.05, double lossTangent = 0.001);
+    static DeviceUnderTest Capacitor(double farad, double esrOhm = 0.05,
+                                     double lossTangent = 0.001);
     // A coil with its winding resistance and 5 pF of winding capacitance.
     static DeviceUnderTest Inductor(double henry, double windingOhm = 2.0);
     // A resistor with 10 nH of lead inductance and 0.3 pF across it.
@@ -39,7 +40,7 @@ public:
     // For people: "capacitor 100 nF, ESR 0.05 ohm, D 0.001".
     std::string description() const;
 
-private:
+  private:
     DeviceUnderTest(Kind kind, double value, double resistance, double loss)
         : kind_(kind), value_(value), resistance_(resistance), loss_(loss) {}
 

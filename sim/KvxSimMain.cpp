@@ -2,15 +2,15 @@
 #include "sim/LineServer.h"
 #include "sim/SimOptions.h"
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,14 +20,22 @@ void RequestStop(int) { stopRequested = 1; }
 
 speed_t SpeedOf(int baud) {
     switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    default: return B115200;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        default:
+            return B115200;
     }
 }
 
@@ -72,7 +80,8 @@ int main(int argc, char** argv) {
     if (path.empty()) {
         line = ::posix_openpt(O_RDWR | O_NOCTTY);
         char name[256] = {};
-        if (line < 0 || ::grantpt(line) != 0 || ::unlockpt(line) != 0 || ::ptsname_r(line, name, sizeof name) != 0) {
+        if (line < 0 || ::grantpt(line) != 0 || ::unlockpt(line) != 0 ||
+            ::ptsname_r(line, name, sizeof name) != 0) {
             return Fail(std::string("cannot open a pseudo-terminal: ") + std::strerror(errno));
         }
         path = name;
@@ -94,8 +103,8 @@ int main(int argc, char** argv) {
     for (const kvx::Fault& fault : options->faults) instrument.injectFault(fault);
 
     std::cout << path << std::endl;
-    std::cerr << "kvx-sim: " << options->model->name << " with " << options->device.description() << " on " << path
-              << '\n';
+    std::cerr << "kvx-sim: " << options->model->name << " with " << options->device.description()
+              << " on " << path << '\n';
 
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);

@@ -1,16 +1,19 @@
 #include "sim/LineServer.h"
 
+#include <poll.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <poll.h>
-#include <unistd.h>
 
 namespace kvx {
 
 LineServer::LineServer(SimulatedInstrument& instrument, int fd, std::ostream* transcript)
-    : instrument_(instrument), fd_(fd), transcript_(transcript), start_(std::chrono::steady_clock::now()) {}
+    : instrument_(instrument),
+      fd_(fd),
+      transcript_(transcript),
+      start_(std::chrono::steady_clock::now()) {}
 
 SimTime LineServer::elapsed() const { return std::chrono::steady_clock::now() - start_; }
 

@@ -15,7 +15,7 @@ namespace kvx {
 // from it go to the instrument, its answers are written back when they are
 // ready. POSIX only.
 class LineServer {
-public:
+  public:
     // transcript may be null.
     LineServer(SimulatedInstrument& instrument, int fd, std::ostream* transcript);
 
@@ -24,7 +24,7 @@ public:
     // line failed.
     bool run(const volatile std::sig_atomic_t& stop, std::int64_t stopAfterMs);
 
-private:
+  private:
     SimTime elapsed() const;
     bool readLines();
     void writeDueAnswers();

@@ -11,10 +11,10 @@ namespace kvx::sim {
 
 namespace {
 
-constexpr std::array<double, kRangeCount> kImpedanceRanges = {100e3, 30e3, 10e3, 3e3, 1e3,
+constexpr std::array<double, kRangeCount> kImpedanceRanges = {100e3, 30e3,  10e3, 3e3, 1e3,
                                                               300.0, 100.0, 30.0, 10.0};
-constexpr std::array<double, kRangeCount> kDcrRanges = {100e3, 30e3, 10e3, 3e3, 1e3,
-                                                        300.0, 100.0, 10.0,  1.0};
+constexpr std::array<double, kRangeCount> kDcrRanges = {100e3, 30e3,  10e3, 3e3, 1e3,
+                                                        300.0, 100.0, 10.0, 1.0};
 constexpr double kTopRangeReachOhm = 100e6;
 constexpr double kRangeReachFactor = 4.0;
 // Below this quality factor a part counts as a resistor for AUTO LCZ.
@@ -70,47 +70,91 @@ bool BeyondRange(double ohms, int range, bool dcr) {
 
 double PrimaryOf(int function, const Sample& sample) {
     switch (function) {
-    case 1: case 2: return Cs(sample);
-    case 3: case 4: return Cp(sample);
-    case 5: case 6: return Lp(sample);
-    case 7: case 8: return Ls(sample);
-    case 9: case 11: return R(sample);
-    case 10: return Rp(sample);
-    case kFunctionDcr: return sample.dcResistance;
-    default: return std::abs(sample.impedance);
+        case 1:
+        case 2:
+            return Cs(sample);
+        case 3:
+        case 4:
+            return Cp(sample);
+        case 5:
+        case 6:
+            return Lp(sample);
+        case 7:
+        case 8:
+            return Ls(sample);
+        case 9:
+        case 11:
+            return R(sample);
+        case 10:
+            return Rp(sample);
+        case kFunctionDcr:
+            return sample.dcResistance;
+        default:
+            return std::abs(sample.impedance);
     }
 }
 
 double SecondaryOf(int function, const Sample& sample) {
     switch (function) {
-    case 1: case 7: return R(sample);
-    case 3: case 5: return Rp(sample);
-    case 2: case 4: case 15: return D(sample);
-    case 6: case 8: case 9: case 10: case 16: return Q(sample);
-    case 11: return X(sample);
-    case 13: return Theta(sample);
-    case 14: return Theta(sample) * 180.0 / std::numbers::pi;
-    default: return 0.0;
+        case 1:
+        case 7:
+            return R(sample);
+        case 3:
+        case 5:
+            return Rp(sample);
+        case 2:
+        case 4:
+        case 15:
+            return D(sample);
+        case 6:
+        case 8:
+        case 9:
+        case 10:
+        case 16:
+            return Q(sample);
+        case 11:
+            return X(sample);
+        case 13:
+            return Theta(sample);
+        case 14:
+            return Theta(sample) * 180.0 / std::numbers::pi;
+        default:
+            return 0.0;
     }
 }
 
 double MonitorOf(int monitor, int function, double nominal, const Sample& sample) {
     switch (monitor) {
-    case 1: return std::abs(sample.impedance);
-    case 2: return D(sample);
-    case 3: return Q(sample);
-    case kMonitorVac: return sample.vac;
-    case kMonitorIac: return sample.iac;
-    case kMonitorAbs: return PrimaryOf(function, sample) - nominal;
-    case kMonitorRel: return Ratio(PrimaryOf(function, sample) - nominal, std::fabs(nominal)) * 100.0;
-    case 8: return Theta(sample);
-    case 9: return Theta(sample) * 180.0 / std::numbers::pi;
-    case 10: return R(sample);
-    case 11: return X(sample);
-    case 12: return Y(sample).real();
-    case 13: return Y(sample).imag();
-    case 14: return std::abs(Y(sample));
-    default: return 0.0;
+        case 1:
+            return std::abs(sample.impedance);
+        case 2:
+            return D(sample);
+        case 3:
+            return Q(sample);
+        case kMonitorVac:
+            return sample.vac;
+        case kMonitorIac:
+            return sample.iac;
+        case kMonitorAbs:
+            return PrimaryOf(function, sample) - nominal;
+        case kMonitorRel:
+            return Ratio(PrimaryOf(function, sample) - nominal, std::fabs(nominal)) * 100.0;
+        case 8:
+            return Theta(sample);
+        case 9:
+            return Theta(sample) * 180.0 / std::numbers::pi;
+        case 10:
+            return R(sample);
+        case 11:
+            return X(sample);
+        case 12:
+            return Y(sample).real();
+        case 13:
+            return Y(sample).imag();
+        case 14:
+            return std::abs(Y(sample));
+        default:
+            return 0.0;
     }
 }
 

@@ -10,9 +10,9 @@ struct Sample {
     double frequencyHz = 1000.0;
     std::complex<double> impedance;
     double dcResistance = 0.0;
-    double vac = 0.0;  // AC voltage across the device, V
-    double iac = 0.0;  // AC current through it, A
-    int range = 0;     // range number 0..8 it was measured on
+    double vac = 0.0;       // AC voltage across the device, V
+    double iac = 0.0;       // AC current through it, A
+    int range = 0;          // range number 0..8 it was measured on
     bool overflow = false;  // beyond what that range can measure
 };
 

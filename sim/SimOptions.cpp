@@ -50,7 +50,8 @@ std::optional<Fault> ParseFault(std::string_view spec, std::string& error) {
         const std::string_view item = spec.substr(0, comma);
         const std::size_t equals = item.find('=');
         const std::string_view key = item.substr(0, equals);
-        const std::string_view value = equals == std::string_view::npos ? std::string_view{} : item.substr(equals + 1);
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view{} : item.substr(equals + 1);
         std::optional<int> number = ParseInteger<int>(value);
         if (key == "query") {
             fault.query = std::string(value);
@@ -74,7 +75,8 @@ std::optional<Fault> ParseFault(std::string_view spec, std::string& error) {
     return fault;
 }
 
-std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args,
+                                          std::string& error) {
     SimOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
@@ -83,7 +85,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             continue;
         }
         if (i + 1 >= args.size()) {
-            error = option.starts_with("--") ? option + " needs a value" : "unknown option " + option;
+            error =
+                option.starts_with("--") ? option + " needs a value" : "unknown option " + option;
             return std::nullopt;
         }
         const std::string& value = args[++i];

@@ -114,7 +114,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -126,10 +127,12 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 // form, in any case.
 bool NodeMatches(std::string_view pattern, std::string_view node) {
     std::size_t shortLength = 0;
-    while (shortLength < pattern.size() && !std::islower(static_cast<unsigned char>(pattern[shortLength]))) {
+    while (shortLength < pattern.size() &&
+           !std::islower(static_cast<unsigned char>(pattern[shortLength]))) {
         ++shortLength;
     }
-    return EqualIgnoringCase(node, pattern.substr(0, shortLength)) || EqualIgnoringCase(node, pattern);
+    return EqualIgnoringCase(node, pattern.substr(0, shortLength)) ||
+           EqualIgnoringCase(node, pattern);
 }
 
 bool HeaderMatches(std::string_view pattern, std::string_view header) {
@@ -228,30 +231,38 @@ struct SimulatedInstrument::Impl {
     std::optional<sim::Sample> last;
 
     std::vector<SimulatedAnswer> receiveLine(std::string_view line, SimTime at);
-    std::vector<SimulatedAnswer> spoil(SimulatedAnswer answer, const std::vector<std::string>& queries);
+    std::vector<SimulatedAnswer> spoil(SimulatedAnswer answer,
+                                       const std::vector<std::string>& queries);
 
     int function() const {
         return s.autoLcz ? sim::AutoLczFunction(device.impedance(s.frequencyHz)) : s.function;
     }
     bool dcr() const { return function() == kFunctionDcr; }
-    bool alcHolds() const { return s.levelIsCurrent ? s.levelAmp <= kAlcMaxAmp : s.levelVolt <= kAlcMaxVolt; }
+    bool alcHolds() const {
+        return s.levelIsCurrent ? s.levelAmp <= kAlcMaxAmp : s.levelVolt <= kAlcMaxVolt;
+    }
     // The impedance the nominal value stands for at the test frequency.
     double nominalOhms() const {
         const double omega = 2.0 * std::numbers::pi * s.frequencyHz;
         switch (FunctionFamilyOf(function())) {
-        case FunctionFamily::Capacitance: return 1.0 / (omega * s.nominal);
-        case FunctionFamily::Inductance: return omega * s.nominal;
-        default: return s.nominal;
+            case FunctionFamily::Capacitance:
+                return 1.0 / (omega * s.nominal);
+            case FunctionFamily::Inductance:
+                return omega * s.nominal;
+            default:
+                return s.nominal;
         }
     }
     int rangeFor(double ohms) const {
         switch (s.rangeMode) {
-        case RangeMode::Fixed:
-        case RangeMode::Hold: return s.range;
-        case RangeMode::Nominal:
-            if (nominalOhms() > 0.0) return sim::AutoRange(nominalOhms(), dcr());
-            return sim::AutoRange(ohms, dcr());
-        case RangeMode::Auto: break;
+            case RangeMode::Fixed:
+            case RangeMode::Hold:
+                return s.range;
+            case RangeMode::Nominal:
+                if (nominalOhms() > 0.0) return sim::AutoRange(nominalOhms(), dcr());
+                return sim::AutoRange(ohms, dcr());
+            case RangeMode::Auto:
+                break;
         }
         return sim::AutoRange(ohms, dcr());
     }
@@ -293,9 +304,18 @@ SimTime SimulatedInstrument::Impl::measuringTime() const {
     double baseMs = 0.0;
     double periods = 0.0;
     switch (s.speed) {
-    case MeasureSpeed::Fast: baseMs = 50.0; periods = 1.0; break;
-    case MeasureSpeed::Medium: baseMs = 200.0; periods = 2.0; break;
-    case MeasureSpeed::Slow: baseMs = 450.0; periods = 3.0; break;
+        case MeasureSpeed::Fast:
+            baseMs = 50.0;
+            periods = 1.0;
+            break;
+        case MeasureSpeed::Medium:
+            baseMs = 200.0;
+            periods = 2.0;
+            break;
+        case MeasureSpeed::Slow:
+            baseMs = 450.0;
+            periods = 3.0;
+            break;
     }
     const double oneMs = baseMs + (dcr() ? 0.0 : periods * 1000.0 / s.frequencyHz);
     const double totalMs = s.triggerDelayMs + s.average * oneMs;
@@ -324,7 +344,8 @@ sim::Sample SimulatedInstrument::Impl::measure() {
         sample.vac = s.levelVolt;
         sample.iac = s.levelVolt / ohms;
     } else {
-        const std::complex<double> current = s.levelVolt / (static_cast<double>(s.sourceResistanceOhm) + sample.impedance);
+        const std::complex<double> current =
+            s.levelVolt / (static_cast<double>(s.sourceResistanceOhm) + sample.impedance);
         sample.iac = std::abs(current);
         sample.vac = std::abs(current * sample.impedance);
     }
@@ -355,13 +376,15 @@ sim::Sample SimulatedInstrument::Impl::fetch(SimTime& now) {
     return *last;
 }
 
-std::string SimulatedInstrument::Impl::comparatorField(double primary, double secondary, bool overflow) const {
+std::string SimulatedInstrument::Impl::comparatorField(double primary, double secondary,
+                                                       bool overflow) const {
     if (dcr() && !s.compOn) return std::string(kCompOffField);
     const bool secondaryIn = !overflow && Within(secondary, s.secondaryLimits);
     std::string field(kOutField);
     if (!overflow) {
-        const double judged =
-            s.compMode == CompMode::Percent ? (primary - s.nominal) / std::fabs(s.nominal) * 100.0 : primary;
+        const double judged = s.compMode == CompMode::Percent
+                                  ? (primary - s.nominal) / std::fabs(s.nominal) * 100.0
+                                  : primary;
         for (int bin = 1; bin <= s.binCount; ++bin) {
             if (!Within(judged, s.bins[static_cast<std::size_t>(bin - 1)])) continue;
             field = (s.auxOn && !dcr() && !secondaryIn) ? std::string(kAuxField)
@@ -381,23 +404,30 @@ std::string SimulatedInstrument::Impl::pollAnswer(Poll poll, SimTime& now) {
     auto monitor = [&](std::size_t slot) {
         const int kind = s.monitors[slot];
         if (kind == kMonitorOff || dcr()) return 0.0;
-        if (sample.overflow && kind != kMonitorVac && kind != kMonitorIac) return sim::kOverflowValue;
+        if (sample.overflow && kind != kMonitorVac && kind != kMonitorIac)
+            return sim::kOverflowValue;
         return sim::MonitorOf(kind, fn, s.nominal, sample);
     };
-    const std::string field = s.compOn || dcr() ? "," + comparatorField(primary, secondary, sample.overflow) : "";
+    const std::string field =
+        s.compOn || dcr() ? "," + comparatorField(primary, secondary, sample.overflow) : "";
 
     switch (poll) {
-    case Poll::Fetch:
-        if (dcr()) return ValueText(primary, kFetchDecimals) + field;
-        return ValueText(primary, kFetchDecimals) + "," + ValueText(secondary, kFetchDecimals) + field;
-    case Poll::Impedance:
-        if (dcr()) return ValueText(primary, kImpDecimals) + field;
-        return ValueText(primary, kImpDecimals) + "," + ValueText(secondary, kImpDecimals) + "," +
-               ValueText(monitor(0), kImpDecimals) + "," + ValueText(monitor(1), kImpDecimals) + field;
-    case Poll::Main:
-        return ValueText(primary, kFetchDecimals) + "," + ValueText(dcr() ? 0.0 : secondary, kFetchDecimals);
-    case Poll::Monitor1: return ValueText(monitor(0), kImpDecimals);
-    case Poll::Monitor2: return ValueText(monitor(1), kImpDecimals);
+        case Poll::Fetch:
+            if (dcr()) return ValueText(primary, kFetchDecimals) + field;
+            return ValueText(primary, kFetchDecimals) + "," + ValueText(secondary, kFetchDecimals) +
+                   field;
+        case Poll::Impedance:
+            if (dcr()) return ValueText(primary, kImpDecimals) + field;
+            return ValueText(primary, kImpDecimals) + "," + ValueText(secondary, kImpDecimals) +
+                   "," + ValueText(monitor(0), kImpDecimals) + "," +
+                   ValueText(monitor(1), kImpDecimals) + field;
+        case Poll::Main:
+            return ValueText(primary, kFetchDecimals) + "," +
+                   ValueText(dcr() ? 0.0 : secondary, kFetchDecimals);
+        case Poll::Monitor1:
+            return ValueText(monitor(0), kImpDecimals);
+        case Poll::Monitor2:
+            return ValueText(monitor(1), kImpDecimals);
     }
     return {};
 }
@@ -406,14 +436,17 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
     using C = Command;
     static const std::vector<Entry> table = {
         {"*IDN", true, false,
-         [](C& c) { return Answer(std::string(c.impl.model->reportedName) + ",SIMULATED,00000001,V1.00"); }},
+         [](C& c) {
+             return Answer(std::string(c.impl.model->reportedName) + ",SIMULATED,00000001,V1.00");
+         }},
 
         // Measurement function.
         {"FUNCtion", false, true,
          [](C& c) {
              const std::string word = Upper(Trim(c.args));
              for (int number = 1; number <= kFunctionCount; ++number) {
-                 if (word == Upper(FunctionCommandWord(number)) || word == Upper(FunctionName(number))) {
+                 if (word == Upper(FunctionCommandWord(number)) ||
+                     word == Upper(FunctionName(number))) {
                      c.s.function = number;
                      c.s.autoLcz = false;
                      return Accepted();
@@ -421,7 +454,8 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
              }
              return Accepted(false);
          }},
-        {"FUNCtion", true, false, [](C& c) { return Answer(std::string(FunctionCommandWord(c.impl.function()))); }},
+        {"FUNCtion", true, false,
+         [](C& c) { return Answer(std::string(FunctionCommandWord(c.impl.function()))); }},
         {"FUNCtion:IMPedance:AUTO", false, true,
          [](C& c) {
              std::optional<bool> on = OnOff(c.args);
@@ -431,7 +465,8 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
              c.s.autoLcz = *on;
              return Accepted();
          }},
-        {"FUNCtion:IMPedance:AUTO", true, false, [](C& c) { return Answer(c.s.autoLcz ? "ON" : "OFF"); }},
+        {"FUNCtion:IMPedance:AUTO", true, false,
+         [](C& c) { return Answer(c.s.autoLcz ? "ON" : "OFF"); }},
 
         // Ranges: one range state, set and read through either spelling.
         {"FUNCtion:IMPedance:RANGe", false, true,
@@ -442,10 +477,14 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
              c.s.rangeMode = RangeMode::Fixed;
              return Accepted();
          }},
-        {"FUNCtion:IMPedance:RANGe", true, false, [](C& c) { return Answer(std::to_string(c.impl.rangeInUse())); }},
-        {"FUNCtion:DCR:RANGe", false, true, [](C& c) { return Find("FUNC:IMP:RANG", false)->handler(c); }},
-        {"FUNCtion:DCR:RANGe", true, false, [](C& c) { return Answer(std::to_string(c.impl.rangeInUse())); }},
-        {"FUNCtion:DCRP:RANGe", true, false, [](C& c) { return Answer(std::to_string(c.impl.rangeInUse())); }},
+        {"FUNCtion:IMPedance:RANGe", true, false,
+         [](C& c) { return Answer(std::to_string(c.impl.rangeInUse())); }},
+        {"FUNCtion:DCR:RANGe", false, true,
+         [](C& c) { return Find("FUNC:IMP:RANG", false)->handler(c); }},
+        {"FUNCtion:DCR:RANGe", true, false,
+         [](C& c) { return Answer(std::to_string(c.impl.rangeInUse())); }},
+        {"FUNCtion:DCRP:RANGe", true, false,
+         [](C& c) { return Answer(std::to_string(c.impl.rangeInUse())); }},
         {"FUNCtion:IMPedance:RANGe:AUTO", false, true,
          [](C& c) {
              const std::string word = Upper(Trim(c.args));
@@ -465,8 +504,10 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
                                                                              : 3;
              return Answer(std::string(kRangeModeWords[index]));
          }},
-        {"FUNCtion:RANGe:AUTO", false, true, [](C& c) { return Find("FUNC:IMP:RANG:AUTO", false)->handler(c); }},
-        {"FUNCtion:RANGe:AUTO", true, false, [](C& c) { return Find("FUNC:IMP:RANG:AUTO", true)->handler(c); }},
+        {"FUNCtion:RANGe:AUTO", false, true,
+         [](C& c) { return Find("FUNC:IMP:RANG:AUTO", false)->handler(c); }},
+        {"FUNCtion:RANGe:AUTO", true, false,
+         [](C& c) { return Find("FUNC:IMP:RANG:AUTO", true)->handler(c); }},
 
         // Monitors.
         {"FUNCtion:MON1", false, false,
@@ -480,7 +521,8 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
              }
              return Accepted(false);
          }},
-        {"FUNCtion:MON1", true, false, [](C& c) { return Answer(std::string(MonitorCommandWord(c.s.monitors[0]))); }},
+        {"FUNCtion:MON1", true, false,
+         [](C& c) { return Answer(std::string(MonitorCommandWord(c.s.monitors[0]))); }},
         {"FUNCtion:MON2", false, false,
          [](C& c) {
              const std::string word = Upper(Trim(c.args));
@@ -492,7 +534,8 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
              }
              return Accepted(false);
          }},
-        {"FUNCtion:MON2", true, false, [](C& c) { return Answer(std::string(MonitorCommandWord(c.s.monitors[1]))); }},
+        {"FUNCtion:MON2", true, false,
+         [](C& c) { return Answer(std::string(MonitorCommandWord(c.s.monitors[1]))); }},
 
         // Test signal.
         {"FREQuency", false, true,
@@ -502,22 +545,26 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
              c.s.frequencyHz = std::clamp(*hertz, kMinFrequencyHz, c.impl.model->topFrequencyHz);
              return Accepted();
          }},
-        {"FREQuency", true, false, [](C& c) { return Answer(ValueText(c.s.frequencyHz, kFrequencyDecimals)); }},
+        {"FREQuency", true, false,
+         [](C& c) { return Answer(ValueText(c.s.frequencyHz, kFrequencyDecimals)); }},
         {"LEVel:VOLTage", false, true,
          [](C& c) {
              std::optional<int> word = WordIndex(c.args, kMinMaxWords);
-             std::optional<double> volt = word ? (*word == 0 ? kMinVolt : kMaxVolt) : ParseNumber(c.args);
+             std::optional<double> volt =
+                 word ? (*word == 0 ? kMinVolt : kMaxVolt) : ParseNumber(c.args);
              if (!volt) return Accepted(false);
              c.impl.setVoltage(*volt);
              return Accepted();
          }},
-        {"LEVel:VOLTage", true, false, [](C& c) { return Answer(c.impl.levelText(c.s.levelVolt)); }},
+        {"LEVel:VOLTage", true, false,
+         [](C& c) { return Answer(c.impl.levelText(c.s.levelVolt)); }},
         {"VOLTage", false, true, [](C& c) { return Find("LEV:VOLT", false)->handler(c); }},
         {"VOLTage", true, false, [](C& c) { return Answer(c.impl.levelText(c.s.levelVolt)); }},
         {"LEVel:CURRent", false, true,
          [](C& c) {
              std::optional<int> word = WordIndex(c.args, kMinMaxWords);
-             std::optional<double> amp = word ? (*word == 0 ? kMinAmp : kMaxAmp) : ParseNumber(c.args);
+             std::optional<double> amp =
+                 word ? (*word == 0 ? kMinAmp : kMaxAmp) : ParseNumber(c.args);
              if (!amp) return Accepted(false);
              c.impl.setCurrent(*amp);
              return Accepted();
@@ -534,9 +581,12 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
              c.s.sourceResistanceOhm = *ohm;
              return Accepted();
          }},
-        {"LEVel:SRESistance", true, false, [](C& c) { return Answer(std::to_string(c.s.sourceResistanceOhm)); }},
-        {"VOLTage:SRESistance", false, true, [](C& c) { return Find("LEV:SRES", false)->handler(c); }},
-        {"VOLTage:SRESistance", true, false, [](C& c) { return Answer(std::to_string(c.s.sourceResistanceOhm)); }},
+        {"LEVel:SRESistance", true, false,
+         [](C& c) { return Answer(std::to_string(c.s.sourceResistanceOhm)); }},
+        {"VOLTage:SRESistance", false, true,
+         [](C& c) { return Find("LEV:SRES", false)->handler(c); }},
+        {"VOLTage:SRESistance", true, false,
+         [](C& c) { return Answer(std::to_string(c.s.sourceResistanceOhm)); }},
         {"LEVel:ALC", false, true,
          [](C& c) {
              std::optional<bool> on = OnOff(c.args);
@@ -575,7 +625,8 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
              c.s.speed = static_cast<MeasureSpeed>(*speed);
              return Accepted();
          }},
-        {"APERture:RATE", true, false, [](C& c) { return Answer(std::string(WordOf(c.s.speed, kSpeedWords))); }},
+        {"APERture:RATE", true, false,
+         [](C& c) { return Answer(std::string(WordOf(c.s.speed, kSpeedWords))); }},
         {"APERture:AVG", false, true,
          [](C& c) {
              std::optional<int> count = WholeNumber(c.args);
@@ -606,10 +657,12 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
          [](C& c) {
              std::optional<double> seconds = ParseNumber(c.args);
              if (!seconds) return Accepted(false);
-             c.s.triggerDelayMs = static_cast<int>(std::clamp<long long>(std::llround(*seconds * 1000.0), 0, kMaxDelayMs));
+             c.s.triggerDelayMs = static_cast<int>(
+                 std::clamp<long long>(std::llround(*seconds * 1000.0), 0, kMaxDelayMs));
              return Accepted();
          }},
-        {"TRIGger:DLY", true, false, [](C& c) { return Answer(Fixed("%.3fS", c.s.triggerDelayMs / 1000.0)); }},
+        {"TRIGger:DLY", true, false,
+         [](C& c) { return Answer(Fixed("%.3fS", c.s.triggerDelayMs / 1000.0)); }},
 
         // Comparator.
         {"COMParator:STATe", false, false,
@@ -666,7 +719,8 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
              std::optional<int> bin = WholeNumber(c.args);
              if (!bin || *bin < 1 || *bin > kBinCount) return Outcome{};
              const LimitPair& limits = c.s.bins[static_cast<std::size_t>(*bin - 1)];
-             return Answer(ValueText(limits.lower, kNominalDecimals) + "," + ValueText(limits.upper, kNominalDecimals));
+             return Answer(ValueText(limits.lower, kNominalDecimals) + "," +
+                           ValueText(limits.upper, kNominalDecimals));
          }},
         {"COMParator:SLIMit", false, false,
          [](C& c) {
@@ -741,22 +795,28 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
 
         // Readings.
         {"FETCh", true, false, [](C& c) { return Answer(c.impl.pollAnswer(Poll::Fetch, c.now)); }},
-        {"FETCh:IMPedance", true, false, [](C& c) { return Answer(c.impl.pollAnswer(Poll::Impedance, c.now)); }},
-        {"FETCh:MAIN", true, false, [](C& c) { return Answer(c.impl.pollAnswer(Poll::Main, c.now)); }},
-        {"FETCh:MON1", true, false, [](C& c) { return Answer(c.impl.pollAnswer(Poll::Monitor1, c.now)); }},
-        {"FETCh:MON2", true, false, [](C& c) { return Answer(c.impl.pollAnswer(Poll::Monitor2, c.now)); }},
+        {"FETCh:IMPedance", true, false,
+         [](C& c) { return Answer(c.impl.pollAnswer(Poll::Impedance, c.now)); }},
+        {"FETCh:MAIN", true, false,
+         [](C& c) { return Answer(c.impl.pollAnswer(Poll::Main, c.now)); }},
+        {"FETCh:MON1", true, false,
+         [](C& c) { return Answer(c.impl.pollAnswer(Poll::Monitor1, c.now)); }},
+        {"FETCh:MON2", true, false,
+         [](C& c) { return Answer(c.impl.pollAnswer(Poll::Monitor2, c.now)); }},
     };
     return table;
 }
 
-const SimulatedInstrument::Impl::Entry* SimulatedInstrument::Impl::Find(std::string_view header, bool query) {
+const SimulatedInstrument::Impl::Entry* SimulatedInstrument::Impl::Find(std::string_view header,
+                                                                        bool query) {
     for (const Entry& entry : Table()) {
         if (entry.query == query && HeaderMatches(entry.header, header)) return &entry;
     }
     return nullptr;
 }
 
-std::vector<SimulatedAnswer> SimulatedInstrument::Impl::receiveLine(std::string_view line, SimTime at) {
+std::vector<SimulatedAnswer> SimulatedInstrument::Impl::receiveLine(std::string_view line,
+                                                                    SimTime at) {
     SimTime now = std::max(at, busyUntil) + processing;
     std::vector<std::string> answers;
     std::vector<std::string> queries;
@@ -773,7 +833,8 @@ std::vector<SimulatedAnswer> SimulatedInstrument::Impl::receiveLine(std::string_
         }
         const std::size_t blank = piece.find_first_of(" \t");
         std::string_view header = piece.substr(0, blank);
-        const std::string_view args = blank == std::string_view::npos ? std::string_view{} : piece.substr(blank + 1);
+        const std::string_view args =
+            blank == std::string_view::npos ? std::string_view{} : piece.substr(blank + 1);
         const bool absolute = header.front() == ':' || header.front() == '*';
         if (header.front() == ':') header.remove_prefix(1);
         const bool query = !header.empty() && header.back() == '?';
@@ -820,29 +881,42 @@ std::vector<SimulatedAnswer> SimulatedInstrument::Impl::receiveLine(std::string_
     return spoil({text + "\n", now}, queries);
 }
 
-std::vector<SimulatedAnswer> SimulatedInstrument::Impl::spoil(SimulatedAnswer answer,
-                                                              const std::vector<std::string>& queries) {
+std::vector<SimulatedAnswer> SimulatedInstrument::Impl::spoil(
+    SimulatedAnswer answer, const std::vector<std::string>& queries) {
     std::vector<SimulatedAnswer> result{std::move(answer)};
     for (ActiveFault& active : faults) {
         const Fault& fault = active.fault;
         const std::string wanted = Upper(Trim(fault.query));
-        if (!wanted.empty() && std::find(queries.begin(), queries.end(), wanted) == queries.end()) continue;
+        if (!wanted.empty() && std::find(queries.begin(), queries.end(), wanted) == queries.end())
+            continue;
         if (active.seen++ < fault.skip) continue;
         if (fault.count != kEveryAnswer && active.spoiled >= fault.count) continue;
         ++active.spoiled;
         if (result.empty()) continue;
         std::string& text = result.front().text;
         switch (fault.kind) {
-        case FaultKind::NoAnswer: result.clear(); break;
-        case FaultKind::LateAnswer: result.front().ready += std::chrono::milliseconds(fault.delayMs); break;
-        case FaultKind::CutShort: {
-            const std::size_t keep = fault.keepChars < 0 ? text.size() / 2 : static_cast<std::size_t>(fault.keepChars);
-            text.resize(std::min(keep, text.size() - 1));
-            break;
-        }
-        case FaultKind::Glued: text += text; break;
-        case FaultKind::Garbage: text = fault.garbage + text; break;
-        case FaultKind::UpperCaseE: std::replace(text.begin(), text.end(), 'e', 'E'); break;
+            case FaultKind::NoAnswer:
+                result.clear();
+                break;
+            case FaultKind::LateAnswer:
+                result.front().ready += std::chrono::milliseconds(fault.delayMs);
+                break;
+            case FaultKind::CutShort: {
+                const std::size_t keep = fault.keepChars < 0
+                                             ? text.size() / 2
+                                             : static_cast<std::size_t>(fault.keepChars);
+                text.resize(std::min(keep, text.size() - 1));
+                break;
+            }
+            case FaultKind::Glued:
+                text += text;
+                break;
+            case FaultKind::Garbage:
+                text = fault.garbage + text;
+                break;
+            case FaultKind::UpperCaseE:
+                std::replace(text.begin(), text.end(), 'e', 'E');
+                break;
         }
     }
     return result;
@@ -877,7 +951,9 @@ void SimulatedInstrument::setNoise(double relative, std::uint64_t seed) {
     impl_->random.seed(seed);
 }
 
-void SimulatedInstrument::setProcessingTime(SimTime time) { impl_->processing = std::max(SimTime{}, time); }
+void SimulatedInstrument::setProcessingTime(SimTime time) {
+    impl_->processing = std::max(SimTime{}, time);
+}
 
 SimTime SimulatedInstrument::processingTime() const { return impl_->processing; }
 

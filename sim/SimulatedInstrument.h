@@ -129,7 +129,7 @@ struct Fault {
         return *this;
     }
 
-private:
+  private:
     static Fault Of(FaultKind kind) {
         Fault fault;
         fault.kind = kind;
@@ -157,7 +157,7 @@ struct ReceivedLine {
 // is reached by: a transport hands it complete lines with their arrival time
 // and puts the answers on its line from their ready time on.
 class SimulatedInstrument {
-public:
+  public:
     explicit SimulatedInstrument(const SimulatedModel& model = DefaultSimulatedModel(),
                                  DeviceUnderTest device = DeviceUnderTest::Capacitor(100e-9));
     ~SimulatedInstrument();
@@ -195,7 +195,7 @@ public:
     const std::deque<ReceivedLine>& received() const;
     void clearReceived();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -33,7 +33,8 @@ bool SimulatedPort::open(int number, std::string& errorText) {
         return false;
     }
     if (!pluggedIn_) {
-        errorText = "COM" + std::to_string(number) + ": the " + deviceName(number) + " is not connected.";
+        errorText =
+            "COM" + std::to_string(number) + ": the " + deviceName(number) + " is not connected.";
         return false;
     }
     open_ = true;
@@ -63,7 +64,8 @@ void SimulatedPort::write(std::string_view text) {
             partialLine_ += c;
             continue;
         }
-        for (const SimulatedAnswer& answer : instrument_->receiveLine(partialLine_, at)) send(answer);
+        for (const SimulatedAnswer& answer : instrument_->receiveLine(partialLine_, at))
+            send(answer);
         partialLine_.clear();
     }
     inputFree_ = at;
@@ -122,7 +124,8 @@ void SimulatedPort::armNotification() {
     }
     // Round up: the timer must not fire before the last character is in.
     const auto dueMs = std::chrono::ceil<std::chrono::milliseconds>(notifications_.front()).count();
-    receivedTimer_->setInterval(static_cast<int>(std::max<std::int64_t>(0, dueMs - clock_.nowMs())));
+    receivedTimer_->setInterval(
+        static_cast<int>(std::max<std::int64_t>(0, dueMs - clock_.nowMs())));
     receivedTimer_->start();
 }
 

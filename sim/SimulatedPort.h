@@ -18,9 +18,9 @@ namespace kvx {
 // from a clock timer, so it fires only while the event loop runs (a
 // VirtualClock's runFor, a QtClock's Qt event loop), never inside a sleep.
 class SimulatedPort final : public Port {
-public:
-    explicit SimulatedPort(Clock& clock,
-                           std::unique_ptr<SimulatedInstrument> instrument = std::make_unique<SimulatedInstrument>());
+  public:
+    explicit SimulatedPort(Clock& clock, std::unique_ptr<SimulatedInstrument> instrument =
+                                             std::make_unique<SimulatedInstrument>());
     ~SimulatedPort() override;
     SimulatedPort(const SimulatedPort&) = delete;
     SimulatedPort& operator=(const SimulatedPort&) = delete;
@@ -50,7 +50,7 @@ public:
     SimulatedInstrument& instrument() { return *instrument_; }
     const SimulatedInstrument& instrument() const { return *instrument_; }
 
-private:
+  private:
     // Characters on their way to the port, the first arriving at `start` +
     // one character time.
     struct InFlight {

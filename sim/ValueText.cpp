@@ -25,15 +25,29 @@ bool IsUnit(std::string_view upper) {
 
 std::optional<double> Multiplier(char letter) {
     switch (letter) {
-    case 'f': return 1e-15;
-    case 'p': case 'P': return 1e-12;
-    case 'n': case 'N': return 1e-9;
-    case 'u': case 'U': return 1e-6;
-    case 'm': return 1e-3;
-    case 'k': case 'K': return 1e3;
-    case 'M': return 1e6;
-    case 'g': case 'G': return 1e9;
-    default: return std::nullopt;
+        case 'f':
+            return 1e-15;
+        case 'p':
+        case 'P':
+            return 1e-12;
+        case 'n':
+        case 'N':
+            return 1e-9;
+        case 'u':
+        case 'U':
+            return 1e-6;
+        case 'm':
+            return 1e-3;
+        case 'k':
+        case 'K':
+            return 1e3;
+        case 'M':
+            return 1e6;
+        case 'g':
+        case 'G':
+            return 1e9;
+        default:
+            return std::nullopt;
     }
 }
 

@@ -51,7 +51,8 @@ Layout LayoutOf(std::string_view query, bool dcr, bool comp, bool aux) {
     if (query == "FETC:MAIN?") return {{{1, 13}, {15, 27}}, {}};
     if (query == "FETC:MON1?" || query == "FETC:MON2?") return {{{1, 12}}, {}};
     if (dcr) return fetch ? Layout{{{1, 13}}, Field{15, 21}} : Layout{{{1, 12}}, Field{14, 20}};
-    Layout layout = fetch ? Layout{{{1, 13}, {15, 27}}, {}} : Layout{{{1, 12}, {14, 25}, {27, 38}, {40, 51}}, {}};
+    Layout layout = fetch ? Layout{{{1, 13}, {15, 27}}, {}}
+                          : Layout{{{1, 12}, {14, 25}, {27, 38}, {40, 51}}, {}};
     const std::size_t start = fetch ? 29 : 53;
     if (comp) layout.comparator = Field{start, start + (aux ? 13 : 6)};
     return layout;
@@ -69,13 +70,14 @@ bool IsValueField(std::string_view text) {
 
 bool IsVerdict(std::string_view text) {
     if (text == "OUT    " || text == "AUX    " || text == "OFF    ") return true;
-    return text.size() == 7 && text.substr(0, 4) == "BIN " && text[4] >= '1' && text[4] <= '9' && text.substr(5) == "  ";
+    return text.size() == 7 && text.substr(0, 4) == "BIN " && text[4] >= '1' && text[4] <= '9' &&
+           text.substr(5) == "  ";
 }
 
 TEST(PollAnswers, HaveTheFixedLengthAndFieldsInEveryStateForEveryDeviceAndFunction) {
     const std::vector<DeviceUnderTest> devices = {
-        DeviceUnderTest::Capacitor(100e-9), DeviceUnderTest::Inductor(1e-3), DeviceUnderTest::Resistor(4.7e3),
-        DeviceUnderTest::Open(), DeviceUnderTest::Short()};
+        DeviceUnderTest::Capacitor(100e-9), DeviceUnderTest::Inductor(1e-3),
+        DeviceUnderTest::Resistor(4.7e3), DeviceUnderTest::Open(), DeviceUnderTest::Short()};
     const std::vector<CompState> states = {
         {"comparator off", "COMP:STAT OFF;:COMP:AUX OFF", 1},
         {"comparator on, aux off", "COMP:STAT ON;:COMP:AUX OFF", 2},
@@ -91,8 +93,8 @@ TEST(PollAnswers, HaveTheFixedLengthAndFieldsInEveryStateForEveryDeviceAndFuncti
             for (const CompState& state : states) {
                 talk.ask(state.commands);
                 for (const PollLengths& poll : kPollLengths) {
-                    SCOPED_TRACE(device.description() + ", " + std::string(FunctionName(function)) + ", " +
-                                 state.name + ", " + poll.query);
+                    SCOPED_TRACE(device.description() + ", " + std::string(FunctionName(function)) +
+                                 ", " + state.name + ", " + poll.query);
                     const std::string answer = talk.ask(poll.query);
                     ASSERT_EQ(answer.size(), poll.lengths[dcr ? 0 : state.column]) << answer;
                     ASSERT_EQ(answer.back(), '\n');
@@ -108,7 +110,9 @@ TEST(PollAnswers, HaveTheFixedLengthAndFieldsInEveryStateForEveryDeviceAndFuncti
                         const std::string_view verdict = Cut(answer, *layout.comparator);
                         EXPECT_TRUE(IsVerdict(verdict.substr(0, 7))) << answer;
                         if (verdict.size() == 14) {
-                            EXPECT_TRUE(verdict.substr(7) == "2ND IN " || verdict.substr(7) == "2ND OUT") << answer;
+                            EXPECT_TRUE(verdict.substr(7) == "2ND IN " ||
+                                        verdict.substr(7) == "2ND OUT")
+                                << answer;
                         }
                     }
                 }
@@ -147,7 +151,8 @@ std::string AsConfirmed(std::string_view query, std::string answer, int function
     if (!answer.empty() && answer.back() == '\n') answer.pop_back();
     if (query == "FREQ?" && answer.size() == 12) {
         answer = AnswerToDisplay(answer, "Freq");
-    } else if ((query == "VOLT?" || query == "LEV:CURR?") && (answer.size() == 9 || answer.size() == 10)) {
+    } else if ((query == "VOLT?" || query == "LEV:CURR?") &&
+               (answer.size() == 9 || answer.size() == 10)) {
         answer = AnswerToDisplay(answer, query == "VOLT?" ? "Level(V)" : "Level(mA)");
     } else if (query == "COMP:TOL:NOM?" && answer.size() == 11) {
         answer = AnswerToDisplay(answer, "Nominal", {function, 1, 0});
@@ -269,7 +274,8 @@ TEST(Confirmation, EverySettingReadsBackAsTheProgramExpectsIt) {
         SCOPED_TRACE(c.command);
         talk.ask("FUNC " + std::string(FunctionCommandWord(c.function)));
         // Combined as the program sends it, and in two lines as it sends the others.
-        EXPECT_EQ(AsConfirmed(c.query, talk.ask(c.command + ";:" + c.query), c.function), c.expected);
+        EXPECT_EQ(AsConfirmed(c.query, talk.ask(c.command + ";:" + c.query), c.function),
+                  c.expected);
         talk.ask(c.command);
         EXPECT_EQ(AsConfirmed(c.query, talk.ask(c.query), c.function), c.expected);
     }
@@ -291,7 +297,8 @@ TEST(Confirmation, LevelsOfTheStepTablesAnswerInNineCharactersAndInTenWithAlc) {
         EXPECT_EQ(talk.ask("LEV:VOLT " + std::string(level) + ";:VOLT?").size(), 9u + 1) << level;
     }
     for (const char* level : {"0.10m", "0.50m", "1.00m", "5.00m", "10.00m", "20.00m"}) {
-        EXPECT_EQ(talk.ask("LEV:CURR " + std::string(level) + ";:LEV:CURR?").size(), 9u + 1) << level;
+        EXPECT_EQ(talk.ask("LEV:CURR " + std::string(level) + ";:LEV:CURR?").size(), 9u + 1)
+            << level;
     }
     talk.ask("LEV:VOLT 500.0m;:LEV:ALC 1");
     const std::string answer = talk.ask("VOLT?");

@@ -10,7 +10,7 @@ namespace kvx {
 // Talks to a SimulatedInstrument directly, one line at a time, each line
 // arriving after the answer to the one before.
 class InstrumentConversation {
-public:
+  public:
     explicit InstrumentConversation(const SimulatedModel& model = DefaultSimulatedModel(),
                                     DeviceUnderTest device = DeviceUnderTest::Capacitor(100e-9))
         : instrument(model, device) {}

@@ -22,7 +22,8 @@ std::vector<double> Values(std::string_view answer) {
     while (!answer.empty()) {
         const std::size_t comma = answer.find(',');
         const std::string field(answer.substr(0, comma));
-        if (field.find('e') != std::string::npos) values.push_back(std::strtod(field.c_str(), nullptr));
+        if (field.find('e') != std::string::npos)
+            values.push_back(std::strtod(field.c_str(), nullptr));
         if (comma == std::string_view::npos) break;
         answer.remove_prefix(comma + 1);
     }
@@ -38,7 +39,8 @@ std::pair<double, double> Reading(InstrumentConversation& talk) {
 double Relative(double value, double expected) { return std::fabs(value / expected - 1.0); }
 
 TEST(Device, CapacitorSweepGivesSteadyCapacitanceAndFallingSeriesResistance) {
-    InstrumentConversation talk(DefaultSimulatedModel(), DeviceUnderTest::Capacitor(100e-9, 0.05, 0.001));
+    InstrumentConversation talk(DefaultSimulatedModel(),
+                                DeviceUnderTest::Capacitor(100e-9, 0.05, 0.001));
     talk.ask("FUNC Cs-Rs");
     double previousRs = INFINITY;
     for (double hertz = 10.0; hertz <= 100e3 * 1.0001; hertz *= std::pow(10.0, 0.25)) {
@@ -85,7 +87,8 @@ TEST(Device, EveryFunctionStatesTheDeviceAtOneKilohertz) {
     for (const FunctionCase& c : cases) {
         SCOPED_TRACE(std::string(c.device) + " " + c.function);
         std::string error;
-        InstrumentConversation talk(DefaultSimulatedModel(), *DeviceUnderTest::Parse(c.device, error));
+        InstrumentConversation talk(DefaultSimulatedModel(),
+                                    *DeviceUnderTest::Parse(c.device, error));
         talk.ask(std::string("FUNC ") + c.function);
         const auto [primary, secondary] = Reading(talk);
         EXPECT_LT(Relative(primary, c.primary), 2e-3);
@@ -106,8 +109,9 @@ TEST(Device, MonitorsFollowLevelSourceResistanceAndNominal) {
         double vac;
         double iac;
     };
-    for (const Case& c : {Case{"LEV:SRES 100", 0.5, 5e-3}, Case{"LEV:SRES 30", 100.0 / 130, 1.0 / 130},
-                          Case{"LEV:ALC 1", 1.0, 10e-3}, Case{"LEV:CURR 10.00m", 1.0, 10e-3}}) {
+    for (const Case& c :
+         {Case{"LEV:SRES 100", 0.5, 5e-3}, Case{"LEV:SRES 30", 100.0 / 130, 1.0 / 130},
+          Case{"LEV:ALC 1", 1.0, 10e-3}, Case{"LEV:CURR 10.00m", 1.0, 10e-3}}) {
         talk.ask(c.settings);
         const std::vector<double> values = Values(talk.fetch());
         EXPECT_LT(Relative(values.at(2), c.vac), 1e-3) << c.settings;
@@ -125,7 +129,8 @@ TEST(Device, WhatARangeCannotReachIsAnOverflowTheProgramShowsAsDashes) {
     InstrumentConversation open(DefaultSimulatedModel(), DeviceUnderTest::Open());
     open.ask("FUNC Cp-D");
     const std::string atOneKilohertz = open.fetch("FETC?");
-    EXPECT_EQ(ScaleReading(atOneKilohertz.substr(0, 13), kMainDigits).value_or("").substr(0, 8), "--------");
+    EXPECT_EQ(ScaleReading(atOneKilohertz.substr(0, 13), kMainDigits).value_or("").substr(0, 8),
+              "--------");
     // At 100 kHz the stray capacitance is within reach of the top range.
     open.ask("FREQ 100.0K");
     EXPECT_LT(Relative(Reading(open).first, 0.05e-12), 1e-3);
@@ -167,11 +172,13 @@ TEST(Behaviour, AutoLczPicksTheFunctionFromTheDevice) {
         const char* frequency;
         const char* function;
     };
-    for (const Case& c : {Case{"capacitor:100n", "1.000K", "Cp-D"}, Case{"capacitor:100n", "100.0K", "Cs-D"},
-                          Case{"inductor:1m", "1.000K", "Ls-Q"}, Case{"inductor:1", "1.000K", "Lp-Q"},
-                          Case{"resistor:4.7k", "1.000K", "Rp-Q"}, Case{"resistor:10", "1.000K", "Rs-Q"}}) {
+    for (const Case& c :
+         {Case{"capacitor:100n", "1.000K", "Cp-D"}, Case{"capacitor:100n", "100.0K", "Cs-D"},
+          Case{"inductor:1m", "1.000K", "Ls-Q"}, Case{"inductor:1", "1.000K", "Lp-Q"},
+          Case{"resistor:4.7k", "1.000K", "Rp-Q"}, Case{"resistor:10", "1.000K", "Rs-Q"}}) {
         std::string error;
-        InstrumentConversation talk(DefaultSimulatedModel(), *DeviceUnderTest::Parse(c.device, error));
+        InstrumentConversation talk(DefaultSimulatedModel(),
+                                    *DeviceUnderTest::Parse(c.device, error));
         talk.ask(std::string("FREQ ") + c.frequency + ";:FUNC R-X;:FUNC:IMP:AUTO ON");
         EXPECT_EQ(talk.value("FUNC?"), c.function) << c.device << " at " << c.frequency;
         // Switched off, it keeps what it picked.
@@ -230,8 +237,9 @@ TEST(Timing, MeasuringTimeComesFromSpeedAveragingAndDelay) {
         const char* settings;
         SimTime expected;
     };
-    for (const Case& c : {Case{"APER MED;:APER 2;:TRIG:DLY 0.100", 504ms}, Case{"APER FAST;:FREQ 100.0K", 50010us},
-                          Case{"APER SLOW;:FREQ 10.00", 750ms}, Case{"APER SLOW;:FUNC DCR;:APER 3", 1350ms}}) {
+    for (const Case& c :
+         {Case{"APER MED;:APER 2;:TRIG:DLY 0.100", 504ms}, Case{"APER FAST;:FREQ 100.0K", 50010us},
+          Case{"APER SLOW;:FREQ 10.00", 750ms}, Case{"APER SLOW;:FUNC DCR;:APER 3", 1350ms}}) {
         InstrumentConversation talk;
         talk.ask(c.settings);
         EXPECT_EQ(talk.instrument.measuringTime(), c.expected) << c.settings;
@@ -261,7 +269,8 @@ TEST(Timing, OtherTriggersMeasureOncePerTrig) {
 
     const std::vector<SimulatedAnswer> trig = talk.instrument.receiveLine("TRIG", talk.now);
     EXPECT_TRUE(trig.empty());
-    const std::vector<SimulatedAnswer> answer = talk.instrument.receiveLine("FETC:IMP?", talk.now + 1ms);
+    const std::vector<SimulatedAnswer> answer =
+        talk.instrument.receiveLine("FETC:IMP?", talk.now + 1ms);
     EXPECT_EQ(answer.at(0).ready, talk.now + 2ms + talk.instrument.measuringTime());
     EXPECT_NE(answer.at(0).text, before + "\n");
 }
@@ -299,7 +308,8 @@ TEST(Faults, SkipAndCountChooseWhichAnswers) {
     SimulatedInstrument instrument;
     instrument.injectFault(Fault::NoAnswer().after(1).times(2));
     std::vector<bool> answered;
-    for (int i = 0; i < 5; ++i) answered.push_back(!instrument.receiveLine("*IDN?", i * 1s).empty());
+    for (int i = 0; i < 5; ++i)
+        answered.push_back(!instrument.receiveLine("*IDN?", i * 1s).empty());
     EXPECT_EQ(answered, (std::vector<bool>{true, false, false, true, true}));
 
     instrument.injectFault(Fault::NoAnswer().times(kEveryAnswer));
@@ -326,8 +336,8 @@ TEST(Vocabulary, UnderstandsTheWholeConsoleCatalogue) {
 
 TEST(Vocabulary, AnswersNothingToWhatItDoesNotUnderstand) {
     InstrumentConversation talk;
-    for (const char* line : {"FUNC Xs-Q", "FREQ fast", "FREQ", "COMP:BINS 10", "BOGUS?", "", "LEV:SRES 75",
-                             "FUNC:MON1 WATT", "TRIG NOW", "FUNC DCR\r"}) {
+    for (const char* line : {"FUNC Xs-Q", "FREQ fast", "FREQ", "COMP:BINS 10", "BOGUS?", "",
+                             "LEV:SRES 75", "FUNC:MON1 WATT", "TRIG NOW", "FUNC DCR\r"}) {
         EXPECT_EQ(talk.ask(line), "") << line;
         EXPECT_FALSE(talk.instrument.received().back().understood) << line;
     }

@@ -25,7 +25,7 @@ QByteArray ReadLine(QSerialPort& port) {
 }
 
 class KvxSimTest : public testing::Test {
-protected:
+  protected:
     void start(const QStringList& arguments) {
         sim.start(QStringLiteral(KVX_SIM_PROGRAM), arguments);
         ASSERT_TRUE(sim.waitForStarted(kPatienceMs));
@@ -82,7 +82,8 @@ TEST_F(KvxSimTest, UnpluggedTheLineGoesAwayUnderThePort) {
     EXPECT_TRUE(ask("*IDN?").startsWith("KVX4100,"));
     QElapsedTimer waited;
     waited.start();
-    while (port.error() == QSerialPort::NoError && waited.elapsed() < kPatienceMs) port.waitForReadyRead(200);
+    while (port.error() == QSerialPort::NoError && waited.elapsed() < kPatienceMs)
+        port.waitForReadyRead(200);
     EXPECT_NE(port.error(), QSerialPort::NoError);
     EXPECT_TRUE(sim.waitForFinished(kPatienceMs));
     EXPECT_EQ(sim.exitCode(), 0);
@@ -94,8 +95,8 @@ TEST(KvxSim, HelpDocumentsTheOptions) {
     ASSERT_TRUE(sim.waitForFinished(kPatienceMs));
     EXPECT_EQ(sim.exitCode(), 0);
     const QByteArray help = sim.readAllStandardOutput();
-    for (const char* option : {"--model", "--dut", "--noise", "--seed", "--fault", "--device", "--baud",
-                               "--transcript", "--unplug-after"}) {
+    for (const char* option : {"--model", "--dut", "--noise", "--seed", "--fault", "--device",
+                               "--baud", "--transcript", "--unplug-after"}) {
         EXPECT_TRUE(help.contains(option)) << option;
     }
 }

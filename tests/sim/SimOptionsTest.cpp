@@ -9,9 +9,9 @@ namespace {
 TEST(SimOptions, ReadsEveryOption) {
     std::string error;
     const std::optional<SimOptions> options = ParseSimOptions(
-        {"--model", "4002", "--dut", "inductor:4.7m,0.5", "--seed", "42", "--fault", "late,ms=800,query=FETC:IMP?",
-         "--fault", "no-answer,count=all", "--device", "/dev/ttyS1", "--baud", "9600", "--transcript", "t.txt",
-         "--unplug-after", "3000"},
+        {"--model", "4002", "--dut", "inductor:4.7m,0.5", "--seed", "42", "--fault",
+         "late,ms=800,query=FETC:IMP?", "--fault", "no-answer,count=all", "--device", "/dev/ttyS1",
+         "--baud", "9600", "--transcript", "t.txt", "--unplug-after", "3000"},
         error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->model->name, "KVX-4002");
@@ -33,10 +33,10 @@ TEST(SimOptions, ReadsEveryOption) {
 
 TEST(SimOptions, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> wrong = {
-        {"--model", "KVX-5000"},      {"--dut", "diode"},           {"--dut", "capacitor:0"},
-        {"--dut", "resistor:1k,2"},   {"--dut", "capacitor:big"},   {"--fault", "melt"},
-        {"--fault", "late,ms=-1"},    {"--fault", "cut,keep"},      {"--baud", "fast"},
-        {"--seed", "-3"},             {"--unplug-after", "soon"},   {"--transcript"},
+        {"--model", "KVX-5000"},    {"--dut", "diode"},         {"--dut", "capacitor:0"},
+        {"--dut", "resistor:1k,2"}, {"--dut", "capacitor:big"}, {"--fault", "melt"},
+        {"--fault", "late,ms=-1"},  {"--fault", "cut,keep"},    {"--baud", "fast"},
+        {"--seed", "-3"},           {"--unplug-after", "soon"}, {"--transcript"},
         {"--verbose", "yes"},
     };
     for (const std::vector<std::string>& args : wrong) {
@@ -48,7 +48,8 @@ TEST(SimOptions, RefusesWhatItCannotUse) {
 
 TEST(SimOptions, DeviceTextsGiveTheirDefaults) {
     std::string error;
-    EXPECT_EQ(DeviceUnderTest::Parse("capacitor", error)->description(), "capacitor 100 nF, ESR 50 mohm, D 0.001");
+    EXPECT_EQ(DeviceUnderTest::Parse("capacitor", error)->description(),
+              "capacitor 100 nF, ESR 50 mohm, D 0.001");
     EXPECT_EQ(DeviceUnderTest::Parse("Resistor:4.7k", error)->description(), "resistor 4.7 Kohm");
     EXPECT_EQ(DeviceUnderTest::Parse("open", error)->description(), "open leads, stray 50 fF");
     EXPECT_EQ(DeviceUnderTest::Parse("short", error)->kind(), DeviceUnderTest::Kind::Short);

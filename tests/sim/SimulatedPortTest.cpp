@@ -16,11 +16,13 @@ namespace {
 using namespace std::chrono_literals;
 
 class SimulatedPortTest : public testing::Test {
-protected:
+  protected:
     SimulatedPortTest() {
         std::string error;
         EXPECT_TRUE(port.open(3, error)) << error;
-        port.onCharactersReceived = [this](int count) { notified.push_back({clock.nowMs(), count}); };
+        port.onCharactersReceived = [this](int count) {
+            notified.push_back({clock.nowMs(), count});
+        };
         port.onLineChanged = [this] { ++lineChanges; };
     }
 
@@ -135,7 +137,8 @@ TEST(SimulatedPortRealTime, AnswersThroughTheQtEventLoop) {
     port.write("*IDN?\n");
     QElapsedTimer waited;
     waited.start();
-    while (received < 0 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (received < 0 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(received, 33);
     EXPECT_EQ(port.readAll().substr(0, 8), "KVX4100,");
 }
