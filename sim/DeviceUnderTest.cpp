@@ -128,12 +128,12 @@ std::string DeviceUnderTest::description() const {
     return {};
 }
 
-std::optional<DeviceUnderTest> DeviceUnderTest::Parse(std::string_view spec, std::string& error) {
-    std::size_t colon = spec.find(':');
-    const std::string kind = sim::Upper(sim::Trim(spec.substr(0, colon)));
+std::optional<DeviceUnderTest> DeviceUnderTest::Parse(std::string_view text, std::string& error) {
+    std::size_t colon = text.find(':');
+    const std::string kind = sim::Upper(sim::Trim(text.substr(0, colon)));
     std::vector<double> values;
     if (colon != std::string_view::npos) {
-        for (std::string_view part : SplitCommas(spec.substr(colon + 1))) {
+        for (std::string_view part : SplitCommas(text.substr(colon + 1))) {
             std::optional<double> value = sim::ParseNumber(part);
             if (!value || *value < 0.0) {
                 error = "not a value: \"" + std::string(part) + "\"";
@@ -176,7 +176,7 @@ std::optional<DeviceUnderTest> DeviceUnderTest::Parse(std::string_view spec, std
         if (tooMany(0)) return std::nullopt;
         return Short();
     }
-    error = "unknown device \"" + std::string(spec) + "\"";
+    error = "unknown device \"" + std::string(text) + "\"";
     return std::nullopt;
 }
 

@@ -30,7 +30,7 @@ class DeviceUnderTest {
     // "capacitor[:C[,ESR[,D]]]", "inductor[:L[,R]]", "resistor[:R]",
     // "open[:C]" or "short", values with multiplier letters ("100n", "4.7k").
     // On failure returns no device and sets error.
-    static std::optional<DeviceUnderTest> Parse(std::string_view spec, std::string& error);
+    static std::optional<DeviceUnderTest> Parse(std::string_view text, std::string& error);
 
     Kind kind() const { return kind_; }
     // Impedance in ohm at the test frequency.

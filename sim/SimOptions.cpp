@@ -29,10 +29,10 @@ std::optional<Integer> ParseInteger(std::string_view text) {
 
 }  // namespace
 
-std::optional<Fault> ParseFault(std::string_view spec, std::string& error) {
+std::optional<Fault> ParseFault(std::string_view text, std::string& error) {
     Fault fault;
-    std::size_t comma = spec.find(',');
-    const std::string_view kindText = spec.substr(0, comma);
+    std::size_t comma = text.find(',');
+    const std::string_view kindText = text.substr(0, comma);
     bool known = false;
     for (const auto& [name, kind] : kFaultKinds) {
         if (kindText == name) {
@@ -45,9 +45,9 @@ std::optional<Fault> ParseFault(std::string_view spec, std::string& error) {
         return std::nullopt;
     }
     while (comma != std::string_view::npos) {
-        spec.remove_prefix(comma + 1);
-        comma = spec.find(',');
-        const std::string_view item = spec.substr(0, comma);
+        text.remove_prefix(comma + 1);
+        comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
         const std::size_t equals = item.find('=');
         const std::string_view key = item.substr(0, equals);
         const std::string_view value =
@@ -157,7 +157,7 @@ here, for terminal programs). Runs until interrupted.
 Options:
   --model NAME        KVX-4002, KVX-4020, KVX-4100 (default), KVX-4200 or
                       KVX-4300; "4100" or "KVX4100" also do.
-  --dut SPEC          the part on the test leads:
+  --dut DEVICE        the part on the test leads:
                         capacitor[:C[,ESR[,D]]]   default 100n,0.05,0.001
                         inductor[:L[,R]]          default 1m,2
                         resistor[:R]              default 1k
@@ -167,7 +167,7 @@ Options:
   --noise LEVEL       relative random error on every reading (default 0).
   --seed N            seed of that error; turns it on at 1e-4 if --noise
                       is not given.
-  --fault SPEC        spoil answers, repeatable. SPEC is KIND[,key=value...]:
+  --fault FAULT       spoil answers, repeatable. FAULT is KIND[,key=value...]:
                         KIND  no-answer | late | cut | glued | garbage | upper-e
                         query=Q   only answers to query Q, as sent ("FETC:IMP?")
                         skip=N    let the first N matching answers through

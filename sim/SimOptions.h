@@ -32,7 +32,7 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
 // "KIND[,key=value...]": no-answer, late, cut, glued, garbage or upper-e,
 // with query=, skip=, count= (a number or "all"), ms= (late), keep= (cut)
 // and text= (garbage).
-std::optional<Fault> ParseFault(std::string_view spec, std::string& error);
+std::optional<Fault> ParseFault(std::string_view text, std::string& error);
 
 // The text of --help.
 std::string SimUsage();

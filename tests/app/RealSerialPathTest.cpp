@@ -1,0 +1,90 @@
+// The real serial path end to end: the main window on a real serial port
+// (a pseudo-terminal) against the kvx-sim program, in real time.
+#include "app/LcrForm.h"
+#include "app/ProgramBridge.h"
+#include "link/Link.h"
+#include "link/SerialPort.h"
+#include "seams/QtClock.h"
+#include "seams/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace kvx {
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+TEST(RealSerialPath, IdentifiesSwitchesOnRoutesAPollAnswerAndQuits) {
+    QTemporaryDir root;
+    const QString transcript = root.filePath("transcript.txt");
+    QProcess sim;
+    sim.start(KVX_SIM, {"--model", "KVX-4100", "--transcript", transcript});
+    ASSERT_TRUE(sim.waitForReadyRead(10000)) << sim.errorString().toStdString();
+    const std::string ptyPath = sim.readLine().trimmed().toStdString();
+    ASSERT_FALSE(ptyPath.empty());
+
+    QtClock clock;
+    SerialPort port(PortMap::ForThisMachine({{1, ptyPath}}), clock);
+    ScriptedDialogs dialogs;
+    TLCRForm form(FormContext{clock, port, dialogs, FixedFoldersUnder(root.path().toStdString()),
+                              [](const std::string&) { return QPixmap(4, 4); }});
+    std::vector<std::string> routed;
+    form.bridge().parseReadingHook = [&](const std::string& answer, const std::string& query,
+                                         bool) {
+        routed.push_back(query + " " + answer);
+        return true;
+    };
+
+    form.openSettings();
+    form.findChild<QPushButton*>("ComtOkBtn")->click();  // COM 1 at 115200 baud
+    ASSERT_TRUE(form.link().state().LinkConnected) << testing::PrintToString(dialogs.warnings());
+    EXPECT_EQ(form.findChild<QLabel*>("TypeLab")->text(), "KVX-4100");
+    EXPECT_EQ(form.windowTitle(), "KVX-4000 Series   Com Port: 1  / Baud Rate: 115200");
+
+    form.findChild<QToolButton*>("PowerBtn")->click();
+    EXPECT_TRUE(form.link().state().PowerOn);
+
+    form.link().SendCommand("FETC:IMP?");
+    ASSERT_TRUE(WaitFor([&] { return !routed.empty(); }, 5000));
+    EXPECT_EQ(routed.front().rfind("FETC:IMP? ", 0), 0u);
+    EXPECT_EQ(routed.front().size(), std::string("FETC:IMP? ").size() + 52);  // comparator off
+
+    form.show();
+    dialogs.questionAnswers = {true};
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(port.isOpen());
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    QFile file(transcript);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList received;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const int mark = line.indexOf("< ");
+        if (mark >= 0) received << QString::fromLatin1(line.mid(mark + 2)).trimmed();
+    }
+    ASSERT_GE(received.size(), 2);
+    EXPECT_EQ(received.mid(received.size() - 2),
+              (QStringList{"DISP:PAGE MEAS", "SYST:KEYLOCK OFF"}))
+        << received.join(" | ").toStdString();
+}
+
+}  // namespace
+}  // namespace kvx
