@@ -8,7 +8,7 @@ namespace kvx {
 
 void AccessibleIds::installIfRequested() {
     if (qEnvironmentVariable(kVariable) != QLatin1String("1")) return;
-    qApp->installEventFilter(new AccessibleIds);
+    qApp->installEventFilter(new AccessibleIds(qApp));
 }
 
 bool AccessibleIds::eventFilter(QObject* watched, QEvent* event) {

@@ -10,6 +10,8 @@ namespace kvx {
 class AccessibleIds final : public QObject {
     Q_OBJECT
   public:
+    using QObject::QObject;
+
     static constexpr const char* kVariable = "KVX4000_A11Y_IDS";
 
     // Installs the filter on the application when the variable is set to 1.

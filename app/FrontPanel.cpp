@@ -116,9 +116,15 @@ FrontPanel::FrontPanel(PictureSource pictures, QWidget* parent)
     picture("LockCompIma", "Keys locked by the computer", {648, 20, 64, 28})->hide();
     picture("USBIma", "USB", {720, 20, 48, 28});
     picture("WarningIma", "Warning", {1040, 440, 40, 36});
-    const char* const outputs[] = {"HcurIma", "HpotIma", "LpotIma", "LcurIma"};
+    const char* const outputs[][2] = {
+        {"HcurIma", "Hcur"}, {"HpotIma", "Hpot"}, {"LpotIma", "Lpot"}, {"LcurIma", "Lcur"}};
     for (int i = 0; i < 4; ++i) {
-        picture(outputs[i], "Test terminal", {640 + i * 90, 420, 64, 64});
+        const auto& [name, caption] = outputs[i];
+        picture(name, caption, {640 + i * 90, 412, 64, 64});
+        auto* label = new QLabel(caption, this);
+        label->setGeometry(640 + i * 90, 478, 64, 18);
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet("color: #d0d4da;");
     }
 }
 

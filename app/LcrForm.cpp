@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -287,6 +288,9 @@ void TLCRForm::returnToMainView() {
 
 void TLCRForm::showAbout() {
     TAboutBox about(context_.pictures("AboutBanner.bmp"), this);
+    if (const QScreen* shown = QWidget::screen()) {
+        about.move(shown->availableGeometry().center() - about.rect().center());
+    }
     about.exec();
 }
 
