@@ -99,7 +99,7 @@ std::string FrequencyOrLevelText(ValueParts parts, std::string_view kind) {
     return FixedText(value, 5, 1);
 }
 
-std::string PrefixLetter(int exponent) {
+std::string_view PrefixLetter(int exponent) {
     switch (exponent) {
         case 3:
             return "K";
@@ -132,7 +132,7 @@ std::string Trimmed(const std::string& text) {
 std::string NominalText(ValueParts parts, const NominalContext& context) {
     const ValueParts normal = NormaliseExponent(parts);
     double value = normal.mantissa;
-    std::string prefix = PrefixLetter(normal.exponent);
+    std::string_view prefix = PrefixLetter(normal.exponent);
     const int function = context.function;
     const bool dcr = function == kFunctionDcr;
     if (function >= 1 && function <= 4) {
@@ -162,7 +162,7 @@ std::string NominalText(ValueParts parts, const NominalContext& context) {
             value *= 1e-6;
         }
     }
-    return Trimmed(FormatReading(value, kMainDigits)) + prefix;
+    return Trimmed(FormatReading(value, kMainDigits)) + std::string(prefix);
 }
 
 }  // namespace

@@ -13,3 +13,9 @@ for preset in dev asan-ubsan; do
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
 done
+
+# The run command's optimised build must compile too (the optimiser sees
+# warnings that debug builds do not).
+echo "=== release (build only) ==="
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$jobs"
