@@ -1,16 +1,25 @@
 // The answer forms the program relies on: poll answer lengths and field
-// positions in every comparator, aux and DCR state, and every setting read
-// back through its query in the form a confirmation compares.
+// positions in every comparator, aux and DCR state, and every setting the
+// program sends, confirmed through the link's own comparison at the first
+// answer.
 #include "InstrumentFixture.h"
 
-#include "link/LinkRules.h"
+#include "link/Link.h"
+#include "link/LinkHost.h"
 #include "measure/NumberText.h"
 #include "measure/Vocabulary.h"
+#include "seams/ScreenModel.h"
+#include "seams/ScriptedDialogs.h"
+#include "seams/VirtualClock.h"
+#include "sim/SimulatedPort.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <utility>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kvx {
@@ -139,79 +148,194 @@ TEST(Identification, AnswersTheModelWithoutHyphenAndACommaInTheFirstEightCharact
     }
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
+// The real link, over a simulated port in virtual time, so every answer goes
+// through the program's own comparison: the conversion of frequency, level
+// and nominal answers and the upper-casing of word answers.
+struct ConfirmingHost final : LinkHost {
+    // Whose function the unit of a nominal answer follows.
+    enum class Context { Panel, ListRun, SweepRun };
 
-// The answer as a confirmation compares it: the line feed gone, frequency,
-// level and nominal answers of the right length turned into display texts,
-// everything but "FUNC?" and "COMP:TOL:NOM?" in upper case.
-std::string AsConfirmed(std::string_view query, std::string answer, int function) {
-    if (!answer.empty() && answer.back() == '\n') answer.pop_back();
-    if (query == "FREQ?" && answer.size() == 12) {
-        answer = AnswerToDisplay(answer, "Freq");
-    } else if ((query == "VOLT?" || query == "LEV:CURR?") &&
-               (answer.size() == 9 || answer.size() == 10)) {
-        answer = AnswerToDisplay(answer, query == "VOLT?" ? "Level(V)" : "Level(mA)");
-    } else if (query == "COMP:TOL:NOM?" && answer.size() == 11) {
-        answer = AnswerToDisplay(answer, "Nominal", {function, 1, 0});
+    void use(int functionNumber, Context context, int panelPage, int panelCursorField) {
+        function_ = functionNumber;
+        context_ = context;
+        page_ = context == Context::Panel ? panelPage : context == Context::ListRun ? 7 : 9;
+        cursorField_ = context == Context::Panel ? panelCursorField : 0;
     }
-    if (query != "FUNC?" && query != "COMP:TOL:NOM?") answer = Upper(answer);
-    return answer;
-}
+    bool alc_ = false;
+
+    int page() const override { return page_; }
+    void setPage(int page) override { page_ = page; }
+    int cursorField() const override { return cursorField_; }
+    int function() const override { return function_; }
+    bool dcrJustSet() const override { return false; }
+    void clearDcrJustSet() override {}
+    long long frequency() const override { return 100000; }
+    int speed() const override { return 2; }
+    int average() const override { return 1; }
+    int triggerDelay() const override { return 0; }
+    bool alc() const override { return alc_; }
+    bool compOn() const override { return true; }
+    bool auxOn() const override { return true; }
+    bool autoLcz() const override { return false; }
+    int monitor1() const override { return 0; }
+    int monitor2() const override { return 0; }
+    int range() const override { return 15; }
+    void setRange(int) override {}
+    bool logRunning() const override { return false; }
+    bool singleTriggerPending() const override { return false; }
+    void clearSingleTriggerPending() override {}
+    bool listRunActive() const override { return context_ == Context::ListRun; }
+    bool sweepRunActive() const override { return context_ == Context::SweepRun; }
+    bool sweepEngineActive() const override { return context_ == Context::SweepRun; }
+    int currentStep() const override { return 1; }
+    int currentPoint() const override { return 1; }
+    std::string listSetupCell(int, int column) const override {
+        return column == 1 && context_ == Context::ListRun ? std::string(FunctionName(function_))
+                                                           : std::string();
+    }
+    std::string sweepResultCell(int, int) const override { return {}; }
+    std::string sweepFunction() const override { return std::string(FunctionName(function_)); }
+    std::string sweepMonitor(int) const override { return "OFF"; }
+    void setEndFrequencies(const std::string&) override {}
+    void setFrequencyRangeCaption(const std::string&) override {}
+    void loadPowerOnSettings() override {}
+    void switchPage(const std::string&) override {}
+
+  private:
+    int function_ = 2;
+    Context context_ = Context::Panel;
+    int page_ = 1;
+    int cursorField_ = 0;
+};
+using Context = ConfirmingHost::Context;
+
+class LinkOverSimulator {
+  public:
+    explicit LinkOverSimulator(const SimulatedModel& model)
+        : port(clock, std::make_unique<SimulatedInstrument>(model)),
+          lcrTimer(clock.createTimer()),
+          link(port, clock, *lcrTimer, dialogs, screen, host) {
+        std::string error;
+        port.open(1, error);
+        link.setBaudCode(5);
+    }
+
+    // Confirmed by the first answer: SendAndConfirm succeeds and the setting
+    // went out once, never repeated.
+    ::testing::AssertionResult confirmsAtOnce(const std::string& command, const std::string& query,
+                                              const std::string& expected) {
+        const std::size_t before = port.instrument().received().size();
+        const bool confirmed = link.SendAndConfirm(command, query, expected);
+        const auto& received = port.instrument().received();
+        const auto sent =
+            std::count_if(received.begin() + static_cast<std::ptrdiff_t>(before), received.end(),
+                          [&](const ReceivedLine& line) { return line.text.starts_with(command); });
+        if (confirmed && sent == 1) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "\"" << command << "\" sent " << sent << " times; \"" << query << "\" answers \""
+               << answerTo(query) << "\", expected \"" << expected << "\"";
+    }
+    // A line the program sends without confirming it; true when the
+    // instrument took it.
+    bool takes(const std::string& line) {
+        link.SendCommand(line);
+        const ReceivedLine& last = port.instrument().received().back();
+        return last.text == line && last.understood;
+    }
+    std::string answerTo(const std::string& query) {
+        link.SendCommand(query);
+        return link.ReadAnswer();
+    }
+
+    VirtualClock clock;
+    SimulatedPort port;
+    std::unique_ptr<Timer> lcrTimer;
+    ScriptedDialogs dialogs;
+    ScreenModel screen;
+    ConfirmingHost host;
+    Link link;
+};
 
 struct Confirmation {
     std::string command;
     std::string query;
     std::string expected;
-    int function = 2;  // the function in force: the nominal's unit depends on it
+    int function = 2;  // in force: it picks the instrument's function and the nominal's unit
+    Context context = Context::Panel;
+    int page = 1;
+    int cursorField = 0;
 };
 
+// Every setting the program confirms, in the forms the front panel, the
+// list run and the sweep run send.
 std::vector<Confirmation> Confirmations() {
-    std::vector<Confirmation> cases;
-    for (int function = 1; function <= kFunctionCount; ++function) {
-        const std::string word(FunctionCommandWord(function));
-        cases.push_back({"FUNC " + word, "FUNC?", word, function});
-    }
-    for (int monitor = 0; monitor < kMonitorCount; ++monitor) {
-        const std::string word(MonitorCommandWord(monitor));
-        cases.push_back({"FUNC:MON1 " + word, "FUNC:MON1?", word});
-        cases.push_back({"FUNC:MON2 " + word, "FUNC:MON2?", word});
-    }
-    const std::vector<Confirmation> settings = {
+    std::vector<Confirmation> cases = {
+        // Remote options set by identification.
+        {"SYST:SHAK OFF", "SYST:SHAK?", "OFF"},
+        {"SYST:CODE OFF", "SYST:CODE?", "OFF"},
+        {"SYST:RES fetch", "SYST:RES?", "FETCH"},
+        // Pages.
+        {"DISP:PAGE MEAS", "DISP:PAGE?", "MEAS"},
+        {"DISP:PAGE MSET", "DISP:PAGE?", "MSET"},
+        {"DISP:PAGE ENLA", "DISP:PAGE?", "ENLA"},
+        {"DISP:PAGE BINM", "DISP:PAGE?", "BINM"},
+        {"DISP:PAGE BSET", "DISP:PAGE?", "BSET"},
+        {"DISP:PAGE BCO", "DISP:PAGE?", "BCO"},
+        // Frequency steps, typed frequencies, list cells in Hz and kHz, sweep points.
         {"FREQ 10.00", "FREQ?", "10.00"},
+        {"FREQ 50.00", "FREQ?", "50.00"},
         {"FREQ 60.00", "FREQ?", "60.00"},
         {"FREQ 100.0", "FREQ?", "100.0"},
         {"FREQ 120.0", "FREQ?", "120.0"},
-        {"FREQ 0.500K", "FREQ?", "500.0"},
         {"FREQ 1.000K", "FREQ?", "1.000"},
-        {"FREQ 1.500K", "FREQ?", "1.500"},
+        {"FREQ 2.000K", "FREQ?", "2.000"},
+        {"FREQ 10.00K", "FREQ?", "10.00"},
         {"FREQ 20.00K", "FREQ?", "20.00"},
+        {"FREQ 40.00K", "FREQ?", "40.00"},
+        {"FREQ 50.00K", "FREQ?", "50.00"},
         {"FREQ 100.0K", "FREQ?", "100.0"},
+        {"FREQ 200.0K", "FREQ?", "200.0"},
+        {"FREQ 300.0K", "FREQ?", "300.0"},
+        {"FREQ 12.34", "FREQ?", "12.34"},
+        {"FREQ 999.9", "FREQ?", "999.9"},
+        {"FREQ 1.500K", "FREQ?", "1.500"},
+        {"FREQ 2.500K", "FREQ?", "2.500"},
+        {"FREQ 123.4K", "FREQ?", "123.4"},
+        {"FREQ 0.010K", "FREQ?", "10.00"},
+        {"FREQ 0.500K", "FREQ?", "500.0"},
+        {"FREQ 0.999K", "FREQ?", "999.0"},
+        {"FREQ 0.50K", "FREQ?", "500.0"},
+        {"FREQ 23.11K", "FREQ?", "23.11"},
+        {"FREQ 111.6K", "FREQ?", "111.6"},
+        // Voltage steps, typed voltages, list and sweep cells.
         {"LEV:VOLT 10.00m", "VOLT?", "10.00"},
-        {"LEV:VOLT 12.34m", "VOLT?", "12.34"},
         {"LEV:VOLT 100.0m", "VOLT?", "100.0"},
-        {"LEV:VOLT 123.4m", "VOLT?", "123.4"},
+        {"LEV:VOLT 300.0m", "VOLT?", "300.0"},
         {"LEV:VOLT 500.0m", "VOLT?", "500.0"},
-        {"LEV:VOLT 0.50", "VOLT?", "500.0"},
         {"LEV:VOLT 1.00", "VOLT?", "1.00"},
-        {"LEV:ALC 1", "LEV:ALC?", "ON"},
-        {"LEV:ALC 0", "LEV:ALC?", "OFF"},
-        {"LEV:ALC ON", "LEV:ALC?", "ON"},
         {"LEV:VOLT 1.50", "VOLT?", "1.50"},
         {"LEV:VOLT 2.00", "VOLT?", "2.00"},
+        {"LEV:VOLT 12.34m", "VOLT?", "12.34"},
+        {"LEV:VOLT 123.4m", "VOLT?", "123.4"},
+        {"LEV:VOLT 1.23", "VOLT?", "1.23"},
+        {"LEV:VOLT 0.02", "VOLT?", "20.00"},
+        {"LEV:VOLT 0.50", "VOLT?", "500.0"},
+        {"LEV:VOLT 1.99", "VOLT?", "1.99"},
+        // Current steps, typed currents, list and sweep cells (all in mA).
         {"LEV:CURR 0.10m", "LEV:CURR?", "0.10"},
         {"LEV:CURR 0.50m", "LEV:CURR?", "0.50"},
         {"LEV:CURR 1.00m", "LEV:CURR?", "1.00"},
         {"LEV:CURR 5.00m", "LEV:CURR?", "5.00"},
         {"LEV:CURR 10.00m", "LEV:CURR?", "10.00"},
         {"LEV:CURR 20.00m", "LEV:CURR?", "20.00"},
-        {"FUNC:IMP:RANG 3", "FUNC:IMP:RANG?", "3"},
-        {"FUNC:DCR:RANG 7", "FUNC:DCR:RANG?", "7"},
+        {"LEV:CURR 0.15m", "LEV:CURR?", "0.15"},
+        {"LEV:CURR 2.31m", "LEV:CURR?", "2.31"},
+        {"LEV:CURR 12.34m", "LEV:CURR?", "12.34"},
+        // Ranges held by the instrument.
         {"FUNC:IMP:RANG:AUTO AUTO", "FUNC:RANG:AUTO?", "AUTO"},
         {"FUNC:IMP:RANG:AUTO NOM", "FUNC:RANG:AUTO?", "NOM"},
         {"FUNC:IMP:RANG:AUTO HOLD", "FUNC:RANG:AUTO?", "HOLD"},
+        // Trigger, speed and the other setup settings.
         {"TRIG:SOUR INT", "TRIG:SOUR?", "INT"},
         {"TRIG:SOUR MAN", "TRIG:SOUR?", "MAN"},
         {"TRIG:SOUR EXT", "TRIG:SOUR?", "EXT"},
@@ -221,18 +345,31 @@ std::vector<Confirmation> Confirmations() {
         {"APER FAST", "APER:RATE?", "FAST"},
         {"VOLT:SRES 30", "LEV:SRES?", "30"},
         {"VOLT:SRES 50", "LEV:SRES?", "50"},
-        {"LEV:SRES 100", "LEV:SRES?", "100"},
-        {"BIAS 2.00V", "BIAS?", "+2.00"},
-        {"BIAS -1.50V", "BIAS?", "-1.50"},
-        {"BIAS 0.02V", "BIAS?", "+0.02"},
+        {"VOLT:SRES 100", "LEV:SRES?", "100"},
         {"BIAS OFF", "BIAS?", "OFF"},
+        {"BIAS 2.00V", "BIAS?", "+2.00"},
+        {"BIAS 1.50V", "BIAS?", "+1.50"},
+        {"BIAS -1.50V", "BIAS?", "-1.50"},
+        {"BIAS -2.00V", "BIAS?", "-2.00"},
+        {"BIAS 0.02V", "BIAS?", "+0.02"},
+        {"BIAS -0.01V", "BIAS?", "-0.01"},
+        {"BIAS 2.50V", "BIAS?", "+2.50"},
+        {"BIAS -2.50V", "BIAS?", "-2.50"},
         {"FUNC:IMP:AUTO ON", "FUNC:IMP:AUTO?", "ON"},
         {"FUNC:IMP:AUTO OFF", "FUNC:IMP:AUTO?", "OFF"},
+        {"LEV:ALC 0", "LEV:ALC?", "OFF"},
+        {"TRIG:DLY 0.000", "TRIG:DLY?", "0.000S"},
+        {"TRIG:DLY 0.001", "TRIG:DLY?", "0.001S"},
         {"TRIG:DLY 0.500", "TRIG:DLY?", "0.500S"},
         {"TRIG:DLY 2.000", "TRIG:DLY?", "2.000S"},
+        {"TRIG:DLY 12.345", "TRIG:DLY?", "12.345S"},
         {"TRIG:DLY 60.000", "TRIG:DLY?", "60.000S"},
+        {"APER 1", "APER:AVG?", "1"},
         {"APER 2", "APER:AVG?", "2"},
+        {"APER 3", "APER:AVG?", "3"},
+        {"APER 128", "APER:AVG?", "128"},
         {"APER 256", "APER:AVG?", "256"},
+        // Comparator.
         {"COMP:STAT ON", "COMP:STAT?", "ON"},
         {"COMP:STAT OFF", "COMP:STAT?", "OFF"},
         {"COMP:AUX ON", "COMP:AUX?", "ON"},
@@ -240,54 +377,134 @@ std::vector<Confirmation> Confirmations() {
         {"COMP:MODE ABS", "COMP:MODE?", "ABS"},
         {"COMP:MODE PER", "COMP:MODE?", "PER"},
         {"COMP:MODE SEQ", "COMP:MODE?", "SEQ"},
-        {"COMP:BINS 1", "COMP:BINS?", "1"},
-        {"COMP:BINS 9", "COMP:BINS?", "9"},
         {"COMP:BEEP OFF", "COMP:BEEP?", "OFF"},
         {"COMP:BEEP PASS", "COMP:BEEP?", "PASS"},
         {"COMP:BEEP FAIL", "COMP:BEEP?", "FAIL"},
-        {"COMP:OPEN OFF", "COMP:OPEN?", "OFF"},
-        {"COMP:OPEN 10", "COMP:OPEN?", "10"},
-        {"COMP:OPEN 50", "COMP:OPEN?", "50"},
+        // Nominal values: front panel (an M ohm nominal goes in K ohm).
         {"COMP:TOL:NOM 10.0000p", "COMP:TOL:NOM?", "10.0000p", 2},
+        {"COMP:TOL:NOM 0.50000p", "COMP:TOL:NOM?", "0.50000p", 2},
         {"COMP:TOL:NOM 100.000n", "COMP:TOL:NOM?", "100.000n", 1},
-        {"COMP:TOL:NOM 4.70000n", "COMP:TOL:NOM?", "4.70000n", 4},
-        {"COMP:TOL:NOM 2000.00", "COMP:TOL:NOM?", "2000.00", 7},
+        {"COMP:TOL:NOM 1.50000n", "COMP:TOL:NOM?", "1.50000n", 3},
+        {"COMP:TOL:NOM -2.50000n", "COMP:TOL:NOM?", "-2.50000n", 4},
+        {"COMP:TOL:NOM 22.0000u", "COMP:TOL:NOM?", "22.0000u", 1},
+        {"COMP:TOL:NOM 100.000m", "COMP:TOL:NOM?", "100.000m", 2},
+        {"COMP:TOL:NOM 100.000u", "COMP:TOL:NOM?", "100.000u", 6},
+        {"COMP:TOL:NOM 10.0000m", "COMP:TOL:NOM?", "10.0000m", 8},
+        {"COMP:TOL:NOM 5.00000", "COMP:TOL:NOM?", "5.00000", 5},
+        {"COMP:TOL:NOM 0.50000", "COMP:TOL:NOM?", "0.50000", 11},
+        {"COMP:TOL:NOM 100.000", "COMP:TOL:NOM?", "100.000", 9},
+        {"COMP:TOL:NOM 4.70000K", "COMP:TOL:NOM?", "4.70000K", 15},
         {"COMP:TOL:NOM 10000.0K", "COMP:TOL:NOM?", "10.0000M", 11},
         {"COMP:TOL:NOM 100.000m", "COMP:TOL:NOM?", "100.000m", kFunctionDcr},
-        {"DISP:PAGE MEAS", "DISP:PAGE?", "MEAS"},
-        {"DISP:PAGE MSET", "DISP:PAGE?", "MSET"},
-        {"DISP:PAGE ENLA", "DISP:PAGE?", "ENLA"},
-        {"DISP:PAGE BINM", "DISP:PAGE?", "BINM"},
-        {"DISP:PAGE BSET", "DISP:PAGE?", "BSET"},
-        {"DISP:PAGE BCO", "DISP:PAGE?", "BCO"},
-        {"SYST:SHAK OFF", "SYST:SHAK?", "OFF"},
-        {"SYST:CODE OFF", "SYST:CODE?", "OFF"},
-        {"SYST:RES fetch", "SYST:RES?", "FETCH"},
+        {"COMP:TOL:NOM 4.70000", "COMP:TOL:NOM?", "4.70000", kFunctionDcr},
+        {"COMP:TOL:NOM 4.70000K", "COMP:TOL:NOM?", "4.70000K", kFunctionDcr},
+        // A DC resistance nominal stays in K ohm on the nominal fields of
+        // MEAS SETUP (page 2, field 15) and BIN SETUP (page 5, field 14).
+        {"COMP:TOL:NOM 5000.00K", "COMP:TOL:NOM?", "5000.00K", kFunctionDcr, Context::Panel, 2, 15},
+        {"COMP:TOL:NOM 5000.00K", "COMP:TOL:NOM?", "5000.00K", kFunctionDcr, Context::Panel, 5, 14},
+        // List steps (K H in H, M ohm in K ohm) and sweep points.
+        {"COMP:TOL:NOM 2000.00", "COMP:TOL:NOM?", "2000.00", 7, Context::ListRun},
+        {"COMP:TOL:NOM 4.70000n", "COMP:TOL:NOM?", "4.70000n", 4, Context::ListRun},
+        {"COMP:TOL:NOM 500.000K", "COMP:TOL:NOM?", "500.000K", 11, Context::ListRun},
+        {"COMP:TOL:NOM 10.0000p", "COMP:TOL:NOM?", "10.0000p", 1, Context::SweepRun},
+        {"COMP:TOL:NOM 47.0000u", "COMP:TOL:NOM?", "47.0000u", 5, Context::SweepRun},
+        {"COMP:TOL:NOM 10.0000K", "COMP:TOL:NOM?", "10.0000K", 16, Context::SweepRun},
     };
-    cases.insert(cases.end(), settings.begin(), settings.end());
+    for (int function = 1; function <= kFunctionCount; ++function) {
+        const std::string word(FunctionCommandWord(function));
+        cases.push_back({"FUNC " + word, "FUNC?", word, function});
+    }
+    for (int monitor = 0; monitor < kMonitorCount; ++monitor) {
+        const std::string word(MonitorCommandWord(monitor));
+        cases.push_back({"FUNC:MON1 " + word, "FUNC:MON1?", word});
+        cases.push_back({"FUNC:MON2 " + word, "FUNC:MON2?", word});
+    }
+    for (int range = 0; range <= 8; ++range) {
+        const std::string n = std::to_string(range);
+        cases.push_back({"FUNC:IMP:RANG " + n, "FUNC:IMP:RANG?", n, 1});
+        cases.push_back({"FUNC:DCR:RANG " + n, "FUNC:DCR:RANG?", n, kFunctionDcr});
+    }
+    for (int bins = 1; bins <= 9; ++bins) {
+        const std::string n = std::to_string(bins);
+        cases.push_back({"COMP:BINS " + n, "COMP:BINS?", n});
+    }
+    for (const char* open : {"OFF", "2", "5", "10", "20", "50"}) {
+        cases.push_back({std::string("COMP:OPEN ") + open, "COMP:OPEN?", open});
+    }
     return cases;
 }
 
-TEST(Confirmation, EverySettingReadsBackAsTheProgramExpectsIt) {
-    InstrumentConversation talk;
+TEST(Confirmation, EverySettingTheProgramConfirmsMatchesTheFirstAnswer) {
+    LinkOverSimulator sim(*FindSimulatedModel("KVX-4300"));
     for (const Confirmation& c : Confirmations()) {
-        SCOPED_TRACE(c.command);
-        talk.ask("FUNC " + std::string(FunctionCommandWord(c.function)));
-        // Combined as the program sends it, and in two lines as it sends the others.
-        EXPECT_EQ(AsConfirmed(c.query, talk.ask(c.command + ";:" + c.query), c.function),
-                  c.expected);
-        talk.ask(c.command);
-        EXPECT_EQ(AsConfirmed(c.query, talk.ask(c.query), c.function), c.expected);
+        sim.host.use(c.function, c.context, c.page, c.cursorField);
+        ASSERT_TRUE(sim.takes("FUNC " + std::string(FunctionCommandWord(c.function))));
+        EXPECT_TRUE(sim.confirmsAtOnce(c.command, c.query, c.expected));
     }
 }
 
-TEST(Confirmation, FrequencyBoundsFollowTheModel) {
-    InstrumentConversation small(*FindSimulatedModel("KVX-4002"));
-    EXPECT_EQ(AsConfirmed("FREQ?", small.ask("FREQ 2.000K;:FREQ?"), 0), "2.000");
-    EXPECT_EQ(AsConfirmed("FREQ?", small.ask("FREQ 20.00K;:FREQ?"), 0), "2.000");
-    EXPECT_EQ(AsConfirmed("FREQ?", small.ask("FREQ 5.00;:FREQ?"), 0), "10.00");
-    InstrumentConversation large(*FindSimulatedModel("KVX-4300"));
-    EXPECT_EQ(AsConfirmed("FREQ?", large.ask("FREQ 300.0K;:FREQ?"), 0), "300.0");
+TEST(Confirmation, LinesSentWithoutConfirmationAreTakenAsMeant) {
+    struct Line {
+        std::string line;
+        std::string query;  // reads back what it set
+        std::string answer;
+    };
+    const std::vector<Line> lines = {
+        // Quitting and switching off.
+        {"DISP:PAGE MEAS", "DISP:PAGE?", "MEAS"},
+        {"SYST:KEYLOCK OFF", "SYST:KEYLOCK?", "OFF"},
+        // Leaving the Main View for a list or sweep tab.
+        {"TRIG:SOUR BUS", "TRIG:SOUR?", "BUS"},
+        {"FUNC Cs-Rs", "FUNC?", "Cs-Rs"},
+        {"FUNC:MON1 OFF", "FUNC:MON1?", "OFF"},
+        {"FUNC:MON2 OFF", "FUNC:MON2?", "OFF"},
+        {"FUNC:IMP:RANG:AUTO AUTO", "FUNC:RANG:AUTO?", "AUTO"},
+        {"APER MED", "APER:RATE?", "MED"},
+        {"LEV:ALC 0", "LEV:ALC?", "OFF"},
+        // Single triggers.
+        {"TRIG", "", ""},
+        {"TRIG:SOUR MAN", "TRIG:SOUR?", "MAN"},
+        {"TRIG", "", ""},
+        {"TRIG:SOUR EXT", "TRIG:SOUR?", "EXT"},
+        // Switching ALC on, and its retry.
+        {"LEV:ALC 1", "LEV:ALC?", "ON"},
+        {"LEV:ALC 0", "LEV:ALC?", "OFF"},
+        {"LEV:ALC ON", "LEV:ALC?", "ON"},
+        // Limit lines: C, PER, M ohm sent in K ohm, K H sent in H, DC
+        // resistance, and the secondary limits.
+        {"COMP:TOL:BIN 1,100.000p,200.000p", "COMP:TOL:BIN? 1", "+1.0000e-10,+2.0000e-10"},
+        {"COMP:TOL:BIN 9,-5.00000,5.00000", "COMP:TOL:BIN? 9", "-5.0000e+00,+5.0000e+00"},
+        {"COMP:TOL:BIN 2,100000K,100000K", "COMP:TOL:BIN? 2", "+1.0000e+08,+1.0000e+08"},
+        {"COMP:TOL:BIN 3,2000.00,10000.0", "COMP:TOL:BIN? 3", "+2.0000e+03,+1.0000e+04"},
+        {"COMP:TOL:BIN 4,-999.994m,999.994m", "COMP:TOL:BIN? 4", "-9.9999e-01,+9.9999e-01"},
+        {"COMP:TOL:BIN 5,0.00000m,10.0000K", "COMP:TOL:BIN? 5", "+0.0000e+00,+1.0000e+04"},
+        {"COMP:SLIM 0.00000,10.0000K", "COMP:SLIM?", "+0.0000e+00,+1.0000e+04"},
+        {"COMP:SLIM -3.14159,3.14159", "COMP:SLIM?", "-3.1416e+00,+3.1416e+00"},
+        {"COMP:SLIM -180.000,180.000", "COMP:SLIM?", "-1.8000e+02,+1.8000e+02"},
+        {"COMP:SLIM -100000,100000", "COMP:SLIM?", "-1.0000e+05,+1.0000e+05"},
+        // A sweep nominal in ohm or H ends in the blank that stands for no prefix.
+        {"COMP:TOL:NOM 10.0000 ", "COMP:TOL:NOM?", "+1.0000e+01"},
+        // A DCR list step selects Cs-Rs first, then DCR once frequency and level are set.
+        {"FUNC DCR", "FUNC?", "DCR"},
+    };
+    LinkOverSimulator sim(DefaultSimulatedModel());
+    for (const Line& l : lines) {
+        EXPECT_TRUE(sim.takes(l.line)) << l.line;
+        if (!l.query.empty()) {
+            EXPECT_EQ(sim.answerTo(l.query), l.answer) << l.line;
+        }
+    }
+}
+
+TEST(Confirmation, FrequencyIsHeldWithinTheModelsRange) {
+    LinkOverSimulator small(*FindSimulatedModel("KVX-4002"));
+    EXPECT_TRUE(small.confirmsAtOnce("FREQ 2.000K", "FREQ?", "2.000"));
+    EXPECT_FALSE(small.confirmsAtOnce("FREQ 20.00K", "FREQ?", "20.00"));
+    EXPECT_EQ(small.answerTo("FREQ?"), "+2.00000e+03");
+    EXPECT_TRUE(small.confirmsAtOnce("FREQ 5.00", "FREQ?", "10.00"));
+    LinkOverSimulator large(*FindSimulatedModel("KVX-4300"));
+    EXPECT_TRUE(large.confirmsAtOnce("FREQ 300.0K", "FREQ?", "300.0"));
+    EXPECT_FALSE(large.confirmsAtOnce("FREQ 400.0K", "FREQ?", "400.0"));
 }
 
 TEST(Confirmation, LevelsOfTheStepTablesAnswerInNineCharactersAndInTenWithAlc) {
@@ -301,9 +518,17 @@ TEST(Confirmation, LevelsOfTheStepTablesAnswerInNineCharactersAndInTenWithAlc) {
             << level;
     }
     talk.ask("LEV:VOLT 500.0m;:LEV:ALC 1");
-    const std::string answer = talk.ask("VOLT?");
-    EXPECT_EQ(answer.size(), 10u + 1);
-    EXPECT_EQ(AsConfirmed("VOLT?", answer, 0), "500.0");
+    EXPECT_EQ(talk.ask("VOLT?").size(), 10u + 1);
+    // With ALC on every level answer has ten characters, and the link takes them.
+    LinkOverSimulator sim(DefaultSimulatedModel());
+    ASSERT_TRUE(sim.takes("LEV:VOLT 500.0m"));
+    ASSERT_TRUE(sim.takes("LEV:ALC 1"));
+    sim.host.alc_ = true;
+    EXPECT_TRUE(sim.confirmsAtOnce("LEV:VOLT 100.0m", "VOLT?", "100.0"));
+    EXPECT_TRUE(sim.confirmsAtOnce("LEV:VOLT 1.00", "VOLT?", "1.00"));
+    EXPECT_TRUE(sim.confirmsAtOnce("LEV:CURR 0.10m", "LEV:CURR?", "0.10"));
+    EXPECT_TRUE(sim.confirmsAtOnce("LEV:CURR 5.00m", "LEV:CURR?", "5.00"));
+    EXPECT_EQ(sim.answerTo("LEV:ALC?"), "ON");
 }
 
 }  // namespace
