@@ -7,6 +7,11 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs="$(nproc)"
 
+if command -v clang-format >/dev/null && [ -d .git ]; then
+  echo "=== format ==="
+  git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+fi
+
 for preset in dev asan-ubsan; do
   echo "=== ${preset} ==="
   cmake --preset "$preset" >/dev/null
