@@ -52,12 +52,12 @@ int main(int argc, char** argv) {
     }
 
     int written = 0;
-    for (const kvx::PictureSpec& spec : kvx::PanelPictures()) {
-        const QByteArray bytes = EncodeBmp(kvx::DrawPicture(spec));
-        const QString path = out.filePath(spec.fileName);
+    for (const kvx::PictureEntry& entry : kvx::PanelPictures()) {
+        const QByteArray bytes = EncodeBmp(kvx::DrawPicture(entry));
+        const QString path = out.filePath(entry.fileName);
         if (bytes.isEmpty()) {
             std::fprintf(stderr, "kvx-draw-pictures: cannot encode %s\n",
-                         qPrintable(spec.fileName));
+                         qPrintable(entry.fileName));
             return 1;
         }
         if (SameContent(path, bytes)) continue;

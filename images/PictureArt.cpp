@@ -187,71 +187,71 @@ void DrawConnector(QPainter& painter, const QRectF& box, QColor ink) {
     painter.drawEllipse(QPointF(c.x() + r, c.y()), 2, 2);
 }
 
-void DrawKeyLock(QPainter& painter, const PictureSpec& spec) {
-    const qreal h = spec.size.height();
+void DrawKeyLock(QPainter& painter, const PictureEntry& entry) {
+    const qreal h = entry.size.height();
     const QRectF body(3, h * 0.45, h * 0.7, h * 0.45);
-    painter.setPen(QPen(spec.ink, 1.6));
+    painter.setPen(QPen(entry.ink, 1.6));
     painter.setBrush(Qt::NoBrush);
     painter.drawArc(QRectF(body.left() + 2, 2, body.width() - 4, h * 0.7), 0, 180 * 16);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(spec.ink);
+    painter.setBrush(entry.ink);
     painter.drawRoundedRect(body, 1.5, 1.5);
-    DrawCaption(painter, spec.caption, QRectF(body.right() + 3, 0, spec.size.width(), h), spec.ink,
-                h - 3, true, Qt::AlignLeft | Qt::AlignVCenter);
+    DrawCaption(painter, entry.caption, QRectF(body.right() + 3, 0, entry.size.width(), h),
+                entry.ink, h - 3, true, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void DrawKey(QPainter& painter, const PictureSpec& spec) {
-    painter.fillRect(QRect(QPoint(), spec.size), kPanelFace);
-    const QRectF area(QPointF(), spec.size);
-    DrawKeyBody(painter, area, spec.paper);
+void DrawKey(QPainter& painter, const PictureEntry& entry) {
+    painter.fillRect(QRect(QPoint(), entry.size), kPanelFace);
+    const QRectF area(QPointF(), entry.size);
+    DrawKeyBody(painter, area, entry.paper);
     const QRectF face = area.adjusted(4, 3, -5, -4);
-    if (spec.motif == Motif::Caption)
-        DrawCaption(painter, spec.caption, face, spec.ink, spec.size.height() * 0.45, true);
+    if (entry.motif == Motif::Caption)
+        DrawCaption(painter, entry.caption, face, entry.ink, entry.size.height() * 0.45, true);
     else
-        DrawArrow(painter, face, spec.motif, spec.ink);
+        DrawArrow(painter, face, entry.motif, entry.ink);
 }
 
-void DrawPowerKey(QPainter& painter, const PictureSpec& spec) {
-    painter.fillRect(QRect(QPoint(), spec.size), kPanelFace);
-    const QRectF area(QPointF(), spec.size);
-    DrawKeyBody(painter, area, spec.paper);
+void DrawPowerKey(QPainter& painter, const PictureEntry& entry) {
+    painter.fillRect(QRect(QPoint(), entry.size), kPanelFace);
+    const QRectF area(QPointF(), entry.size);
+    DrawKeyBody(painter, area, entry.paper);
     // A lamp at the left: dark when off, glowing when on.
-    const bool on = spec.paper.green() > spec.paper.red() + 60;
+    const bool on = entry.paper.green() > entry.paper.red() + 60;
     const QPointF lamp(11, area.center().y() - 0.5);
     painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
     painter.setBrush(on ? QColor(0xB8, 0xFF, 0x90) : QColor(0x9A, 0x9A, 0x9A));
     painter.drawEllipse(lamp, 4, 4);
-    DrawCaption(painter, spec.caption, area.adjusted(17, 3, -5, -4), spec.ink,
-                spec.size.height() * 0.38, true);
+    DrawCaption(painter, entry.caption, area.adjusted(17, 3, -5, -4), entry.ink,
+                entry.size.height() * 0.38, true);
 }
 
-void DrawSymbol(QPainter& painter, const PictureSpec& spec) {
-    const QRectF area(QPointF(), spec.size);
-    painter.fillRect(area, spec.paper);
-    switch (spec.motif) {
+void DrawSymbol(QPainter& painter, const PictureEntry& entry) {
+    const QRectF area(QPointF(), entry.size);
+    painter.fillRect(area, entry.paper);
+    switch (entry.motif) {
         case Motif::PowerSign:
             DrawPowerSign(painter, area.center() + QPointF(0, 1.5),
-                          std::min(area.width(), area.height()) * 0.32, spec.ink, 2.6);
+                          std::min(area.width(), area.height()) * 0.32, entry.ink, 2.6);
             break;
         case Motif::Usb:
-            DrawUsb(painter, area, spec.ink);
+            DrawUsb(painter, area, entry.ink);
             break;
         case Motif::Warning:
-            DrawWarning(painter, area, spec.ink);
+            DrawWarning(painter, area, entry.ink);
             break;
         case Motif::Connector:
-            DrawConnector(painter, area, spec.ink);
+            DrawConnector(painter, area, entry.ink);
             break;
         default:
             break;
     }
 }
 
-void DrawLogo(QPainter& painter, const QRectF& box, const PictureSpec& spec) {
+void DrawLogo(QPainter& painter, const QRectF& box, const PictureEntry& entry) {
     painter.setPen(Qt::NoPen);
     QLinearGradient shade(box.topLeft(), box.bottomLeft());
-    shade.setColorAt(0, spec.paper.lighter(140));
-    shade.setColorAt(1, spec.paper);
+    shade.setColorAt(0, entry.paper.lighter(140));
+    shade.setColorAt(1, entry.paper);
     painter.setBrush(shade);
     painter.drawPath(RoundedBox(box, box.height() * 0.18));
     // A lime sine wave under the letters: the meter's test signal.
@@ -270,15 +270,15 @@ void DrawLogo(QPainter& painter, const QRectF& box, const PictureSpec& spec) {
     font.setItalic(true);
     font.setLetterSpacing(QFont::PercentageSpacing, 112);
     painter.setFont(font);
-    painter.setPen(spec.ink);
+    painter.setPen(entry.ink);
     painter.drawText(box.adjusted(0, -box.height() * 0.12, 0, -box.height() * 0.12),
-                     Qt::AlignCenter, spec.caption);
+                     Qt::AlignCenter, entry.caption);
 }
 
-void DrawBanner(QPainter& painter, const PictureSpec& spec) {
-    const QRectF area(QPointF(), spec.size);
+void DrawBanner(QPainter& painter, const PictureEntry& entry) {
+    const QRectF area(QPointF(), entry.size);
     QLinearGradient sky(area.topLeft(), area.bottomRight());
-    sky.setColorAt(0, spec.paper.darker(160));
+    sky.setColorAt(0, entry.paper.darker(160));
     sky.setColorAt(1, QColor(0x0F, 0x6E, 0x7A));
     painter.fillRect(area, sky);
     // Faint grid, as on a measuring screen.
@@ -289,10 +289,11 @@ void DrawBanner(QPainter& painter, const PictureSpec& spec) {
         painter.drawLine(QPointF(0, y), QPointF(area.width(), y));
 
     const QRectF logo(20, 26, 132, 44);
-    DrawLogo(painter, logo, PictureSpec{{}, PictureKind::Logo, u"KVX"_s, {}, spec.ink, spec.paper});
+    DrawLogo(painter, logo,
+             PictureEntry{{}, PictureKind::Logo, u"KVX"_s, {}, entry.ink, entry.paper});
 
-    const QStringList lines = spec.caption.split(u'\n');
-    painter.setPen(spec.ink);
+    const QStringList lines = entry.caption.split(u'\n');
+    painter.setPen(entry.ink);
     painter.setFont(SansFont(28, true));
     painter.drawText(QRectF(170, 20, 280, 40), Qt::AlignLeft | Qt::AlignVCenter, lines.value(0));
     painter.setFont(SansFont(15, false));
@@ -303,74 +304,75 @@ void DrawBanner(QPainter& painter, const PictureSpec& spec) {
     painter.drawLine(QPointF(20, 96), QPointF(area.width() - 20, 96));
 }
 
-void DrawSoftKeyLabel(QPainter& painter, const PictureSpec& spec) {
-    const QRectF area(QPointF(), spec.size);
+void DrawSoftKeyLabel(QPainter& painter, const PictureEntry& entry) {
+    const QRectF area(QPointF(), entry.size);
     painter.fillRect(area, Qt::black);
-    if (spec.motif == Motif::Blank) return;
+    if (entry.motif == Motif::Blank) return;
     const QRectF frame = area.adjusted(2.5, 2.5, -2.5, -2.5);
-    const bool selected = spec.kind == PictureKind::SoftKeySelected;
-    painter.setPen(QPen(selected ? spec.paper : QColor(0x70, 0x70, 0x70), 1.2));
-    painter.setBrush(selected ? QBrush(spec.paper) : QBrush(Qt::NoBrush));
+    const bool selected = entry.kind == PictureKind::SoftKeySelected;
+    painter.setPen(QPen(selected ? entry.paper : QColor(0x70, 0x70, 0x70), 1.2));
+    painter.setBrush(selected ? QBrush(entry.paper) : QBrush(Qt::NoBrush));
     painter.drawPath(RoundedBox(frame, 5));
-    DrawCaption(painter, spec.caption, frame.adjusted(5, 1, -5, -1), spec.ink, 15, true);
+    DrawCaption(painter, entry.caption, frame.adjusted(5, 1, -5, -1), entry.ink, 15, true);
 }
 
-void DrawField(QPainter& painter, const PictureSpec& spec) {
-    const QRectF area(QPointF(), spec.size);
-    painter.fillRect(area, spec.paper);
+void DrawField(QPainter& painter, const PictureEntry& entry) {
+    const QRectF area(QPointF(), entry.size);
+    painter.fillRect(area, entry.paper);
     // Units sit centred beside their value; field texts start at the left like
     // the text fields around them.
-    const bool unit = spec.size.width() < 40;
-    DrawCaption(painter, spec.caption, area.adjusted(2, 0, -2, 0), spec.ink, spec.size.height() - 4,
-                true, unit ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    const bool unit = entry.size.width() < 40;
+    DrawCaption(painter, entry.caption, area.adjusted(2, 0, -2, 0), entry.ink,
+                entry.size.height() - 4, true,
+                unit ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void DrawScreenText(QPainter& painter, const PictureSpec& spec) {
-    const QRectF area(QPointF(), spec.size);
-    painter.fillRect(area, spec.paper);
-    DrawCaption(painter, spec.caption, area.adjusted(1, 0, -1, 0), spec.ink, spec.size.height() - 3,
-                true);
+void DrawScreenText(QPainter& painter, const PictureEntry& entry) {
+    const QRectF area(QPointF(), entry.size);
+    painter.fillRect(area, entry.paper);
+    DrawCaption(painter, entry.caption, area.adjusted(1, 0, -1, 0), entry.ink,
+                entry.size.height() - 3, true);
 }
 
 }  // namespace
 
-QImage DrawPicture(const PictureSpec& spec) {
-    QImage image(spec.size, QImage::Format_RGB32);
-    image.fill(spec.paper);
+QImage DrawPicture(const PictureEntry& entry) {
+    QImage image(entry.size, QImage::Format_RGB32);
+    image.fill(entry.paper);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    switch (spec.kind) {
+    switch (entry.kind) {
         case PictureKind::KeyFace:
-            DrawKey(painter, spec);
+            DrawKey(painter, entry);
             break;
         case PictureKind::PowerKey:
-            DrawPowerKey(painter, spec);
+            DrawPowerKey(painter, entry);
             break;
         case PictureKind::PanelSymbol:
-            DrawSymbol(painter, spec);
+            DrawSymbol(painter, entry);
             break;
         case PictureKind::Indicator:
-            painter.fillRect(image.rect(), spec.paper);
-            DrawKeyLock(painter, spec);
+            painter.fillRect(image.rect(), entry.paper);
+            DrawKeyLock(painter, entry);
             break;
         case PictureKind::Logo:
             painter.fillRect(image.rect(), kPanelFace);
-            DrawLogo(painter, QRectF(image.rect()).adjusted(1, 1, -1, -1), spec);
+            DrawLogo(painter, QRectF(image.rect()).adjusted(1, 1, -1, -1), entry);
             break;
         case PictureKind::Banner:
-            DrawBanner(painter, spec);
+            DrawBanner(painter, entry);
             break;
         case PictureKind::SoftKeyLabel:
         case PictureKind::SoftKeySelected:
         case PictureKind::SoftKeyUnselected:
-            DrawSoftKeyLabel(painter, spec);
+            DrawSoftKeyLabel(painter, entry);
             break;
         case PictureKind::FieldPicture:
-            DrawField(painter, spec);
+            DrawField(painter, entry);
             break;
         case PictureKind::ScreenLabel:
         case PictureKind::UnitPicture:
-            DrawScreenText(painter, spec);
+            DrawScreenText(painter, entry);
             break;
     }
     return image;

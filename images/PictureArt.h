@@ -8,6 +8,6 @@ namespace kvx {
 
 // Draws one panel picture as its table entry describes it. Needs a
 // QGuiApplication for the fonts.
-QImage DrawPicture(const PictureSpec& spec);
+QImage DrawPicture(const PictureEntry& entry);
 
 }  // namespace kvx

@@ -35,8 +35,8 @@ QImage PictureStore::picture(const QString& fileName) {
 }
 
 QImage MissingPicturePlaceholder(const QString& fileName) {
-    const PictureSpec* spec = FindPicture(fileName);
-    const QSize size = spec ? spec->size : QSize(84, 36);
+    const PictureEntry* entry = FindPicture(fileName);
+    const QSize size = entry ? entry->size : QSize(84, 36);
 
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(0xFF, 0x00, 0xFF));

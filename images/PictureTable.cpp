@@ -97,10 +97,10 @@ class TableBuilder {
         add(name, PictureKind::UnitPicture, caption, size, kLime, kBlack);
     }
 
-    std::vector<PictureSpec> take() { return std::move(pictures_); }
+    std::vector<PictureEntry> take() { return std::move(pictures_); }
 
   private:
-    std::vector<PictureSpec> pictures_;
+    std::vector<PictureEntry> pictures_;
 };
 
 void AddPanelKeys(TableBuilder& t) {
@@ -335,7 +335,7 @@ void AddReadingPictures(TableBuilder& t) {
         t.unit(u"MonUnit"_s + name, caption, kMonitorUnitSize);
 }
 
-std::vector<PictureSpec> BuildTable() {
+std::vector<PictureEntry> BuildTable() {
     TableBuilder t;
     AddPanelKeys(t);
     AddPageAndPlainLabels(t);
@@ -347,15 +347,15 @@ std::vector<PictureSpec> BuildTable() {
 
 }  // namespace
 
-const std::vector<PictureSpec>& PanelPictures() {
-    static const std::vector<PictureSpec> table = BuildTable();
+const std::vector<PictureEntry>& PanelPictures() {
+    static const std::vector<PictureEntry> table = BuildTable();
     return table;
 }
 
-const PictureSpec* FindPicture(QStringView fileName) {
-    static const QHash<QString, const PictureSpec*> byName = [] {
-        QHash<QString, const PictureSpec*> index;
-        for (const PictureSpec& spec : PanelPictures()) index.insert(spec.fileName, &spec);
+const PictureEntry* FindPicture(QStringView fileName) {
+    static const QHash<QString, const PictureEntry*> byName = [] {
+        QHash<QString, const PictureEntry*> index;
+        for (const PictureEntry& entry : PanelPictures()) index.insert(entry.fileName, &entry);
         return index;
     }();
     return byName.value(fileName.toString(), nullptr);

@@ -40,7 +40,7 @@ enum class Motif {
     Blank,  // nothing but the background: an empty strip or box
 };
 
-struct PictureSpec {
+struct PictureEntry {
     QString fileName;  // as the program asks for it: "ViewIncr_R.bmp"
     PictureKind kind;
     QString caption;  // text drawn on the picture; '\n' separates two lines
@@ -51,9 +51,9 @@ struct PictureSpec {
 };
 
 // Every picture the program can ask for, each name once.
-const std::vector<PictureSpec>& PanelPictures();
+const std::vector<PictureEntry>& PanelPictures();
 
 // The entry of that exact file name, or nullptr.
-const PictureSpec* FindPicture(QStringView fileName);
+const PictureEntry* FindPicture(QStringView fileName);
 
 }  // namespace kvx

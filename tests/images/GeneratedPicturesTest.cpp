@@ -27,13 +27,13 @@ int DistinctColours(const QImage& image) {
 
 TEST(GeneratedPictures, EveryTableNameIsADrawnBitmapInTheBuildFolder) {
     const QDir folder(kBuildPictures);
-    for (const PictureSpec& spec : PanelPictures()) {
-        SCOPED_TRACE(spec.fileName.toStdString());
+    for (const PictureEntry& entry : PanelPictures()) {
+        SCOPED_TRACE(entry.fileName.toStdString());
         QImage image;
-        ASSERT_TRUE(image.load(folder.filePath(spec.fileName), "BMP"));
-        EXPECT_EQ(image.size(), spec.size);
+        ASSERT_TRUE(image.load(folder.filePath(entry.fileName), "BMP"));
+        EXPECT_EQ(image.size(), entry.size);
         // Something is drawn on it, except on the deliberately empty strip.
-        if (spec.motif != Motif::Blank) {
+        if (entry.motif != Motif::Blank) {
             EXPECT_GT(DistinctColours(image), 1);
         }
     }
@@ -41,17 +41,17 @@ TEST(GeneratedPictures, EveryTableNameIsADrawnBitmapInTheBuildFolder) {
 
 TEST(GeneratedPictures, SelectedAndUnselectedLabelsLookDifferent) {
     const QDir folder(kBuildPictures);
-    for (const PictureSpec& spec : PanelPictures()) {
-        if (spec.kind != PictureKind::SoftKeySelected) continue;
-        QString unselected = spec.fileName;
+    for (const PictureEntry& entry : PanelPictures()) {
+        if (entry.kind != PictureKind::SoftKeySelected) continue;
+        QString unselected = entry.fileName;
         unselected.replace(unselected.size() - 6, 6, u"_Y.bmp"_s);
-        SCOPED_TRACE(spec.fileName.toStdString());
-        const QImage selectedImage(folder.filePath(spec.fileName));
+        SCOPED_TRACE(entry.fileName.toStdString());
+        const QImage selectedImage(folder.filePath(entry.fileName));
         const QImage unselectedImage(folder.filePath(unselected));
         ASSERT_FALSE(selectedImage.isNull());
         ASSERT_FALSE(unselectedImage.isNull());
         // At the centre of the key: the selected label is lit, the other dark.
-        const QPoint centre(spec.size.width() / 2, 4);
+        const QPoint centre(entry.size.width() / 2, 4);
         EXPECT_GT(selectedImage.pixelColor(centre).lightness(),
                   unselectedImage.pixelColor(centre).lightness() + 100);
     }

@@ -11,13 +11,13 @@ using namespace Qt::StringLiterals;
 
 TEST(PictureTable, NamesAreUniqueBitmapFilesWithASize) {
     QSet<QString> seen;
-    for (const PictureSpec& spec : PanelPictures()) {
-        SCOPED_TRACE(spec.fileName.toStdString());
-        EXPECT_TRUE(spec.fileName.endsWith(u".bmp"_s));
-        EXPECT_FALSE(seen.contains(spec.fileName));
-        seen.insert(spec.fileName);
-        EXPECT_FALSE(spec.size.isEmpty());
-        EXPECT_EQ(FindPicture(spec.fileName), &spec);
+    for (const PictureEntry& entry : PanelPictures()) {
+        SCOPED_TRACE(entry.fileName.toStdString());
+        EXPECT_TRUE(entry.fileName.endsWith(u".bmp"_s));
+        EXPECT_FALSE(seen.contains(entry.fileName));
+        seen.insert(entry.fileName);
+        EXPECT_FALSE(entry.size.isEmpty());
+        EXPECT_EQ(FindPicture(entry.fileName), &entry);
     }
     EXPECT_EQ(FindPicture(u"Nothing.bmp"), nullptr);
     EXPECT_EQ(FindPicture(u"viewincr_r.bmp"), nullptr);  // names are exact
@@ -163,17 +163,17 @@ TEST(PictureTable, HoldsEveryNameThePanelAsksFor) {
 
 TEST(PictureTable, EverySelectedLabelHasItsUnselectedTwin) {
     int pairs = 0;
-    for (const PictureSpec& spec : PanelPictures()) {
-        if (spec.kind != PictureKind::SoftKeySelected) continue;
-        SCOPED_TRACE(spec.fileName.toStdString());
-        ASSERT_TRUE(spec.fileName.endsWith(u"_R.bmp"_s));
-        QString twinName = spec.fileName;
+    for (const PictureEntry& entry : PanelPictures()) {
+        if (entry.kind != PictureKind::SoftKeySelected) continue;
+        SCOPED_TRACE(entry.fileName.toStdString());
+        ASSERT_TRUE(entry.fileName.endsWith(u"_R.bmp"_s));
+        QString twinName = entry.fileName;
         twinName.replace(twinName.size() - 6, 6, u"_Y.bmp"_s);
-        const PictureSpec* twin = FindPicture(twinName);
+        const PictureEntry* twin = FindPicture(twinName);
         ASSERT_NE(twin, nullptr);
         EXPECT_EQ(twin->kind, PictureKind::SoftKeyUnselected);
-        EXPECT_EQ(twin->caption, spec.caption);
-        EXPECT_NE(twin->paper, spec.paper);
+        EXPECT_EQ(twin->caption, entry.caption);
+        EXPECT_NE(twin->paper, entry.paper);
         ++pairs;
     }
     EXPECT_GT(pairs, 0);
