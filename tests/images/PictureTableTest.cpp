@@ -1,4 +1,5 @@
 #include "images/PictureTable.h"
+#include "measure/Units.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,16 @@ TEST(PictureTable, HoldsEveryNameThePanelAsksFor) {
             wanted << u"ViewParaRange%1%2.bmp"_s.arg(QLatin1String(range), QLatin1String(suffix));
 
     for (const QString& name : wanted) EXPECT_NE(FindPicture(name), nullptr) << name.toStdString();
+}
+
+// The unit pictures a reading can ask for are listed by the measurement
+// library; the table must draw every one of them.
+TEST(PictureTable, DrawsEveryUnitPictureAReadingCanAskFor) {
+    for (std::string_view name : AllUnitPictureNames()) {
+        EXPECT_NE(FindPicture(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))),
+                  nullptr)
+            << name;
+    }
 }
 
 TEST(PictureTable, EverySelectedLabelHasItsUnselectedTwin) {
