@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-namespace kvx {
+namespace kvx::app {
 
 TAboutBox::TAboutBox(const QPixmap& banner, QWidget* parent) : QDialog(parent) {
     setObjectName("AboutBox");
@@ -33,4 +33,4 @@ TAboutBox::TAboutBox(const QPixmap& banner, QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-}  // namespace kvx
+}  // namespace kvx::app

@@ -5,7 +5,7 @@
 
 class QPixmap;
 
-namespace kvx {
+namespace kvx::app {
 
 // The about box: banner, version and product name, OK.
 class TAboutBox final : public QDialog {
@@ -14,4 +14,4 @@ class TAboutBox final : public QDialog {
     TAboutBox(const QPixmap& banner, QWidget* parent);
 };
 
-}  // namespace kvx
+}  // namespace kvx::app

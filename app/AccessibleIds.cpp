@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QWidget>
 
-namespace kvx {
+namespace kvx::app {
 
 void AccessibleIds::installIfRequested() {
     if (qEnvironmentVariable(kVariable) != QLatin1String("1")) return;
@@ -23,4 +23,4 @@ bool AccessibleIds::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace kvx
+}  // namespace kvx::app

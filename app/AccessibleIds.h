@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-namespace kvx {
+namespace kvx::app {
 
 // With KVX4000_A11Y_IDS=1 every widget that has an object name carries it as
 // its accessible description, dialogs included, so external test drivers can
@@ -21,4 +21,4 @@ class AccessibleIds final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-}  // namespace kvx
+}  // namespace kvx::app

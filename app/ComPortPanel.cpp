@@ -1,5 +1,7 @@
 #include "app/ComPortPanel.h"
 
+#include "link/LinkRules.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,11 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace kvx {
-
-namespace {
-const char* const kBaudRates[] = {"1200", "9600", "38400", "57600", "115200"};
-}
+namespace kvx::app {
 
 ComPortPanel::ComPortPanel(std::function<std::string(int)> deviceName, QWidget* parent)
     : QDialog(parent), deviceName_(std::move(deviceName)) {
@@ -39,13 +37,14 @@ ComPortPanel::ComPortPanel(std::function<std::string(int)> deviceName, QWidget* 
     baudGroup->setObjectName("BaudRateGroup");
     auto* baudGrid = new QGridLayout(baudGroup);
     bauds_ = new QButtonGroup(this);
-    for (int i = 0; i < 5; ++i) {
-        auto* radio = new QRadioButton(kBaudRates[i], baudGroup);
-        radio->setObjectName(QStringLiteral("Baud%1Radio").arg(kBaudRates[i]));
+    for (int i = 0; i < static_cast<int>(link::kBaudRates.size()); ++i) {
+        const QString rate = QString::number(link::kBaudRates[static_cast<std::size_t>(i)]);
+        auto* radio = new QRadioButton(rate, baudGroup);
+        radio->setObjectName(QStringLiteral("Baud%1Radio").arg(rate));
         bauds_->addButton(radio, i);
         baudGrid->addWidget(radio, i / 4, i % 4);  // four columns
     }
-    bauds_->button(4)->setChecked(true);
+    bauds_->button(static_cast<int>(link::kBaudRates.size()) - 1)->setChecked(true);
 
     auto* ok = new QPushButton("Ok", this);
     ok->setObjectName("ComtOkBtn");
@@ -100,4 +99,4 @@ bool ComPortPanel::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-}  // namespace kvx
+}  // namespace kvx::app

@@ -7,7 +7,7 @@
 class QButtonGroup;
 class QComboBox;
 
-namespace kvx {
+namespace kvx::app {
 
 // The "Setting" panel: COM number (with the device each stands for) and
 // baud rate. It only collects the choice; the connection logic acts on it.
@@ -34,4 +34,4 @@ class ComPortPanel final : public QDialog {
     QButtonGroup* bauds_ = nullptr;
 };
 
-}  // namespace kvx
+}  // namespace kvx::app

@@ -1,13 +1,12 @@
 #include "app/FrontPanel.h"
 
+#include "link/PanelControls.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace kvx {
-
-const char* const FrontPanel::kScreenPanels[6] = {"MeasDispPan", "MeasSetupPan", "EnlargeDispPan",
-                                                  "BinMeasPan",  "BinSetupPan",  "BinCountPan"};
+namespace kvx::app {
 
 namespace {
 
@@ -71,10 +70,10 @@ FrontPanel::FrontPanel(PictureSource pictures, QWidget* parent)
     bezel->setObjectName("ScreenBezelPan");
     bezel->setGeometry(kScreenX - 8, kScreenY - 8, 416, 306);
     bezel->setStyleSheet("background: #111; border: 2px solid #1d1f22; border-radius: 6px;");
-    for (const char* name : kScreenPanels) {
+    for (const std::string& name : link::kScreenPanels) {
         auto* screen = new QFrame(this);
-        screen->setObjectName(name);
-        const bool enlarged = std::string_view(name) == "EnlargeDispPan";
+        screen->setObjectName(QString::fromStdString(name));
+        const bool enlarged = name == "EnlargeDispPan";
         screen->setGeometry(kScreenX, kScreenY, enlarged ? 400 : 332, 290);
         screen->setStyleSheet("background: black;");
         screen->hide();
@@ -184,4 +183,4 @@ void FrontPanel::loadPictures() {
     setLabelPicture("WarningIma", "Warning.bmp");
 }
 
-}  // namespace kvx
+}  // namespace kvx::app

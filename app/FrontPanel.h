@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-namespace kvx {
+namespace kvx::app {
 
 // The picture of the instrument on the "Main View" tab: the screen area with
 // its six stacked screen panels, the soft keys and their label pictures, the
@@ -19,8 +19,6 @@ class FrontPanel final : public QWidget {
     Q_OBJECT
   public:
     FrontPanel(PictureSource pictures, QWidget* parent);
-
-    static const char* const kScreenPanels[6];
 
     // Loads the pictures of the keys, in the fixed order of the key table.
     void loadPictures();
@@ -38,4 +36,4 @@ class FrontPanel final : public QWidget {
     PictureSource pictures_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::app

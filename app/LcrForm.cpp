@@ -21,7 +21,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace kvx {
+namespace kvx::app {
 
 namespace {
 constexpr int kPollIntervalAtStart = 100;
@@ -63,13 +63,13 @@ TLCRForm::~TLCRForm() {
 void TLCRForm::wireLink() {
     bridge_ = std::make_unique<ProgramBridge>(
         ProgramState{panel_, run_, list_, sweepGraph_, listSweep_, screen_, *lcrTimer_});
-    link_ = std::make_unique<Link>(context_.port, context_.clock, *lcrTimer_, context_.dialogs,
-                                   screen_, *bridge_);
-    reception_ = std::make_unique<Reception>(*link_, *bridge_);
-    instrument_ = std::make_unique<Instrument>(*link_);
-    connection_ =
-        std::make_unique<Connection>(*link_, *instrument_, static_cast<ConnectionView&>(*this));
-    console_ = std::make_unique<Console>(*link_);
+    link_ = std::make_unique<link::Link>(context_.port, context_.clock, *lcrTimer_,
+                                         context_.dialogs, screen_, *bridge_);
+    reception_ = std::make_unique<link::Reception>(*link_, *bridge_);
+    instrument_ = std::make_unique<link::Instrument>(*link_);
+    connection_ = std::make_unique<link::Connection>(*link_, *instrument_,
+                                                     static_cast<link::ConnectionView&>(*this));
+    console_ = std::make_unique<link::Console>(*link_);
 
     comPortPanel_ =
         new ComPortPanel([this](int number) { return context_.port.deviceName(number); }, this);
@@ -147,8 +147,8 @@ void TLCRForm::buildPages() {
     report->setObjectName("GraphReportPan");
     pages_->addTab(report, "Graph Report");
     setWorkTabsVisible(false);
-    pages_->setTabVisible(kTabGraphReport, false);
-    pages_->setCurrentIndex(kTabMainView);
+    pages_->setTabVisible(shell::kTabGraphReport, false);
+    pages_->setCurrentIndex(shell::kTabMainView);
     connect(pages_, &QTabWidget::currentChanged, this, &TLCRForm::onTabChanged);
 }
 
@@ -217,7 +217,7 @@ void TLCRForm::wireConsole() {
     auto* send = findChild<QLineEdit*>("mSend");
     auto* receive = findChild<QPlainTextEdit*>("mReceive");
     auto* catalogue = findChild<QComboBox*>("SendComboBox");
-    for (std::string_view entry : CommandCatalogue()) {
+    for (std::string_view entry : link::CommandCatalogue()) {
         catalogue->addItem(QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
     }
     send->installEventFilter(this);
@@ -255,14 +255,15 @@ void TLCRForm::toggleConsole() {
 }
 
 void TLCRForm::setWorkTabsVisible(bool visible) {
-    pages_->setTabVisible(kTabListMeas, visible);
-    pages_->setTabVisible(kTabListSetup, visible);
-    pages_->setTabVisible(kTabSweepGraph, visible);
+    pages_->setTabVisible(shell::kTabListMeas, visible);
+    pages_->setTabVisible(shell::kTabListSetup, visible);
+    pages_->setTabVisible(shell::kTabSweepGraph, visible);
 }
 
 void TLCRForm::onTabChanged(int index) {
     lastTab_ = index;
-    const TabChangeOutcome outcome = GuardTabChange(index, openPanels_, run_, context_.dialogs);
+    const shell::TabChangeOutcome outcome =
+        shell::GuardTabChange(index, openPanels_, run_, context_.dialogs);
     if (outcome.resetSweepResultTab) openPanels_.sweepResultTab = 0;
     if (outcome.returnToTab) {
         QSignalBlocker quiet(pages_);
@@ -278,12 +279,12 @@ void TLCRForm::returnToMainView() {
     if (run_.entryErrorPending) return;
     {
         QSignalBlocker quiet(pages_);
-        pages_->setTabVisible(kTabMainView, true);
-        pages_->setCurrentIndex(kTabMainView);
-        lastTab_ = kTabMainView;
+        pages_->setTabVisible(shell::kTabMainView, true);
+        pages_->setCurrentIndex(shell::kTabMainView);
+        lastTab_ = shell::kTabMainView;
         setWorkTabsVisible(false);
     }
-    panel_.page = kPageMeasDisplay;
+    panel_.page = panel::kPageMeasDisplay;
 }
 
 void TLCRForm::showAbout() {
@@ -295,7 +296,7 @@ void TLCRForm::showAbout() {
 }
 
 void TLCRForm::closeEvent(QCloseEvent* event) {
-    if (!ConfirmQuit(run_, context_.dialogs)) {
+    if (!shell::ConfirmQuit(run_, context_.dialogs)) {
         event->ignore();
         return;
     }
@@ -303,4 +304,4 @@ void TLCRForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-}  // namespace kvx
+}  // namespace kvx::app

@@ -23,29 +23,32 @@ class QLineEdit;
 class QComboBox;
 class QPlainTextEdit;
 
-namespace kvx {
+namespace kvx::link {
+class Console;
+class Link;
+class Reception;
+}  // namespace kvx::link
+
+namespace kvx::app {
 
 class ComPortPanel;
-class Console;
 class FrontPanel;
-class Link;
 class ProgramBridge;
-class Reception;
 class ScreenRenderer;
 
 // What the main window is built from: injected so tests can run it in
 // virtual time against scripted dialogs.
 struct FormContext {
-    Clock& clock;
-    Port& port;
-    Dialogs& dialogs;
-    FixedFolders folders;
+    seams::Clock& clock;
+    seams::Port& port;
+    seams::Dialogs& dialogs;
+    shell::FixedFolders folders;
     PictureSource pictures;
 };
 
 // The one main window. It owns every piece of program state and wires the
 // parts together; the logic itself lives in the libraries.
-class TLCRForm final : public QMainWindow, private ConnectionView {
+class TLCRForm final : public QMainWindow, private link::ConnectionView {
     Q_OBJECT
   public:
     explicit TLCRForm(FormContext context);
@@ -53,19 +56,19 @@ class TLCRForm final : public QMainWindow, private ConnectionView {
 
     static constexpr const char* kCaption = "KVX-4000 Series";
 
-    PanelState& panelState() { return panel_; }
-    RunState& runState() { return run_; }
-    ScreenModel& screen() { return screen_; }
-    const LastReading& lastReading() const { return lastReading_; }
-    Timer& lcrTimer() { return *lcrTimer_; }
-    Timer& stepTimer() { return *stepTimer_; }
-    Link& link() { return *link_; }
-    Instrument& instrument() { return *instrument_; }
-    Connection& connection() { return *connection_; }
+    panel::PanelState& panelState() { return panel_; }
+    panel::RunState& runState() { return run_; }
+    seams::ScreenModel& screen() { return screen_; }
+    const measure::LastReading& lastReading() const { return lastReading_; }
+    seams::Timer& lcrTimer() { return *lcrTimer_; }
+    seams::Timer& stepTimer() { return *stepTimer_; }
+    link::Link& link() { return *link_; }
+    link::Instrument& instrument() { return *instrument_; }
+    link::Connection& connection() { return *connection_; }
     ProgramBridge& bridge() { return *bridge_; }
-    const ListTable& listTable() const { return list_; }
-    const SweepPanelSetup& sweepGraphSetup() const { return sweepGraph_; }
-    const ListSweepSetup& listSweepSetup() const { return listSweep_; }
+    const list::ListTable& listTable() const { return list_; }
+    const sweep::SweepPanelSetup& sweepGraphSetup() const { return sweepGraph_; }
+    const sweep::ListSweepSetup& listSweepSetup() const { return listSweep_; }
 
     // The "Main View" button of the List Meas, List Setup and Sweep Graph tabs.
     void returnToMainView();
@@ -96,22 +99,22 @@ class TLCRForm final : public QMainWindow, private ConnectionView {
     void setCaption(const std::string& caption) override;
 
     FormContext context_;
-    PanelState panel_;
-    RunState run_;
-    LastReading lastReading_;
-    ScreenModel screen_;
-    ListTable list_;
-    SweepPanelSetup sweepGraph_;
-    ListSweepSetup listSweep_;
-    OpenPanels openPanels_;
-    std::unique_ptr<Timer> lcrTimer_;
-    std::unique_ptr<Timer> stepTimer_;
+    panel::PanelState panel_;
+    panel::RunState run_;
+    measure::LastReading lastReading_;
+    seams::ScreenModel screen_;
+    list::ListTable list_;
+    sweep::SweepPanelSetup sweepGraph_;
+    sweep::ListSweepSetup listSweep_;
+    shell::OpenPanels openPanels_;
+    std::unique_ptr<seams::Timer> lcrTimer_;
+    std::unique_ptr<seams::Timer> stepTimer_;
     std::unique_ptr<ProgramBridge> bridge_;
-    std::unique_ptr<Link> link_;
-    std::unique_ptr<Reception> reception_;
-    std::unique_ptr<Instrument> instrument_;
-    std::unique_ptr<Connection> connection_;
-    std::unique_ptr<Console> console_;
+    std::unique_ptr<link::Link> link_;
+    std::unique_ptr<link::Reception> reception_;
+    std::unique_ptr<link::Instrument> instrument_;
+    std::unique_ptr<link::Connection> connection_;
+    std::unique_ptr<link::Console> console_;
 
     QWidget* lcrPanel_ = nullptr;
     QTabWidget* pages_ = nullptr;
@@ -119,7 +122,7 @@ class TLCRForm final : public QMainWindow, private ConnectionView {
     QWidget* consolePanel_ = nullptr;
     ComPortPanel* comPortPanel_ = nullptr;
     std::unique_ptr<ScreenRenderer> renderer_;
-    int lastTab_ = kTabMainView;
+    int lastTab_ = shell::kTabMainView;
 };
 
-}  // namespace kvx
+}  // namespace kvx::app

@@ -5,9 +5,9 @@
 #include <QHash>
 #include <memory>
 
-namespace kvx {
+namespace kvx::app {
 
-PictureSource CachedPictures(PictureStore& store) {
+PictureSource CachedPictures(images::PictureStore& store) {
     auto pixmaps = std::make_shared<QHash<QString, QPixmap>>();
     return [&store, pixmaps](const std::string& fileName) {
         const QString name = QString::fromStdString(fileName);
@@ -19,4 +19,4 @@ PictureSource CachedPictures(PictureStore& store) {
     };
 }
 
-}  // namespace kvx
+}  // namespace kvx::app

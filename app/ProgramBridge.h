@@ -11,24 +11,24 @@
 
 #include <functional>
 
-namespace kvx {
+namespace kvx::app {
 
 // The program's state as the link sees it: the panel, the runs, the list
 // table and the sweep panels, owned by the main window. Pure wiring.
 struct ProgramState {
-    PanelState& panel;
-    RunState& run;
-    ListTable& list;
-    SweepPanelSetup& sweepGraph;
-    ListSweepSetup& listSweep;
-    ScreenModel& screen;
-    Timer& lcrTimer;
+    panel::PanelState& panel;
+    panel::RunState& run;
+    list::ListTable& list;
+    sweep::SweepPanelSetup& sweepGraph;
+    sweep::ListSweepSetup& listSweep;
+    seams::ScreenModel& screen;
+    seams::Timer& lcrTimer;
 };
 
 // Answers the link's questions from the program state and takes what the
 // link hands back. The page switching, the power-on settings and the reading
 // parser are set by their owners through the hooks.
-class ProgramBridge final : public LinkHost, public ReadingRouter {
+class ProgramBridge final : public link::LinkHost, public link::ReadingRouter {
   public:
     explicit ProgramBridge(ProgramState state) : s_(state) {}
 
@@ -104,4 +104,4 @@ class ProgramBridge final : public LinkHost, public ReadingRouter {
     ProgramState s_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::app

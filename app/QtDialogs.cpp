@@ -6,7 +6,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace kvx {
+namespace kvx::app {
 
 namespace {
 QString q(const std::string& text) { return QString::fromStdString(text); }
@@ -70,4 +70,4 @@ std::optional<std::uint32_t> QtDialogs::chooseColour(std::uint32_t initial) {
     return chosen.rgb() & 0xFFFFFFu;
 }
 
-}  // namespace kvx
+}  // namespace kvx::app

@@ -4,11 +4,11 @@
 
 class QWidget;
 
-namespace kvx {
+namespace kvx::app {
 
 // The real dialogs: message boxes, file dialogs, input box and colour dialog,
 // all modal over the main window.
-class QtDialogs final : public Dialogs {
+class QtDialogs final : public seams::Dialogs {
   public:
     explicit QtDialogs(QWidget* parent) : parent_(parent) {}
     // Dialogs open centred over this window.
@@ -31,4 +31,4 @@ class QtDialogs final : public Dialogs {
     QWidget* parent_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::app

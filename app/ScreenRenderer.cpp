@@ -4,32 +4,32 @@
 #include <QLabel>
 #include <QWidget>
 
-namespace kvx {
+namespace kvx::app {
 
 namespace {
 QString rgb(std::uint32_t color) { return QColor::fromRgb(color).name(); }
 
-Qt::Alignment alignmentOf(TextAlign align) {
+Qt::Alignment alignmentOf(seams::TextAlign align) {
     switch (align) {
-        case TextAlign::Center:
+        case seams::TextAlign::Center:
             return Qt::AlignCenter;
-        case TextAlign::Right:
+        case seams::TextAlign::Right:
             return Qt::AlignRight | Qt::AlignVCenter;
-        case TextAlign::Left:
+        case seams::TextAlign::Left:
             break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 }  // namespace
 
-ScreenRenderer::ScreenRenderer(ScreenModel& model, QWidget& root, PictureSource pictures)
+ScreenRenderer::ScreenRenderer(seams::ScreenModel& model, QWidget& root, PictureSource pictures)
     : root_(root), pictures_(std::move(pictures)) {
-    model.onChanged = [this](const std::string& name, const ControlState& state) {
+    model.onChanged = [this](const std::string& name, const seams::ControlState& state) {
         render(name, state);
     };
 }
 
-void ScreenRenderer::render(const std::string& name, const ControlState& state) {
+void ScreenRenderer::render(const std::string& name, const seams::ControlState& state) {
     QWidget* widget = root_.findChild<QWidget*>(QString::fromStdString(name));
     if (widget == nullptr) return;
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -51,4 +51,4 @@ void ScreenRenderer::render(const std::string& name, const ControlState& state) 
     widget->setVisible(state.visible);
 }
 
-}  // namespace kvx
+}  // namespace kvx::app

@@ -5,20 +5,20 @@
 
 class QWidget;
 
-namespace kvx {
+namespace kvx::app {
 
 // Puts every change of the screen model onto the widget of the same object
 // name under `root`: labels show text or picture, keys show their picture,
 // panels show or hide.
 class ScreenRenderer {
   public:
-    ScreenRenderer(ScreenModel& model, QWidget& root, PictureSource pictures);
+    ScreenRenderer(seams::ScreenModel& model, QWidget& root, PictureSource pictures);
 
-    void render(const std::string& name, const ControlState& state);
+    void render(const std::string& name, const seams::ControlState& state);
 
   private:
     QWidget& root_;
     PictureSource pictures_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::app

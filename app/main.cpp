@@ -23,63 +23,75 @@
 namespace {
 
 // The simulated instrument when asked for, otherwise the serial ports.
-std::unique_ptr<kvx::Port> MakePort(const kvx::CommandLine& line, kvx::Clock& clock) {
+std::unique_ptr<kvx::seams::Port> MakePort(const kvx::shell::CommandLine& line,
+                                           kvx::seams::Clock& clock) {
     using namespace kvx;
+    using app::CachedPictures;
+    using app::FormContext;
+    using app::PictureSource;
+    using app::QtDialogs;
+    using app::TLCRForm;
     if (line.simulatedModel) {
-        const SimulatedModel* model = FindSimulatedModel(*line.simulatedModel);
+        const sim::SimulatedModel* model = sim::FindSimulatedModel(*line.simulatedModel);
         if (model == nullptr) {
             throw std::runtime_error("Unknown model " + *line.simulatedModel +
                                      " (KVX-4002, KVX-4020, KVX-4100, KVX-4200 or KVX-4300)");
         }
-        return std::make_unique<SimulatedPort>(clock,
-                                               std::make_unique<SimulatedInstrument>(*model));
+        return std::make_unique<kvx::sim::SimulatedPort>(
+            clock, std::make_unique<sim::SimulatedInstrument>(*model));
     }
-    const PortPins pins = ParsePortPins(line.portPins);
+    const link::PortPins pins = link::ParsePortPins(line.portPins);
     if (!pins.error.empty()) throw std::runtime_error(pins.error);
-    return std::make_unique<SerialPort>(PortMap::ForThisMachine(pins.pins), clock);
+    return std::make_unique<kvx::link::SerialPort>(kvx::link::PortMap::ForThisMachine(pins.pins),
+                                                   clock);
 }
 
 int run(QApplication& app) {
     using namespace kvx;
+    using app::CachedPictures;
+    using app::FormContext;
+    using app::PictureSource;
+    using app::QtDialogs;
+    using app::TLCRForm;
     std::vector<std::string> arguments;
     for (const QString& argument : app.arguments().mid(1))
         arguments.push_back(argument.toStdString());
-    const CommandLine line = ParseCommandLine(arguments);
+    const shell::CommandLine line = shell::ParseCommandLine(arguments);
     if (line.help || !line.error.empty()) {
         const std::string text =
-            (line.error.empty() ? "" : line.error + "\n\n") + CommandLineHelp();
+            (line.error.empty() ? "" : line.error + "\n\n") + shell::CommandLineHelp();
         std::fputs(text.c_str(), line.error.empty() ? stdout : stderr);
         return line.error.empty() ? 0 : 2;
     }
 
-    const FixedFolders folders = ResolveFixedFolders();
-    SingleInstance guard(folders.root);
+    const shell::FixedFolders folders = shell::ResolveFixedFolders();
+    shell::SingleInstance guard(folders.root);
     if (!guard.claim()) {
         guard.activateRunningCopy();
-        QMessageBox box(QMessageBox::NoIcon, "KVX-4000", SingleInstance::kAlreadyOpenMessage,
+        QMessageBox box(QMessageBox::NoIcon, "KVX-4000", shell::SingleInstance::kAlreadyOpenMessage,
                         QMessageBox::Ok);
         box.setObjectName("AlreadyOpenBox");
         box.exec();
         return 0;
     }
 
-    RaiseProcessPriority();
-    FixProgramLocale();
+    shell::RaiseProcessPriority();
+    shell::FixProgramLocale();
     std::string failed;
-    if (!CreateFixedFolders(folders, failed)) {
+    if (!shell::CreateFixedFolders(folders, failed)) {
         throw std::runtime_error("Cannot create the folder " + failed);
     }
 
     // The pictures drawn by the build sit beside the program; the user's
     // image folder receives any that are missing or older there.
     const QString imageFolder = QString::fromStdString(folders.imageFolder);
-    InstallBundledPictures(QDir(QApplication::applicationDirPath()).filePath("GraphView"),
-                           imageFolder);
-    PictureStore store(imageFolder);
+    images::InstallBundledPictures(QDir(QApplication::applicationDirPath()).filePath("GraphView"),
+                                   imageFolder);
+    images::PictureStore store(imageFolder);
     const PictureSource pictures = CachedPictures(store);
 
-    QtClock clock;
-    const std::unique_ptr<Port> port = MakePort(line, clock);
+    seams::QtClock clock;
+    const std::unique_ptr<seams::Port> port = MakePort(line, clock);
     QtDialogs dialogs(nullptr);
     TLCRForm form(FormContext{clock, *port, dialogs, folders, pictures});
     dialogs.setParent(&form);
@@ -97,7 +109,7 @@ int run(QApplication& app) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("kvx4000");
-    kvx::AccessibleIds::installIfRequested();
+    kvx::app::AccessibleIds::installIfRequested();
     try {
         return run(app);
     } catch (const std::exception& error) {

@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 constexpr int kPointsPerDecade = 10;
 
 // Sets the frequency, waits out the measurement and reads "FETC?".
-std::string MeasureAt(kvx::SimulatedInstrument& instrument, kvx::SimTime& now, double hertz) {
+std::string MeasureAt(kvx::sim::SimulatedInstrument& instrument, kvx::sim::SimTime& now,
+                      double hertz) {
     char line[64];
     std::snprintf(line, sizeof line, "FREQ %.2f", hertz);
     instrument.receiveLine(line, now);
@@ -27,8 +28,8 @@ std::string MeasureAt(kvx::SimulatedInstrument& instrument, kvx::SimTime& now, d
 }
 
 void PrintSweep() {
-    kvx::SimulatedInstrument instrument;  // 100 nF, ESR 0.05 ohm, D 0.001
-    kvx::SimTime now{};
+    kvx::sim::SimulatedInstrument instrument;  // 100 nF, ESR 0.05 ohm, D 0.001
+    kvx::sim::SimTime now{};
     instrument.receiveLine("FUNC Cs-Rs", now);
     std::printf("Cs-Rs sweep of the %s\n", instrument.device().description().c_str());
     std::printf("%12s %16s %16s\n", "Freq(Hz)", "Cs(F)", "Rs(ohm)");
@@ -44,9 +45,9 @@ void PrintSweep() {
 }
 
 void PollAnswer(benchmark::State& state) {
-    kvx::SimulatedInstrument instrument;
+    kvx::sim::SimulatedInstrument instrument;
     instrument.receiveLine("COMP:STAT ON;:COMP:AUX ON;:FUNC:MON1 VAC;:FUNC:MON2 PER", 0s);
-    kvx::SimTime now = 1s;
+    kvx::sim::SimTime now = 1s;
     for (auto _ : state) {
         now += 1s;  // a new reading every time
         benchmark::DoNotOptimize(instrument.receiveLine("FETC:IMP?", now));
@@ -55,8 +56,8 @@ void PollAnswer(benchmark::State& state) {
 BENCHMARK(PollAnswer);
 
 void SweepPoint(benchmark::State& state) {
-    kvx::SimulatedInstrument instrument;
-    kvx::SimTime now{};
+    kvx::sim::SimulatedInstrument instrument;
+    kvx::sim::SimTime now{};
     double hertz = 10.0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(MeasureAt(instrument, now, hertz));

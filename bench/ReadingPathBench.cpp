@@ -15,17 +15,19 @@ namespace {
 
 void BM_ScaleReading(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(kvx::ScaleReading("+1.23456e-09", kvx::kMainDigits));
-        benchmark::DoNotOptimize(kvx::ScaleReading("+4.70000e+03", kvx::kMonitorDigits));
+        benchmark::DoNotOptimize(
+            kvx::measure::ScaleReading("+1.23456e-09", kvx::measure::kMainDigits));
+        benchmark::DoNotOptimize(
+            kvx::measure::ScaleReading("+4.70000e+03", kvx::measure::kMonitorDigits));
     }
 }
 BENCHMARK(BM_ScaleReading);
 
 void BM_ResolveUnit(benchmark::State& state) {
-    const std::string text = *kvx::ScaleReading("+8.20000e-16", kvx::kMainDigits);
+    const std::string text = *kvx::measure::ScaleReading("+8.20000e-16", kvx::measure::kMainDigits);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            kvx::ResolveUnit(kvx::UnitFamily::Capacitance, text, kvx::UnitSlot::Main));
+        benchmark::DoNotOptimize(kvx::measure::ResolveUnit(kvx::measure::UnitFamily::Capacitance,
+                                                           text, kvx::measure::UnitSlot::Main));
     }
 }
 BENCHMARK(BM_ResolveUnit);
@@ -33,7 +35,7 @@ BENCHMARK(BM_ResolveUnit);
 // A cached picture, as every reading after the first asks for it.
 void BM_CachedPicture(benchmark::State& state) {
     QTemporaryDir empty;
-    kvx::PictureStore store(empty.path());
+    kvx::images::PictureStore store(empty.path());
     store.picture("FuncUnitC_pF.bmp");
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.picture("FuncUnitC_pF.bmp"));

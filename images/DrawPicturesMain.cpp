@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
     }
 
     int written = 0;
-    for (const kvx::PictureEntry& entry : kvx::PanelPictures()) {
-        const QByteArray bytes = EncodeBmp(kvx::DrawPicture(entry));
+    for (const kvx::images::PictureEntry& entry : kvx::images::PanelPictures()) {
+        const QByteArray bytes = EncodeBmp(kvx::images::DrawPicture(entry));
         const QString path = out.filePath(entry.fileName);
         if (bytes.isEmpty()) {
             std::fprintf(stderr, "kvx-draw-pictures: cannot encode %s\n",
@@ -68,6 +68,6 @@ int main(int argc, char** argv) {
         ++written;
     }
     std::printf("kvx-draw-pictures: %d pictures, %d written\n",
-                static_cast<int>(kvx::PanelPictures().size()), written);
+                static_cast<int>(kvx::images::PanelPictures().size()), written);
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace kvx {
+namespace kvx::images {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -52,4 +52,4 @@ PictureInstallReport InstallBundledPictures(const QString& fromDir, const QStrin
     return report;
 }
 
-}  // namespace kvx
+}  // namespace kvx::images

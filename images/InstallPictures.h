@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace kvx {
+namespace kvx::images {
 
 struct PictureInstallReport {
     bool bundleFound = false;  // the bundled folder exists
@@ -19,4 +19,4 @@ struct PictureInstallReport {
 // unchanged bundle copies nothing on the next start. Creates toDir if needed.
 PictureInstallReport InstallBundledPictures(const QString& fromDir, const QString& toDir);
 
-}  // namespace kvx
+}  // namespace kvx::images

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kvx {
+namespace kvx::images {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -378,4 +378,4 @@ QImage DrawPicture(const PictureEntry& entry) {
     return image;
 }
 
-}  // namespace kvx
+}  // namespace kvx::images

@@ -4,10 +4,10 @@
 
 #include <QImage>
 
-namespace kvx {
+namespace kvx::images {
 
 // Draws one panel picture as its table entry describes it. Needs a
 // QGuiApplication for the fonts.
 QImage DrawPicture(const PictureEntry& entry);
 
-}  // namespace kvx
+}  // namespace kvx::images

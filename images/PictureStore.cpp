@@ -7,7 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace kvx {
+namespace kvx::images {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -67,4 +67,4 @@ QImage MissingPicturePlaceholder(const QString& fileName) {
     return image;
 }
 
-}  // namespace kvx
+}  // namespace kvx::images

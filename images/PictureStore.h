@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace kvx {
+namespace kvx::images {
 
 // The panel pictures of one folder, each read from disk once. A picture that
 // is missing or unreadable is answered with a placeholder that stands out on
@@ -34,4 +34,4 @@ class PictureStore {
 // entry, or that of a soft-key label for names the table does not know.
 QImage MissingPicturePlaceholder(const QString& fileName);
 
-}  // namespace kvx
+}  // namespace kvx::images

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-namespace kvx {
+namespace kvx::images {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -361,4 +361,4 @@ const PictureEntry* FindPicture(QStringView fileName) {
     return byName.value(fileName.toString(), nullptr);
 }
 
-}  // namespace kvx
+}  // namespace kvx::images

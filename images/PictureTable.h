@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace kvx {
+namespace kvx::images {
 
 // What a panel picture is for; the generator draws each kind in its own style.
 enum class PictureKind {
@@ -56,4 +56,4 @@ const std::vector<PictureEntry>& PanelPictures();
 // The entry of that exact file name, or nullptr.
 const PictureEntry* FindPicture(QStringView fileName);
 
-}  // namespace kvx
+}  // namespace kvx::images

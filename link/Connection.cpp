@@ -3,7 +3,7 @@
 #include "link/LinkRules.h"
 #include "link/PanelControls.h"
 
-namespace kvx {
+namespace kvx::link {
 
 std::string ConnectionCaption(int portNumber, int baudRate) {
     return "KVX-4000 Series   " + std::string("Com Port: ") + std::to_string(portNumber) +
@@ -31,7 +31,7 @@ void Connection::cancel() {
 }
 
 bool Connection::openPort(int number) {
-    Port& port = link_.port();
+    seams::Port& port = link_.port();
     if (port.isOpen()) {
         link_.dialogs().warning("Com port have been opened!");
         view_.setWorkingPanelsEnabled(true);
@@ -68,7 +68,7 @@ void Connection::onLineChanged() {
     link_.dialogs().warning(OffLineWarning(state.ModelName));
     state.LinkConnected = false;
     state.PowerOn = false;
-    ScreenModel& screen = link_.screen();
+    seams::ScreenModel& screen = link_.screen();
     screen.setVisible(kLockIndicator, false);
     link_.lcrTimer().stop();
     view_.setMainViewEnabled(false);
@@ -79,4 +79,4 @@ void Connection::onLineChanged() {
     // The port stays open: the list and sweep tabs may still write to it.
 }
 
-}  // namespace kvx
+}  // namespace kvx::link

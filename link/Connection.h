@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace kvx {
+namespace kvx::link {
 
 // The widgets the connection switches: the "Setting" panel, the four
 // working panels (Main View, List Meas, List Setup, Sweep Graph) and the
@@ -54,4 +54,4 @@ class Connection {
     bool settingsOpen_ = false;
 };
 
-}  // namespace kvx
+}  // namespace kvx::link

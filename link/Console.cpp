@@ -1,6 +1,6 @@
 #include "link/Console.h"
 
-namespace kvx {
+namespace kvx::link {
 
 const std::array<std::string_view, kCatalogueSize>& CommandCatalogue() {
     static constexpr std::array<std::string_view, kCatalogueSize> kCatalogue = {
@@ -248,4 +248,4 @@ void Console::clear() {
     link_.showReceived("");
 }
 
-}  // namespace kvx
+}  // namespace kvx::link

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kvx {
+namespace kvx::link {
 
 // The instrument's command vocabulary as a reference list, in its order.
 // Some entries differ from what the program itself sends ("FUNC LP-Q",
@@ -56,4 +56,4 @@ class Console {
     SendHistory history_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::link

@@ -3,7 +3,7 @@
 #include "link/InstrumentModel.h"
 #include "link/PanelControls.h"
 
-namespace kvx {
+namespace kvx::link {
 
 bool Instrument::Identify() {
     std::optional<InstrumentModel> model;
@@ -40,7 +40,7 @@ void Instrument::pressPower() {
 }
 
 void Instrument::switchOff() {
-    ScreenModel& screen = link_.screen();
+    seams::ScreenModel& screen = link_.screen();
     link_.state().PowerOn = false;
     screen.setVisible(kLockIndicator, false);
     ShowOnlyScreen(screen, "");
@@ -53,7 +53,7 @@ void Instrument::switchOff() {
 }
 
 void Instrument::switchOn() {
-    ScreenModel& screen = link_.screen();
+    seams::ScreenModel& screen = link_.screen();
     link_.state().PowerOn = true;
     link_.SendAndConfirm("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS");
     screen.setVisible(kLockIndicator, true);
@@ -64,4 +64,4 @@ void Instrument::switchOn() {
     link_.host().switchPage("Send");
 }
 
-}  // namespace kvx
+}  // namespace kvx::link

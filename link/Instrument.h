@@ -2,7 +2,7 @@
 
 #include "link/Link.h"
 
-namespace kvx {
+namespace kvx::link {
 
 // Identification of the attached model with its remote options, and the
 // POWER key of the virtual panel.
@@ -25,4 +25,4 @@ class Instrument {
     Link& link_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::link

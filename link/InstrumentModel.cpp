@@ -1,6 +1,6 @@
 #include "link/InstrumentModel.h"
 
-namespace kvx {
+namespace kvx::link {
 
 const std::array<InstrumentModel, 5>& InstrumentModels() {
     static const std::array<InstrumentModel, 5> kModels = {{
@@ -35,4 +35,4 @@ std::string FrequencyRangeCaption(const InstrumentModel& model) {
     return "  10 Hz - " + std::string(model.topKHz) + " KHz";
 }
 
-}  // namespace kvx
+}  // namespace kvx::link

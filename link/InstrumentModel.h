@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kvx {
+namespace kvx::link {
 
 // The five models of the series; they differ in their top test frequency.
 // The lowest test frequency is 10 Hz for all.
@@ -25,4 +25,4 @@ std::optional<InstrumentModel> RecogniseModel(std::string_view idnAnswer);
 // "  10 Hz - 300 KHz" for the KVX-4300.
 std::string FrequencyRangeCaption(const InstrumentModel& model);
 
-}  // namespace kvx
+}  // namespace kvx::link

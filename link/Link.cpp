@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace kvx {
+namespace kvx::link {
 
 namespace {
 
@@ -34,8 +34,8 @@ std::string UpperCase(std::string text) {
 
 }  // namespace
 
-Link::Link(Port& port, Clock& clock, Timer& lcrTimer, Dialogs& dialogs, ScreenModel& screen,
-           LinkHost& host)
+Link::Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer, seams::Dialogs& dialogs,
+           seams::ScreenModel& screen, LinkHost& host)
     : port_(port),
       clock_(clock),
       lcrTimer_(lcrTimer),
@@ -170,9 +170,9 @@ int Link::settleDelayMs() const {
 }
 
 int Link::functionInUse() const {
-    if (host_.sweepEngineActive()) return FunctionNumber(host_.sweepFunction());
+    if (host_.sweepEngineActive()) return measure::FunctionNumber(host_.sweepFunction());
     if (IsListOrSweepPage(host_.page())) {
-        return FunctionNumber(host_.listSetupCell(host_.currentStep(), 1));
+        return measure::FunctionNumber(host_.listSetupCell(host_.currentStep(), 1));
     }
     return host_.function();
 }
@@ -180,7 +180,7 @@ int Link::functionInUse() const {
 std::string Link::AnswerToDisplay(const std::string& answer, const std::string& kind) const {
     NominalContext context;
     if (kind == "Nominal") context = {functionInUse(), host_.page(), host_.cursorField()};
-    return kvx::AnswerToDisplay(answer, kind, context);
+    return kvx::link::AnswerToDisplay(answer, kind, context);
 }
 
 void Link::setBaudCode(int baudCode) {
@@ -203,4 +203,4 @@ void Link::quit() {
     port_.close();
 }
 
-}  // namespace kvx
+}  // namespace kvx::link

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace kvx {
+namespace kvx::link {
 
 // The link's own state, held for the life of the main window.
 struct LinkState {
@@ -31,16 +31,16 @@ struct LinkState {
 // every line that is not a poll.
 class Link {
   public:
-    Link(Port& port, Clock& clock, Timer& lcrTimer, Dialogs& dialogs, ScreenModel& screen,
-         LinkHost& host);
+    Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer, seams::Dialogs& dialogs,
+         seams::ScreenModel& screen, LinkHost& host);
 
     LinkState& state() { return state_; }
     const LinkState& state() const { return state_; }
-    Port& port() { return port_; }
-    Clock& clock() { return clock_; }
-    Timer& lcrTimer() { return lcrTimer_; }
-    Dialogs& dialogs() { return dialogs_; }
-    ScreenModel& screen() { return screen_; }
+    seams::Port& port() { return port_; }
+    seams::Clock& clock() { return clock_; }
+    seams::Timer& lcrTimer() { return lcrTimer_; }
+    seams::Dialogs& dialogs() { return dialogs_; }
+    seams::ScreenModel& screen() { return screen_; }
     LinkHost& host() { return host_; }
 
     // Writes one command line and waits after it (none after a poll query).
@@ -86,13 +86,13 @@ class Link {
                               bool tenCharacterLevel) const;
     int functionInUse() const;
 
-    Port& port_;
-    Clock& clock_;
-    Timer& lcrTimer_;
-    Dialogs& dialogs_;
-    ScreenModel& screen_;
+    seams::Port& port_;
+    seams::Clock& clock_;
+    seams::Timer& lcrTimer_;
+    seams::Dialogs& dialogs_;
+    seams::ScreenModel& screen_;
     LinkHost& host_;
     LinkState state_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::link

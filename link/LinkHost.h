@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace kvx {
+namespace kvx::link {
 
 // What the link reads and changes of the state that the front panel, the
 // list run and the sweep run own. The main window implements it over
@@ -62,4 +62,4 @@ class LinkHost {
     virtual void switchPage(const std::string& mode) = 0;
 };
 
-}  // namespace kvx
+}  // namespace kvx::link

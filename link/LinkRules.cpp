@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace kvx {
+namespace kvx::link {
 
 int BaudRateOfCode(int baudCode) {
     if (baudCode < 1 || baudCode > static_cast<int>(kBaudRates.size())) return 0;
@@ -72,7 +72,7 @@ std::string FixedText(double value, int precision, int decimals) {
     return text;
 }
 
-std::string FrequencyOrLevelText(ValueParts parts, std::string_view kind) {
+std::string FrequencyOrLevelText(measure::ValueParts parts, std::string_view kind) {
     const int e = parts.exponent;
     double factor = 1.0;
     if (e >= 0) {
@@ -129,12 +129,12 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string NominalText(ValueParts parts, const NominalContext& context) {
-    const ValueParts normal = NormaliseExponent(parts);
+std::string NominalText(measure::ValueParts parts, const NominalContext& context) {
+    const measure::ValueParts normal = measure::NormaliseExponent(parts);
     double value = normal.mantissa;
     std::string_view prefix = PrefixLetter(normal.exponent);
     const int function = context.function;
-    const bool dcr = function == kFunctionDcr;
+    const bool dcr = function == measure::kFunctionDcr;
     if (function >= 1 && function <= 4) {
         if (prefix == "f") {
             prefix = "p";
@@ -162,14 +162,14 @@ std::string NominalText(ValueParts parts, const NominalContext& context) {
             value *= 1e-6;
         }
     }
-    return Trimmed(FormatReading(value, kMainDigits)) + std::string(prefix);
+    return Trimmed(measure::FormatReading(value, measure::kMainDigits)) + std::string(prefix);
 }
 
 }  // namespace
 
 std::string AnswerToDisplay(std::string_view answer, std::string_view kind,
                             const NominalContext& context) {
-    const std::optional<ValueParts> parts = SplitValueText(answer);
+    const std::optional<measure::ValueParts> parts = measure::SplitValueText(answer);
     if (!parts) return std::string(answer);
     if (kind == "Freq" || kind == "Level(V)" || kind == "Level(mA)") {
         return FrequencyOrLevelText(*parts, kind);
@@ -178,4 +178,4 @@ std::string AnswerToDisplay(std::string_view answer, std::string_view kind,
     return std::string(answer);
 }
 
-}  // namespace kvx
+}  // namespace kvx::link

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kvx {
+namespace kvx::link {
 
 // The five line speeds, by BaudCode 1 to 5.
 constexpr std::array<int, 5> kBaudRates = {1200, 9600, 38400, 57600, 115200};
@@ -42,4 +42,4 @@ struct NominalContext {
 std::string AnswerToDisplay(std::string_view answer, std::string_view kind,
                             const NominalContext& context = {});
 
-}  // namespace kvx
+}  // namespace kvx::link

@@ -1,14 +1,14 @@
 #include "link/PanelControls.h"
 
-namespace kvx {
+namespace kvx::link {
 
-void ShowOnlyScreen(ScreenModel& screen, const std::string& visiblePanel) {
+void ShowOnlyScreen(seams::ScreenModel& screen, const std::string& visiblePanel) {
     for (const std::string& panel : kScreenPanels) screen.setVisible(panel, panel == visiblePanel);
 }
 
-void ShowPowerState(ScreenModel& screen, bool on) {
+void ShowPowerState(seams::ScreenModel& screen, bool on) {
     screen.setPicture(kPowerKey, on ? "Power_Green.bmp" : "Power_White.bmp");
     for (int key = 1; key <= 8; ++key) screen.setVisible("View" + std::to_string(key) + "Ima", on);
 }
 
-}  // namespace kvx
+}  // namespace kvx::link

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-namespace kvx {
+namespace kvx::link {
 
 // Controls of the virtual panel that the link switches with the power.
 inline const std::array<std::string, 6> kScreenPanels = {
@@ -17,9 +17,9 @@ inline const std::array<std::string, 3> kRangeFields = {"MeasDispRangeLab", "Mea
                                                         "BinMeasRangeLab"};
 
 // Shows only `visiblePanel` of the six screens; an empty name hides all.
-void ShowOnlyScreen(ScreenModel& screen, const std::string& visiblePanel);
+void ShowOnlyScreen(seams::ScreenModel& screen, const std::string& visiblePanel);
 // The POWER key picture and the eight soft-key caption pictures View1Ima to
 // View8Ima, which are shown only while the panel is on.
-void ShowPowerState(ScreenModel& screen, bool on);
+void ShowPowerState(seams::ScreenModel& screen, bool on);
 
-}  // namespace kvx
+}  // namespace kvx::link

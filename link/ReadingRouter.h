@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace kvx {
+namespace kvx::link {
 
 // Where reception hands complete poll answers and the decisions that follow
 // them. Implemented by the owners of the reading display, the live log, the
@@ -28,4 +28,4 @@ class ReadingRouter {
     virtual void completePoint() = 0;
 };
 
-}  // namespace kvx
+}  // namespace kvx::link

@@ -4,7 +4,7 @@
 #include "link/PanelControls.h"
 #include "measure/Vocabulary.h"
 
-namespace kvx {
+namespace kvx::link {
 
 namespace {
 
@@ -35,7 +35,7 @@ std::size_t Reception::comparatorLength(const std::string& query) const {
 bool Reception::dcrMode() const {
     const LinkHost& host = link_.host();
     const int page = host.page();
-    if (!IsListOrSweepPage(page) && host.function() == kFunctionDcr) return true;
+    if (!IsListOrSweepPage(page) && host.function() == measure::kFunctionDcr) return true;
     if ((page == 7 || host.listRunActive()) && host.listSetupCell(host.currentStep(), 1) == "DCR") {
         return true;
     }
@@ -152,12 +152,12 @@ void Reception::decideCycle(const std::string& query) {
     LinkHost& host = link_.host();
     int& nextPoll = link_.state().NextPoll;
     if (!IsListOrSweepPage(host.page())) {
-        const bool monitor1 = host.monitor1() != kMonitorOff;
-        const bool monitor2 = host.monitor2() != kMonitorOff;
+        const bool monitor1 = host.monitor1() != measure::kMonitorOff;
+        const bool monitor2 = host.monitor2() != measure::kMonitorOff;
         if (query == "FETC:MON1?" && monitor2 && nextPoll == 2) {
             nextPoll = 3;
-        } else if (query == "FETC?" && (monitor1 || monitor2) && host.function() != kFunctionDcr &&
-                   host.page() != 4 && nextPoll == 1) {
+        } else if (query == "FETC?" && (monitor1 || monitor2) &&
+                   host.function() != measure::kFunctionDcr && host.page() != 4 && nextPoll == 1) {
             nextPoll = monitor1 ? 2 : 3;
         } else {
             endOfCycle();
@@ -199,12 +199,12 @@ void Reception::readBackFunction() {
         link_.clock().sleep(link_.waitMs(200, 100));
         answer = link_.ReadAnswer();
     }
-    if (!answer.empty()) router_.setFunction(FunctionNumber(answer));
+    if (!answer.empty()) router_.setFunction(measure::FunctionNumber(answer));
 }
 
 void Reception::readBackRange() {
     const std::string query =
-        link_.host().function() == kFunctionDcr ? "FUNC:DCR:RANG?" : "FUNC:IMP:RANG?";
+        link_.host().function() == measure::kFunctionDcr ? "FUNC:DCR:RANG?" : "FUNC:IMP:RANG?";
     const auto ask = [&] {
         link_.port().readAll();
         link_.writeLine(query);
@@ -217,9 +217,9 @@ void Reception::readBackRange() {
 
     link_.host().setRange(10 + (answer[0] - '0'));
     const std::string text = " [" + answer + "]" + "  AUTO";
-    ScreenModel& screen = link_.screen();
+    seams::ScreenModel& screen = link_.screen();
     if (screen.control(kRangeFields[0]).text == text) return;
     for (const std::string& field : kRangeFields) screen.setText(field, text);
 }
 
-}  // namespace kvx
+}  // namespace kvx::link

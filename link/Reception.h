@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace kvx {
+namespace kvx::link {
 
 // Collects the asynchronous answers to poll queries, decides by their length
 // whether they are complete, cut short or glued to the next one, hands the
@@ -46,4 +46,4 @@ class Reception {
     ReadingRouter& router_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::link

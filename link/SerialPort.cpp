@@ -9,7 +9,7 @@
 #include <set>
 #include <tuple>
 
-namespace kvx {
+namespace kvx::link {
 
 namespace {
 
@@ -47,12 +47,12 @@ PortMap::PortMap(const std::vector<std::string>& systemDevices,
                  const std::map<int, std::string>& pins) {
     std::set<std::string> pinned;
     for (const auto& [number, device] : pins) {
-        if (number < Port::kFirstNumber || number > Port::kLastNumber) continue;
+        if (number < seams::Port::kFirstNumber || number > seams::Port::kLastNumber) continue;
         devices_[number] = device;
         pinned.insert(device);
     }
     auto next = systemDevices.begin();
-    for (int number = Port::kFirstNumber; number <= Port::kLastNumber; ++number) {
+    for (int number = seams::Port::kFirstNumber; number <= seams::Port::kLastNumber; ++number) {
         if (devices_.count(number) != 0) continue;
         while (next != systemDevices.end() && pinned.count(*next) != 0) ++next;
         if (next == systemDevices.end()) break;
@@ -63,7 +63,7 @@ PortMap::PortMap(const std::vector<std::string>& systemDevices,
 PortMap PortMap::ForThisMachine(const std::map<int, std::string>& pins) {
 #ifdef Q_OS_WIN
     std::map<int, std::string> all = pins;
-    for (int number = Port::kFirstNumber; number <= Port::kLastNumber; ++number) {
+    for (int number = seams::Port::kFirstNumber; number <= seams::Port::kLastNumber; ++number) {
         all.try_emplace(number, "COM" + std::to_string(number));
     }
     return PortMap({}, all);
@@ -98,7 +98,7 @@ PortPins ParsePortPins(const std::vector<std::string>& values) {
         const char* last = value.data() + (equals == std::string::npos ? 0 : equals);
         const auto [end, status] = std::from_chars(first, last, number);
         if (equals == std::string::npos || status != std::errc() || end != last ||
-            number < Port::kFirstNumber || number > Port::kLastNumber ||
+            number < seams::Port::kFirstNumber || number > seams::Port::kLastNumber ||
             equals + 1 == value.size()) {
             result.error = "--port expects N=PATH with N from 1 to 20, not \"" + value + "\"";
             return result;
@@ -108,7 +108,7 @@ PortPins ParsePortPins(const std::vector<std::string>& values) {
     return result;
 }
 
-SerialPort::SerialPort(PortMap map, Clock& clock)
+SerialPort::SerialPort(PortMap map, seams::Clock& clock)
     : map_(std::move(map)), pinoutTimer_(clock.createTimer()) {
     pinoutTimer_->setInterval(kPinoutPollMs);
     pinoutTimer_->onTimeout = [this] { checkPinout(); };
@@ -249,4 +249,4 @@ void SerialPort::checkPinout() {
     if (onLineChanged) onLineChanged();
 }
 
-}  // namespace kvx
+}  // namespace kvx::link

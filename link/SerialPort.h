@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kvx {
+namespace kvx::link {
 
 // Which device each COM number 1..20 stands for. Numbers the user pinned
 // keep their device; the other numbers take the remaining devices of this
@@ -46,11 +46,11 @@ PortPins ParsePortPins(const std::vector<std::string>& values);
 // the line reports it; a pseudo-terminal does not) or when the device goes
 // away. A device that went away is released, but the port stays open for
 // the program until it is closed, as an instrument that was switched off.
-class SerialPort final : public Port {
+class SerialPort final : public seams::Port {
   public:
     static constexpr int kPinoutPollMs = 250;
 
-    SerialPort(PortMap map, Clock& clock);
+    SerialPort(PortMap map, seams::Clock& clock);
     ~SerialPort() override;
 
     bool open(int number, std::string& errorText) override;
@@ -75,7 +75,7 @@ class SerialPort final : public Port {
 
     PortMap map_;
     QSerialPort serial_;
-    std::unique_ptr<Timer> pinoutTimer_;
+    std::unique_ptr<seams::Timer> pinoutTimer_;
     int number_ = 0;
     int baud_ = 9600;
     bool open_ = false;  // as the program sees it
@@ -84,4 +84,4 @@ class SerialPort final : public Port {
     bool dsr_ = false;
 };
 
-}  // namespace kvx
+}  // namespace kvx::link

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace kvx {
+namespace kvx::list {
 
 // One row of the list setup grid: the eighteen cell texts by grid column
 // (column 0 is the step number) plus the nominal value beside the grid.
@@ -54,4 +54,4 @@ struct ListTable {
     }
 };
 
-}  // namespace kvx
+}  // namespace kvx::list

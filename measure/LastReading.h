@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace kvx {
+namespace kvx::measure {
 
 // The texts of the latest reading, each a display text completed with its unit.
 struct LastReading {
@@ -13,4 +13,4 @@ struct LastReading {
     std::string comparator;  // the answer's comparator field as received
 };
 
-}  // namespace kvx
+}  // namespace kvx::measure

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <system_error>
 
-namespace kvx {
+namespace kvx::measure {
 
 namespace {
 
@@ -217,4 +217,4 @@ std::optional<std::string> ScaleReading(std::string_view valueText, int digitsKi
     return text;
 }
 
-}  // namespace kvx
+}  // namespace kvx::measure

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kvx {
+namespace kvx::measure {
 
 // Digits kinds of FormatReading and ScaleReading.
 constexpr int kMainDigits = 7;     // primary and secondary: six significant digits
@@ -62,4 +62,4 @@ double ShiftDecimal(double value, int exponent);
 // followed by the prefix text. No value when the text cannot be converted.
 std::optional<std::string> ScaleReading(std::string_view valueText, int digitsKind);
 
-}  // namespace kvx
+}  // namespace kvx::measure

@@ -9,7 +9,7 @@
 
 #include "measure/NumberText.h"
 
-namespace kvx {
+namespace kvx::measure {
 
 namespace {
 
@@ -221,4 +221,4 @@ std::vector<std::string_view> AllUnitPictureNames() {
     return names;
 }
 
-}  // namespace kvx
+}  // namespace kvx::measure

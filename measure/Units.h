@@ -7,7 +7,7 @@
 
 #include "measure/Vocabulary.h"
 
-namespace kvx {
+namespace kvx::measure {
 
 // A unit a user picks for a nominal value or a limit ("pF", "KH", "Mohm")
 // and its exponent of ten. The lists that show them decide their own blanks.
@@ -65,4 +65,4 @@ UnitDisplay ResolveUnit(UnitFamily family, std::string_view displayText, UnitSlo
 // Every file name ResolveUnit can return, each once.
 std::vector<std::string_view> AllUnitPictureNames();
 
-}  // namespace kvx
+}  // namespace kvx::measure

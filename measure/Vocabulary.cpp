@@ -1,6 +1,6 @@
 #include "measure/Vocabulary.h"
 
-namespace kvx {
+namespace kvx::measure {
 
 namespace {
 
@@ -111,4 +111,4 @@ int MonitorNumber(std::string_view name) {
     return kMonitorOff;
 }
 
-}  // namespace kvx
+}  // namespace kvx::measure

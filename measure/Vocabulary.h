@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kvx {
+namespace kvx::measure {
 
 // The sixteen measurement functions (MeasFunction), numbered 1 to 16; 0 means none.
 constexpr int kFunctionCount = 16;
@@ -59,4 +59,4 @@ std::string_view MonitorCommandWord(int number);
 // Exact match; anything else gives 0.
 int MonitorNumber(std::string_view name);
 
-}  // namespace kvx
+}  // namespace kvx::measure

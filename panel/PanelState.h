@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-namespace kvx {
+namespace kvx::panel {
 
 // Pages of the virtual panel; 7 to 9 stand for the list and sweep tabs.
 enum PanelPage : int {
@@ -126,4 +126,4 @@ struct PanelState {
     std::string logPath;
 };
 
-}  // namespace kvx
+}  // namespace kvx::panel

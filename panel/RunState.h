@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kvx {
+namespace kvx::panel {
 
 // Progress of a list run or a sweep run; both engines share StepTimer.
 struct RunState {
@@ -20,4 +20,4 @@ struct RunState {
     bool entryErrorPending = false;
 };
 
-}  // namespace kvx
+}  // namespace kvx::panel

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-namespace kvx {
+namespace kvx::seams {
 
 // A repeating or one-shot timer whose ticks arrive on the program's one thread.
 class Timer {
@@ -35,4 +35,4 @@ class Clock {
     virtual std::unique_ptr<Timer> createTimer() = 0;
 };
 
-}  // namespace kvx
+}  // namespace kvx::seams

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace kvx {
+namespace kvx::seams {
 
 // Every modal question and message the program asks or shows. Logic calls
 // these; the program shows real dialogs, tests script the answers.
@@ -36,4 +36,4 @@ class Dialogs {
     virtual std::optional<std::uint32_t> chooseColour(std::uint32_t initial) = 0;
 };
 
-}  // namespace kvx
+}  // namespace kvx::seams

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kvx {
+namespace kvx::seams {
 
 // The serial line to the instrument, addressed by COM number (1 to 20).
 // Line settings are fixed: 8 data bits, no parity, 1 stop bit, no flow
@@ -44,4 +44,4 @@ class Port {
     std::function<void()> onLineChanged;
 };
 
-}  // namespace kvx
+}  // namespace kvx::seams

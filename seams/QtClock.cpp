@@ -3,7 +3,7 @@
 #include <QThread>
 #include <QTimer>
 
-namespace kvx {
+namespace kvx::seams {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::int64_t QtClock::nowMs() const { return elapsed_.elapsed(); }
 
 std::unique_ptr<Timer> QtClock::createTimer() { return std::make_unique<QtTimer>(); }
 
-}  // namespace kvx
+}  // namespace kvx::seams

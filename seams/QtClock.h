@@ -4,7 +4,7 @@
 
 #include <QElapsedTimer>
 
-namespace kvx {
+namespace kvx::seams {
 
 // Real time: sleeps block the user-interface thread, timers are precise QTimers.
 class QtClock final : public Clock {
@@ -18,4 +18,4 @@ class QtClock final : public Clock {
     QElapsedTimer elapsed_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::seams

@@ -1,6 +1,6 @@
 #include "seams/ScreenModel.h"
 
-namespace kvx {
+namespace kvx::seams {
 
 const ControlState& ScreenModel::control(const std::string& name) const {
     static const ControlState kUnknown{};
@@ -41,4 +41,4 @@ void ScreenModel::set(const std::string& name, const ControlState& state) {
     change(name, [&](ControlState& s) { s = state; });
 }
 
-}  // namespace kvx
+}  // namespace kvx::seams

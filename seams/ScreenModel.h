@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace kvx {
+namespace kvx::seams {
 
 enum class TextAlign { Left, Center, Right };
 
@@ -51,4 +51,4 @@ class ScreenModel {
     std::map<std::string, ControlState> controls_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::seams

@@ -1,6 +1,6 @@
 #include "seams/ScriptedDialogs.h"
 
-namespace kvx {
+namespace kvx::seams {
 
 namespace {
 template <typename T>
@@ -67,4 +67,4 @@ std::vector<std::string> ScriptedDialogs::warnings() const {
     return texts;
 }
 
-}  // namespace kvx
+}  // namespace kvx::seams

@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-namespace kvx {
+namespace kvx::seams {
 
 // Test double: records every dialog shown and answers from queues. An empty
 // queue answers like a user pressing Cancel (questions: OK/Yes unless set).
@@ -41,4 +41,4 @@ class ScriptedDialogs final : public Dialogs {
     std::string lastFolder;  // folder the last file dialog started in
 };
 
-}  // namespace kvx
+}  // namespace kvx::seams

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kvx {
+namespace kvx::seams {
 
 class VirtualClock::VirtualTimer final : public Timer {
   public:
@@ -82,4 +82,4 @@ void VirtualClock::runUntil(std::int64_t time) {
     now_ = std::max(now_, time);
 }
 
-}  // namespace kvx
+}  // namespace kvx::seams

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace kvx {
+namespace kvx::seams {
 
 // Virtual time for tests and simulations. sleep() only moves the time on (the
 // thread is blocked, so no timer can fire); runFor()/runUntil() play the event
@@ -42,4 +42,4 @@ class VirtualClock final : public Clock {
     std::vector<VirtualTimer*> timers_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::seams

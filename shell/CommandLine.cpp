@@ -1,6 +1,6 @@
 #include "shell/CommandLine.h"
 
-namespace kvx {
+namespace kvx::shell {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
@@ -45,4 +45,4 @@ std::string CommandLineHelp() {
            "KVX4000_A11Y_IDS=1 exposes control names to assistive technology.\n";
 }
 
-}  // namespace kvx
+}  // namespace kvx::shell

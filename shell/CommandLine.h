@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace kvx {
+namespace kvx::shell {
 
 // What the program was started with.
 //   --simulate[=MODEL]   the simulated instrument behind every COM number
@@ -24,4 +24,4 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 std::string CommandLineHelp();
 
-}  // namespace kvx
+}  // namespace kvx::shell

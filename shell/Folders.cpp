@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QtGlobal>
 
-namespace kvx {
+namespace kvx::shell {
 
 namespace {
 std::string join(const std::string& root, const char* name) {
@@ -44,4 +44,4 @@ bool CreateFixedFolders(const FixedFolders& folders, std::string& failedFolder) 
     return true;
 }
 
-}  // namespace kvx
+}  // namespace kvx::shell

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace kvx {
+namespace kvx::shell {
 
 // The program's fixed folders. They keep their names under one root: the
 // drive's "KVX-4000" folder on Windows, "KVX-4000" in the home folder
@@ -24,4 +24,4 @@ FixedFolders FixedFoldersUnder(const std::string& root);
 // Creates every folder that is missing; false names the first that could not be made.
 bool CreateFixedFolders(const FixedFolders& folders, std::string& failedFolder);
 
-}  // namespace kvx
+}  // namespace kvx::shell

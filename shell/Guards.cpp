@@ -2,10 +2,10 @@
 
 #include "panel/PanelState.h"
 
-namespace kvx {
+namespace kvx::shell {
 
-TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const RunState& run,
-                                Dialogs& dialogs) {
+TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const panel::RunState& run,
+                                seams::Dialogs& dialogs) {
     TabChangeOutcome outcome;
     if (panels.settings) return outcome;
 
@@ -31,13 +31,13 @@ TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const RunS
 
     switch (newTab) {
         case kTabListMeas:
-            outcome.newPage = kPageListMeas;
+            outcome.newPage = panel::kPageListMeas;
             break;
         case kTabListSetup:
-            outcome.newPage = kPageListSetup;
+            outcome.newPage = panel::kPageListSetup;
             break;
         case kTabSweepGraph:
-            outcome.newPage = kPageSweepGraph;
+            outcome.newPage = panel::kPageSweepGraph;
             break;
         default:
             break;
@@ -48,7 +48,7 @@ TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const RunS
     return outcome;
 }
 
-bool ConfirmQuit(const RunState& run, Dialogs& dialogs) {
+bool ConfirmQuit(const panel::RunState& run, seams::Dialogs& dialogs) {
     if (!dialogs.askOkCancel("Sure to quit ?", "Warning")) return false;
     if (run.runActive) {
         if (run.listRunActive) {
@@ -61,4 +61,4 @@ bool ConfirmQuit(const RunState& run, Dialogs& dialogs) {
     return true;
 }
 
-}  // namespace kvx
+}  // namespace kvx::shell

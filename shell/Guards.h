@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace kvx {
+namespace kvx::shell {
 
 // Tabs of the page control, in order.
 enum MainTab : int {
@@ -34,11 +34,11 @@ struct TabChangeOutcome {
 };
 
 // What follows when the user makes `newTab` active; warnings go to `dialogs`.
-TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const RunState& run,
-                                Dialogs& dialogs);
+TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const panel::RunState& run,
+                                seams::Dialogs& dialogs);
 
 // Asks "Sure to quit ?" and refuses while a run is in progress. True when
 // the window may close.
-bool ConfirmQuit(const RunState& run, Dialogs& dialogs);
+bool ConfirmQuit(const panel::RunState& run, seams::Dialogs& dialogs);
 
-}  // namespace kvx
+}  // namespace kvx::shell

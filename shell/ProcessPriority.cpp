@@ -8,7 +8,7 @@
 #include <sys/resource.h>
 #endif
 
-namespace kvx {
+namespace kvx::shell {
 
 void RaiseProcessPriority() {
 #ifdef Q_OS_WIN
@@ -19,4 +19,4 @@ void RaiseProcessPriority() {
 #endif
 }
 
-}  // namespace kvx
+}  // namespace kvx::shell

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <clocale>
 
-namespace kvx {
+namespace kvx::shell {
 
 void FixProgramLocale() {
     // QLocale::c() writes and reads numbers with "." and no group separator.
@@ -16,4 +16,4 @@ void FixProgramLocale() {
     std::setlocale(LC_TIME, "C");
 }
 
-}  // namespace kvx
+}  // namespace kvx::shell

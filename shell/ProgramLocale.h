@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kvx {
+namespace kvx::shell {
 
 // Formats every date, time and number of the program's files, edits and
 // instrument answers relies on, whatever the system's regional settings.
@@ -15,4 +15,4 @@ constexpr char kDecimalSeparator = '.';
 // taken the environment's locale at start.
 void FixProgramLocale();
 
-}  // namespace kvx
+}  // namespace kvx::shell

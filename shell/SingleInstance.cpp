@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QLocalSocket>
 
-namespace kvx {
+namespace kvx::shell {
 
 namespace {
 constexpr char kActivateRequest[] = "activate\n";
@@ -59,4 +59,4 @@ bool SingleInstance::activateRunningCopy(int timeoutMs) {
     return written;
 }
 
-}  // namespace kvx
+}  // namespace kvx::shell

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace kvx {
+namespace kvx::shell {
 
 // Lets one copy of the program run per root folder. The first copy holds a
 // lock file in the root (a crashed copy's stale lock is taken over) and
@@ -37,4 +37,4 @@ class SingleInstance : public QObject {
     std::unique_ptr<QLocalServer> server_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::shell

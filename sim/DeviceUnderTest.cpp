@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-namespace kvx {
+namespace kvx::sim {
 
 namespace {
 
@@ -180,4 +180,4 @@ std::optional<DeviceUnderTest> DeviceUnderTest::Parse(std::string_view text, std
     return std::nullopt;
 }
 
-}  // namespace kvx
+}  // namespace kvx::sim

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kvx {
+namespace kvx::sim {
 
 // The part on the simulated instrument's test leads: a small circuit whose
 // complex impedance depends on the test frequency. Every reading the
@@ -50,4 +50,4 @@ class DeviceUnderTest {
     double loss_;        // loss tangent of a capacitor's dielectric
 };
 
-}  // namespace kvx
+}  // namespace kvx::sim

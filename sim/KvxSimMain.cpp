@@ -58,11 +58,11 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     std::string error;
-    std::optional<kvx::SimOptions> options =
-        kvx::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    std::optional<kvx::sim::SimOptions> options =
+        kvx::sim::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) return Fail(error + " (see --help)");
     if (options->help) {
-        std::cout << kvx::SimUsage();
+        std::cout << kvx::sim::SimUsage();
         return 0;
     }
 
@@ -98,9 +98,9 @@ int main(int argc, char** argv) {
     }
     ::fcntl(line, F_SETFL, ::fcntl(line, F_GETFL) | O_NONBLOCK);
 
-    kvx::SimulatedInstrument instrument(*options->model, options->device);
+    kvx::sim::SimulatedInstrument instrument(*options->model, options->device);
     instrument.setNoise(options->noise, options->seed);
-    for (const kvx::Fault& fault : options->faults) instrument.injectFault(fault);
+    for (const kvx::sim::Fault& fault : options->faults) instrument.injectFault(fault);
 
     std::cout << path << std::endl;
     std::cerr << "kvx-sim: " << options->model->name << " with " << options->device.description()
@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
-    kvx::LineServer server(instrument, line, transcriptFile.is_open() ? &transcriptFile : nullptr);
+    kvx::sim::LineServer server(instrument, line,
+                                transcriptFile.is_open() ? &transcriptFile : nullptr);
     const bool lineHeld = server.run(stopRequested, options->unplugAfterMs);
     if (options->unplugAfterMs >= 0 && stopRequested == 0) std::cerr << "kvx-sim: line unplugged\n";
     if (heldSlave >= 0) ::close(heldSlave);

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace kvx {
+namespace kvx::sim {
 
 LineServer::LineServer(SimulatedInstrument& instrument, int fd, std::ostream* transcript)
     : instrument_(instrument),
@@ -98,4 +98,4 @@ void LineServer::record(char direction, std::string_view text) {
     *transcript_ << '\n' << std::flush;
 }
 
-}  // namespace kvx
+}  // namespace kvx::sim

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-namespace kvx {
+namespace kvx::sim {
 
 // Serves the simulated instrument in real time on an open file descriptor
 // (the master side of a pseudo-terminal, or a serial device): lines read
@@ -39,4 +39,4 @@ class LineServer {
     std::deque<SimulatedAnswer> answers_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::sim

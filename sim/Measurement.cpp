@@ -87,7 +87,7 @@ double PrimaryOf(int function, const Sample& sample) {
             return R(sample);
         case 10:
             return Rp(sample);
-        case kFunctionDcr:
+        case measure::kFunctionDcr:
             return sample.dcResistance;
         default:
             return std::abs(sample.impedance);
@@ -131,13 +131,13 @@ double MonitorOf(int monitor, int function, double nominal, const Sample& sample
             return D(sample);
         case 3:
             return Q(sample);
-        case kMonitorVac:
+        case measure::kMonitorVac:
             return sample.vac;
-        case kMonitorIac:
+        case measure::kMonitorIac:
             return sample.iac;
-        case kMonitorAbs:
+        case measure::kMonitorAbs:
             return PrimaryOf(function, sample) - nominal;
-        case kMonitorRel:
+        case measure::kMonitorRel:
             return Ratio(PrimaryOf(function, sample) - nominal, std::fabs(nominal)) * 100.0;
         case 8:
             return Theta(sample);

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <utility>
 
-namespace kvx {
+namespace kvx::sim {
 
 namespace {
 
@@ -186,4 +186,4 @@ Options:
 )";
 }
 
-}  // namespace kvx
+}  // namespace kvx::sim

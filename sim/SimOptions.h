@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kvx {
+namespace kvx::sim {
 
 // The command line of the kvx-sim program.
 struct SimOptions {
@@ -37,4 +37,4 @@ std::optional<Fault> ParseFault(std::string_view text, std::string& error);
 // The text of --help.
 std::string SimUsage();
 
-}  // namespace kvx
+}  // namespace kvx::sim

@@ -12,7 +12,7 @@
 #include <optional>
 #include <random>
 
-namespace kvx {
+namespace kvx::sim {
 
 namespace {
 
@@ -237,17 +237,17 @@ struct SimulatedInstrument::Impl {
     int function() const {
         return s.autoLcz ? sim::AutoLczFunction(device.impedance(s.frequencyHz)) : s.function;
     }
-    bool dcr() const { return function() == kFunctionDcr; }
+    bool dcr() const { return function() == measure::kFunctionDcr; }
     bool alcHolds() const {
         return s.levelIsCurrent ? s.levelAmp <= kAlcMaxAmp : s.levelVolt <= kAlcMaxVolt;
     }
     // The impedance the nominal value stands for at the test frequency.
     double nominalOhms() const {
         const double omega = 2.0 * std::numbers::pi * s.frequencyHz;
-        switch (FunctionFamilyOf(function())) {
-            case FunctionFamily::Capacitance:
+        switch (measure::FunctionFamilyOf(function())) {
+            case measure::FunctionFamily::Capacitance:
                 return 1.0 / (omega * s.nominal);
-            case FunctionFamily::Inductance:
+            case measure::FunctionFamily::Inductance:
                 return omega * s.nominal;
             default:
                 return s.nominal;
@@ -403,8 +403,8 @@ std::string SimulatedInstrument::Impl::pollAnswer(Poll poll, SimTime& now) {
     const double secondary = sample.overflow ? sim::kOverflowValue : sim::SecondaryOf(fn, sample);
     auto monitor = [&](std::size_t slot) {
         const int kind = s.monitors[slot];
-        if (kind == kMonitorOff || dcr()) return 0.0;
-        if (sample.overflow && kind != kMonitorVac && kind != kMonitorIac)
+        if (kind == measure::kMonitorOff || dcr()) return 0.0;
+        if (sample.overflow && kind != measure::kMonitorVac && kind != measure::kMonitorIac)
             return sim::kOverflowValue;
         return sim::MonitorOf(kind, fn, s.nominal, sample);
     };
@@ -444,9 +444,9 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
         {"FUNCtion", false, true,
          [](C& c) {
              const std::string word = Upper(Trim(c.args));
-             for (int number = 1; number <= kFunctionCount; ++number) {
-                 if (word == Upper(FunctionCommandWord(number)) ||
-                     word == Upper(FunctionName(number))) {
+             for (int number = 1; number <= measure::kFunctionCount; ++number) {
+                 if (word == Upper(measure::FunctionCommandWord(number)) ||
+                     word == Upper(measure::FunctionName(number))) {
                      c.s.function = number;
                      c.s.autoLcz = false;
                      return Accepted();
@@ -455,7 +455,7 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
              return Accepted(false);
          }},
         {"FUNCtion", true, false,
-         [](C& c) { return Answer(std::string(FunctionCommandWord(c.impl.function()))); }},
+         [](C& c) { return Answer(std::string(measure::FunctionCommandWord(c.impl.function()))); }},
         {"FUNCtion:IMPedance:AUTO", false, true,
          [](C& c) {
              std::optional<bool> on = OnOff(c.args);
@@ -513,8 +513,9 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
         {"FUNCtion:MON1", false, false,
          [](C& c) {
              const std::string word = Upper(Trim(c.args));
-             for (int number = 0; number < kMonitorCount; ++number) {
-                 if (word == MonitorCommandWord(number) || word == Upper(MonitorName(number))) {
+             for (int number = 0; number < measure::kMonitorCount; ++number) {
+                 if (word == measure::MonitorCommandWord(number) ||
+                     word == Upper(measure::MonitorName(number))) {
                      c.s.monitors[0] = number;
                      return Accepted();
                  }
@@ -522,12 +523,13 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
              return Accepted(false);
          }},
         {"FUNCtion:MON1", true, false,
-         [](C& c) { return Answer(std::string(MonitorCommandWord(c.s.monitors[0]))); }},
+         [](C& c) { return Answer(std::string(measure::MonitorCommandWord(c.s.monitors[0]))); }},
         {"FUNCtion:MON2", false, false,
          [](C& c) {
              const std::string word = Upper(Trim(c.args));
-             for (int number = 0; number < kMonitorCount; ++number) {
-                 if (word == MonitorCommandWord(number) || word == Upper(MonitorName(number))) {
+             for (int number = 0; number < measure::kMonitorCount; ++number) {
+                 if (word == measure::MonitorCommandWord(number) ||
+                     word == Upper(measure::MonitorName(number))) {
                      c.s.monitors[1] = number;
                      return Accepted();
                  }
@@ -535,7 +537,7 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
              return Accepted(false);
          }},
         {"FUNCtion:MON2", true, false,
-         [](C& c) { return Answer(std::string(MonitorCommandWord(c.s.monitors[1]))); }},
+         [](C& c) { return Answer(std::string(measure::MonitorCommandWord(c.s.monitors[1]))); }},
 
         // Test signal.
         {"FREQuency", false, true,
@@ -969,4 +971,4 @@ const std::deque<ReceivedLine>& SimulatedInstrument::received() const { return i
 
 void SimulatedInstrument::clearReceived() { impl_->received.clear(); }
 
-}  // namespace kvx
+}  // namespace kvx::sim

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace kvx {
+namespace kvx::sim {
 
 // Time on the simulated instrument's own time line (the same origin as the
 // clock of whoever drives it).
@@ -200,4 +200,4 @@ class SimulatedInstrument {
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace kvx
+}  // namespace kvx::sim

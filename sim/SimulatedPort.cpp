@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kvx {
+namespace kvx::sim {
 
 namespace {
 
@@ -10,7 +10,7 @@ constexpr int kBitsPerCharacter = 10;  // start, eight data bits, stop
 
 }  // namespace
 
-SimulatedPort::SimulatedPort(Clock& clock, std::unique_ptr<SimulatedInstrument> instrument)
+SimulatedPort::SimulatedPort(seams::Clock& clock, std::unique_ptr<SimulatedInstrument> instrument)
     : clock_(clock),
       instrument_(std::move(instrument)),
       receivedTimer_(clock.createTimer()),
@@ -163,4 +163,4 @@ void SimulatedPort::plugIn() {
     lineTimer_->start();
 }
 
-}  // namespace kvx
+}  // namespace kvx::sim

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace kvx {
+namespace kvx::sim {
 
 // A serial line with the simulated instrument on its far end. Every COM
 // number opens it. Characters take their time on the line (ten bits each at
@@ -17,10 +17,10 @@ namespace kvx {
 // arrival of its characters. The received-characters notification comes
 // from a clock timer, so it fires only while the event loop runs (a
 // VirtualClock's runFor, a QtClock's Qt event loop), never inside a sleep.
-class SimulatedPort final : public Port {
+class SimulatedPort final : public seams::Port {
   public:
-    explicit SimulatedPort(Clock& clock, std::unique_ptr<SimulatedInstrument> instrument =
-                                             std::make_unique<SimulatedInstrument>());
+    explicit SimulatedPort(seams::Clock& clock, std::unique_ptr<SimulatedInstrument> instrument =
+                                                    std::make_unique<SimulatedInstrument>());
     ~SimulatedPort() override;
     SimulatedPort(const SimulatedPort&) = delete;
     SimulatedPort& operator=(const SimulatedPort&) = delete;
@@ -68,10 +68,10 @@ class SimulatedPort final : public Port {
     void notify();
     void dropLine();
 
-    Clock& clock_;
+    seams::Clock& clock_;
     std::unique_ptr<SimulatedInstrument> instrument_;
-    std::unique_ptr<Timer> receivedTimer_;
-    std::unique_ptr<Timer> lineTimer_;
+    std::unique_ptr<seams::Timer> receivedTimer_;
+    std::unique_ptr<seams::Timer> lineTimer_;
     bool open_ = false;
     bool pluggedIn_ = true;
     int number_ = 0;
@@ -83,4 +83,4 @@ class SimulatedPort final : public Port {
     std::deque<SimTime> notifications_;  // arrival of the last character of each answer
 };
 
-}  // namespace kvx
+}  // namespace kvx::sim

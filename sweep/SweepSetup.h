@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace kvx {
+namespace kvx::sweep {
 
 // The sweep parameter controls of the "Sweep Graph" tab, or of the list
 // sweep generator, at their start values. Texts are those the controls show.
@@ -28,4 +28,4 @@ struct ListSweepSetup : SweepPanelSetup {
     std::string firstStep = "1";
 };
 
-}  // namespace kvx
+}  // namespace kvx::sweep

@@ -23,14 +23,15 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace kvx {
+namespace kvx::app {
 namespace {
 
 class LcrFormTest : public testing::Test {
   protected:
     LcrFormTest()
         : port(clock),
-          form(FormContext{clock, port, dialogs, FixedFoldersUnder(root.path().toStdString()),
+          form(FormContext{clock, port, dialogs,
+                           shell::FixedFoldersUnder(root.path().toStdString()),
                            [this](const std::string& name) {
                                requested.push_back(name);
                                QPixmap pixmap(8, 8);
@@ -43,7 +44,8 @@ class LcrFormTest : public testing::Test {
     // What the instrument received, in order.
     std::vector<std::string> linesReceived() {
         std::vector<std::string> lines;
-        for (const ReceivedLine& line : port.instrument().received()) lines.push_back(line.text);
+        for (const sim::ReceivedLine& line : port.instrument().received())
+            lines.push_back(line.text);
         return lines;
     }
 
@@ -57,9 +59,9 @@ class LcrFormTest : public testing::Test {
     }
 
     QTemporaryDir root;
-    VirtualClock clock;
-    SimulatedPort port;
-    ScriptedDialogs dialogs;
+    seams::VirtualClock clock;
+    sim::SimulatedPort port;
+    seams::ScriptedDialogs dialogs;
     std::vector<std::string> requested;
     TLCRForm form;
 };
@@ -91,7 +93,7 @@ TEST_F(LcrFormTest, OpensOnMainViewWithThePanelOffAndDisabled) {
 }
 
 TEST_F(LcrFormTest, StartsWithEveryPieceOfStateAtItsStartValue) {
-    const PanelState& panel = form.panelState();
+    const panel::PanelState& panel = form.panelState();
     EXPECT_EQ(panel.page, 0);
     EXPECT_EQ(panel.function, 0);
     EXPECT_EQ(panel.frequency, 0);
@@ -99,7 +101,7 @@ TEST_F(LcrFormTest, StartsWithEveryPieceOfStateAtItsStartValue) {
     EXPECT_TRUE(panel.delayEntryMs);
     EXPECT_EQ(panel.limits.absLowerUnit[9], 1);
     EXPECT_EQ(panel.limits.seqUpperValue[0], 0);
-    const RunState& run = form.runState();
+    const panel::RunState& run = form.runState();
     EXPECT_FALSE(run.runActive);
     EXPECT_TRUE(run.runIdle);
     EXPECT_EQ(run.currentStep, 1);
@@ -123,7 +125,7 @@ TEST_F(LcrFormTest, AsksOnlyForPicturesThatTheBuildDraws) {
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     form.showAbout();
     for (const std::string& name : requested) {
-        EXPECT_NE(FindPicture(QString::fromStdString(name)), nullptr) << name;
+        EXPECT_NE(images::FindPicture(QString::fromStdString(name)), nullptr) << name;
     }
 }
 
@@ -149,7 +151,7 @@ TEST_F(LcrFormTest, QuitAsksAndCancelKeepsTheWindow) {
     EXPECT_FALSE(form.close());
     EXPECT_EQ(dialogs.warnings(), std::vector<std::string>{"''Sweep Graph'' is testing !"});
 
-    form.runState() = RunState{};
+    form.runState() = panel::RunState{};
     dialogs.questionAnswers = {true};
     EXPECT_TRUE(form.close());
 }
@@ -159,7 +161,7 @@ TEST_F(LcrFormTest, MainViewButtonsReturnToThePanelUnlessAnEntryAwaitsCorrection
     for (int i = 1; i <= 3; ++i) tabs->setTabVisible(i, true);
     tabs->setTabVisible(0, false);
     tabs->setCurrentIndex(2);
-    EXPECT_EQ(form.panelState().page, kPageListSetup);
+    EXPECT_EQ(form.panelState().page, panel::kPageListSetup);
 
     form.runState().entryErrorPending = true;
     form.findChild<QPushButton*>("ListSetupMeasDispBtn")->click();
@@ -170,7 +172,7 @@ TEST_F(LcrFormTest, MainViewButtonsReturnToThePanelUnlessAnEntryAwaitsCorrection
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_TRUE(tabs->isTabVisible(0));
     for (int i = 1; i <= 4; ++i) EXPECT_FALSE(tabs->isTabVisible(i));
-    EXPECT_EQ(form.panelState().page, kPageMeasDisplay);
+    EXPECT_EQ(form.panelState().page, panel::kPageMeasDisplay);
 }
 
 TEST_F(LcrFormTest, AboutBoxShowsVersionAndProductName) {
@@ -322,4 +324,4 @@ TEST(AccessibleIdsTest, DescribeEveryNamedWidgetByItsNameWhenAsked) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::app

@@ -19,7 +19,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-namespace kvx {
+namespace kvx::app {
 namespace {
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
@@ -40,10 +40,11 @@ TEST(RealSerialPath, IdentifiesSwitchesOnRoutesAPollAnswerAndQuits) {
     const std::string ptyPath = sim.readLine().trimmed().toStdString();
     ASSERT_FALSE(ptyPath.empty());
 
-    QtClock clock;
-    SerialPort port(PortMap::ForThisMachine({{1, ptyPath}}), clock);
-    ScriptedDialogs dialogs;
-    TLCRForm form(FormContext{clock, port, dialogs, FixedFoldersUnder(root.path().toStdString()),
+    seams::QtClock clock;
+    link::SerialPort port(link::PortMap::ForThisMachine({{1, ptyPath}}), clock);
+    seams::ScriptedDialogs dialogs;
+    TLCRForm form(FormContext{clock, port, dialogs,
+                              shell::FixedFoldersUnder(root.path().toStdString()),
                               [](const std::string&) { return QPixmap(4, 4); }});
     std::vector<std::string> routed;
     form.bridge().parseReadingHook = [&](const std::string& answer, const std::string& query,
@@ -87,4 +88,4 @@ TEST(RealSerialPath, IdentifiesSwitchesOnRoutesAPollAnswerAndQuits) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::app

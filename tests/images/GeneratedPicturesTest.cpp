@@ -11,7 +11,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-namespace kvx {
+namespace kvx::images {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -89,4 +89,4 @@ TEST(GeneratedPictures, GeneratorRewritesOnlyPicturesThatChanged) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::images

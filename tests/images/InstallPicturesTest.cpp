@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-namespace kvx {
+namespace kvx::images {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -86,4 +86,4 @@ TEST(InstallBundledPictures, ReportsAMissingBundleOrAnUnwritableFolder) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::images

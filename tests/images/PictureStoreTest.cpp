@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace kvx {
+namespace kvx::images {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -76,4 +76,4 @@ TEST(PictureStore, AnswersMissingOrUnreadablePicturesWithAPlaceholder) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::images

@@ -5,7 +5,7 @@
 
 #include <QSet>
 
-namespace kvx {
+namespace kvx::images {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -165,7 +165,7 @@ TEST(PictureTable, HoldsEveryNameThePanelAsksFor) {
 // The unit pictures a reading can ask for are listed by the measurement
 // library; the table must draw every one of them.
 TEST(PictureTable, DrawsEveryUnitPictureAReadingCanAskFor) {
-    for (std::string_view name : AllUnitPictureNames()) {
+    for (std::string_view name : measure::AllUnitPictureNames()) {
         EXPECT_NE(FindPicture(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))),
                   nullptr)
             << name;
@@ -191,4 +191,4 @@ TEST(PictureTable, EverySelectedLabelHasItsUnselectedTwin) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::images

@@ -10,11 +10,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-struct RecordingView final : ConnectionView {
+struct RecordingView final : link::ConnectionView {
     bool settingsVisible = false;
     bool workingPanelsEnabled = false;
     bool mainViewEnabled = false;
-    std::string caption = kPlainCaption;
+    std::string caption = link::kPlainCaption;
 
     void setSettingsPanelVisible(bool visible) override { settingsVisible = visible; }
     void setWorkingPanelsEnabled(bool enabled) override {
@@ -41,13 +41,13 @@ class ConnectionTest : public LinkTest {
         connection.ok(portIndex, baudIndex);
     }
 
-    Instrument instrument{link};
+    link::Instrument instrument{link};
     RecordingView view;
-    Connection connection{link, instrument, view};
+    link::Connection connection{link, instrument, view};
 };
 
 TEST(ConnectionCaption, JoinsItsPiecesExactly) {
-    EXPECT_EQ(ConnectionCaption(3, 9600), "KVX-4000 Series   Com Port: 3  / Baud Rate: 9600");
+    EXPECT_EQ(link::ConnectionCaption(3, 9600), "KVX-4000 Series   Com Port: 3  / Baud Rate: 9600");
 }
 
 TEST_F(ConnectionTest, OkOpensIdentifiesAndShowsTheConnection) {
@@ -95,7 +95,7 @@ TEST_F(ConnectionTest, SilentInstrumentLeavesThePortOpenButUnconnected) {
     EXPECT_TRUE(port.isOpen());
     EXPECT_FALSE(link.state().LinkConnected);
     EXPECT_FALSE(view.workingPanelsEnabled);
-    EXPECT_EQ(view.caption, kPlainCaption);
+    EXPECT_EQ(view.caption, link::kPlainCaption);
 
     // The next Ok releases the port and opens it afresh.
     port.reply("*IDN?", "KVX4100,V1.02\n");
@@ -133,9 +133,10 @@ TEST_F(ConnectionTest, LineChangeWhileConnectedSwitchesThePanelOffOnce) {
     EXPECT_TRUE(view.workingPanelsEnabled);  // the list and sweep tabs stay usable
     EXPECT_EQ(view.caption, "KVX-4000 Series");
     EXPECT_EQ(host.page_, 0);
-    EXPECT_FALSE(screen.control(kLockIndicator).visible);
-    EXPECT_EQ(screen.control(kPowerKey).picture, "Power_White.bmp");
-    for (const std::string& panel : kScreenPanels) EXPECT_FALSE(screen.control(panel).visible);
+    EXPECT_FALSE(screen.control(link::kLockIndicator).visible);
+    EXPECT_EQ(screen.control(link::kPowerKey).picture, "Power_White.bmp");
+    for (const std::string& panel : link::kScreenPanels)
+        EXPECT_FALSE(screen.control(panel).visible);
     EXPECT_FALSE(screen.control("View1Ima").visible);
 
     connect();  // reconnecting through "Setting"

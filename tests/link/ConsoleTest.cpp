@@ -19,13 +19,13 @@ class ConsoleTest : public LinkTest {
     }
 
     RecordingRouter router;
-    Reception reception{link, router};
-    Console console{link};
+    link::Reception reception{link, router};
+    link::Console console{link};
     std::string receiveBox = "old text";
 };
 
 TEST(CommandCatalogue, HoldsTheVocabularyInOrder) {
-    const auto& catalogue = CommandCatalogue();
+    const auto& catalogue = link::CommandCatalogue();
     EXPECT_EQ(catalogue.front(), "DISP:PAGE MEAS");
     EXPECT_EQ(catalogue[11], "DISP:PAGE?");
     EXPECT_EQ(catalogue[17], "FUNC LP-Q");
@@ -34,7 +34,7 @@ TEST(CommandCatalogue, HoldsTheVocabularyInOrder) {
     EXPECT_EQ(catalogue[130], "FETCH;MON2?");
     EXPECT_EQ(catalogue[131], "COMP:STAT ON");
     EXPECT_EQ(catalogue.back(), "SYST:RES?");
-    EXPECT_EQ(std::set(catalogue.begin(), catalogue.end()).size(), kCatalogueSize);
+    EXPECT_EQ(std::set(catalogue.begin(), catalogue.end()).size(), link::kCatalogueSize);
 }
 
 TEST_F(ConsoleTest, SendWritesTheLineAsTypedAndShowsTheAnswer) {
@@ -69,7 +69,7 @@ TEST_F(ConsoleTest, ReceiveShowsWhatIsWaiting) {
 }
 
 TEST(SendHistory, UpAndDownWalkTheSentLinesAndComeBackToTheDraft) {
-    SendHistory history;
+    link::SendHistory history;
     EXPECT_EQ(history.older("typing"), "typing");
     for (const char* line : {"FREQ?", "", "FUNC?", "FUNC?", "APER?"}) history.add(line);
     EXPECT_THAT(history.lines(), ElementsAre("FREQ?", "FUNC?", "APER?"));
@@ -85,9 +85,9 @@ TEST(SendHistory, UpAndDownWalkTheSentLinesAndComeBackToTheDraft) {
 }
 
 TEST(SendHistory, KeepsTheNewestLinesOnly) {
-    SendHistory history;
-    for (std::size_t i = 0; i <= SendHistory::kCapacity; ++i) history.add(std::to_string(i));
-    EXPECT_EQ(history.lines().size(), SendHistory::kCapacity);
+    link::SendHistory history;
+    for (std::size_t i = 0; i <= link::SendHistory::kCapacity; ++i) history.add(std::to_string(i));
+    EXPECT_EQ(history.lines().size(), link::SendHistory::kCapacity);
     EXPECT_EQ(history.lines().front(), "1");
 }
 

@@ -17,7 +17,7 @@ class InstrumentTest : public LinkTest {
         port.reply("SYST:RES?", "fetch\n");
     }
 
-    Instrument instrument{link};
+    link::Instrument instrument{link};
 };
 
 TEST_F(InstrumentTest, IdentifiesAReportedModelAndSetsTheRemoteOptions) {
@@ -25,7 +25,7 @@ TEST_F(InstrumentTest, IdentifiesAReportedModelAndSetsTheRemoteOptions) {
     answerRemoteOptions();
     EXPECT_TRUE(instrument.Identify());
     EXPECT_EQ(link.state().ModelName, "KVX-4100");
-    EXPECT_EQ(screen.control(kModelLabel).text, "KVX-4100");
+    EXPECT_EQ(screen.control(link::kModelLabel).text, "KVX-4100");
     EXPECT_EQ(host.endFrequencies, "100");
     EXPECT_EQ(host.frequencyRangeCaption, "  10 Hz - 100 KHz");
     EXPECT_THAT(port.lines(), ElementsAre("*IDN?", "SYST:SHAK OFF", "SYST:SHAK?", "SYST:CODE OFF",
@@ -47,12 +47,12 @@ TEST_F(InstrumentTest, TakesTheModelNameAsItIsAndRetriesUntilItComes) {
 }
 
 TEST_F(InstrumentTest, FiveUnansweredQueriesTake1150MsThenWarn) {
-    screen.setVisible(kLockIndicator, true);
+    screen.setVisible(link::kLockIndicator, true);
     EXPECT_FALSE(instrument.Identify());
     EXPECT_THAT(port.lines(), ElementsAre("*IDN?", "*IDN?", "*IDN?", "*IDN?", "*IDN?"));
     EXPECT_GE(clock.nowMs(), 1150);
     EXPECT_THAT(dialogs.warnings(), ElementsAre("'''' ComPort Off_Line !"));
-    EXPECT_FALSE(screen.control(kLockIndicator).visible);
+    EXPECT_FALSE(screen.control(link::kLockIndicator).visible);
     EXPECT_EQ(host.endFrequencies, "");
 }
 
@@ -72,9 +72,9 @@ TEST_F(InstrumentTest, PowerTwiceSwitchesOnAndBackOff) {
     EXPECT_TRUE(link.state().PowerOn);
     EXPECT_THAT(port.lines(), ElementsAre("DISP:PAGE MEAS", "DISP:PAGE?"));
     EXPECT_THAT(host.calls, ElementsAre("loadPowerOnSettings", "setPage 1", "switchPage Send"));
-    EXPECT_TRUE(screen.control(kLockIndicator).visible);
-    EXPECT_EQ(screen.control(kPowerKey).picture, "Power_Green.bmp");
-    for (const std::string& panel : kScreenPanels) {
+    EXPECT_TRUE(screen.control(link::kLockIndicator).visible);
+    EXPECT_EQ(screen.control(link::kPowerKey).picture, "Power_Green.bmp");
+    for (const std::string& panel : link::kScreenPanels) {
         EXPECT_EQ(screen.control(panel).visible, panel == "MeasDispPan") << panel;
     }
     for (int key = 1; key <= 8; ++key) {
@@ -89,9 +89,10 @@ TEST_F(InstrumentTest, PowerTwiceSwitchesOnAndBackOff) {
     EXPECT_THAT(port.lines(), ElementsAre("DISP:PAGE MEAS", "DISP:PAGE?", "SYST:KEYLOCK OFF"));
     EXPECT_THAT(host.calls, ElementsAre("setPage 0"));
     EXPECT_FALSE(lcrTimer->isActive());
-    EXPECT_FALSE(screen.control(kLockIndicator).visible);
-    EXPECT_EQ(screen.control(kPowerKey).picture, "Power_White.bmp");
-    for (const std::string& panel : kScreenPanels) EXPECT_FALSE(screen.control(panel).visible);
+    EXPECT_FALSE(screen.control(link::kLockIndicator).visible);
+    EXPECT_EQ(screen.control(link::kPowerKey).picture, "Power_White.bmp");
+    for (const std::string& panel : link::kScreenPanels)
+        EXPECT_FALSE(screen.control(panel).visible);
     for (int key = 1; key <= 8; ++key) {
         EXPECT_FALSE(screen.control("View" + std::to_string(key) + "Ima").visible) << key;
     }

@@ -18,7 +18,7 @@
 namespace kvx::test {
 
 // Front-panel and run state as plain fields, with every call recorded.
-struct FakeLinkHost final : LinkHost {
+struct FakeLinkHost final : link::LinkHost {
     int page_ = 1;
     int cursorField_ = 0;
     int function_ = 1;
@@ -106,7 +106,7 @@ struct FakeLinkHost final : LinkHost {
 };
 
 // Records what reception routes, in order.
-struct RecordingRouter final : ReadingRouter {
+struct RecordingRouter final : link::ReadingRouter {
     std::vector<std::string> calls;
     std::vector<std::string> parsed;
     bool acceptReadings = true;
@@ -136,13 +136,13 @@ class LinkTest : public ::testing::Test {
         link.setBaudCode(5);
     }
 
-    VirtualClock clock;
+    seams::VirtualClock clock;
     ScriptedPort port{clock};
-    std::unique_ptr<Timer> lcrTimer = clock.createTimer();
-    ScriptedDialogs dialogs;
-    ScreenModel screen;
+    std::unique_ptr<seams::Timer> lcrTimer = clock.createTimer();
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
     FakeLinkHost host;
-    Link link{port, clock, *lcrTimer, dialogs, screen, host};
+    link::Link link{port, clock, *lcrTimer, dialogs, screen, host};
 };
 
 // An answer of n characters, its line feed included.

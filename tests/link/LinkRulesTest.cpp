@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kvx {
+namespace kvx::link {
 namespace {
 
 TEST(SettleDelay, BaseByFrequencyBandAndSpeed) {
@@ -125,4 +125,4 @@ TEST(LinkRules, PollQueriesAndOffLineText) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::link

@@ -26,7 +26,7 @@ class ReceptionTest : public LinkTest {
     void poll(const std::string& query, const std::string& answer) { poll(query, {{5, answer}}); }
 
     RecordingRouter router;
-    Reception reception{link, router};
+    link::Reception reception{link, router};
     std::string receiveBox;
 };
 
@@ -187,11 +187,11 @@ TEST_F(ReceptionTest, FunctionReadBackAfterAutoLcz) {
 
 TEST_F(ReceptionTest, RangeReadBackShowsTheAutoRange) {
     host.range_ = 15;
-    screen.setText(kRangeFields[0], " [5]  AUTO");
+    screen.setText(link::kRangeFields[0], " [5]  AUTO");
     port.reply("FUNC:IMP:RANG?", "3\n", 1);
     poll("FETC:IMP?", AnswerOfLength(52));
     EXPECT_EQ(host.range_, 13);
-    for (const std::string& field : kRangeFields) {
+    for (const std::string& field : link::kRangeFields) {
         EXPECT_EQ(screen.control(field).text, " [3]  AUTO") << field;
     }
 }

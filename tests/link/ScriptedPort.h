@@ -17,7 +17,7 @@ namespace kvx::test {
 // arrived characters wait until read, and the characters-received
 // notification fires when the clock's event loop runs. Unscripted lines get
 // no answer. Every line written is recorded with its time.
-class ScriptedPort final : public Port {
+class ScriptedPort final : public seams::Port {
   public:
     struct Chunk {
         int delayMs;
@@ -28,7 +28,7 @@ class ScriptedPort final : public Port {
         std::string line;  // without its line feed
     };
 
-    explicit ScriptedPort(VirtualClock& clock) : clock_(clock) {}
+    explicit ScriptedPort(seams::VirtualClock& clock) : clock_(clock) {}
 
     // Answers every write of `line`.
     void reply(const std::string& line, const std::string& text, int delayMs = 5);
@@ -69,7 +69,7 @@ class ScriptedPort final : public Port {
         std::string text;
     };
 
-    VirtualClock& clock_;
+    seams::VirtualClock& clock_;
     bool open_ = false;
     int number_ = 0;
     int baud_ = 9600;
@@ -78,7 +78,7 @@ class ScriptedPort final : public Port {
     std::vector<Arrival> pending_;
     std::string input_;
     std::vector<Written> written_;
-    std::vector<std::unique_ptr<Timer>> deliveries_;
+    std::vector<std::unique_ptr<seams::Timer>> deliveries_;
 };
 
 }  // namespace kvx::test

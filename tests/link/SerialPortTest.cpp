@@ -3,7 +3,7 @@
 
 #include <gmock/gmock.h>
 
-namespace kvx {
+namespace kvx::link {
 namespace {
 
 using ::testing::HasSubstr;
@@ -31,7 +31,7 @@ TEST(PortMap, PinsWinAndTheOtherNumbersTakeTheRemainingDevices) {
 }
 
 TEST(SerialPort, OpenFailuresSayWhy) {
-    VirtualClock clock;
+    seams::VirtualClock clock;
     SerialPort port(PortMap({}, {{2, "/nonexistent/ttyKVX"}}), clock);
     std::string error;
     EXPECT_FALSE(port.open(1, error));
@@ -44,4 +44,4 @@ TEST(SerialPort, OpenFailuresSayWhy) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::link

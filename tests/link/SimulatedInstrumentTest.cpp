@@ -13,7 +13,7 @@ using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::SizeIs;
 
-struct PanelsView final : ConnectionView {
+struct PanelsView final : link::ConnectionView {
     bool workingPanelsEnabled = false;
     bool mainViewEnabled = false;
     std::string caption;
@@ -26,24 +26,24 @@ struct PanelsView final : ConnectionView {
 };
 
 TEST(SimulatedInstrument, ConnectPowerOnPollUnplugAndReconnect) {
-    VirtualClock clock;
-    SimulatedPort port(clock,
-                       std::make_unique<SimulatedInstrument>(*FindSimulatedModel("KVX-4200")));
+    seams::VirtualClock clock;
+    sim::SimulatedPort port(
+        clock, std::make_unique<sim::SimulatedInstrument>(*sim::FindSimulatedModel("KVX-4200")));
     auto lcrTimer = clock.createTimer();
     lcrTimer->setInterval(200);
-    ScriptedDialogs dialogs;
-    ScreenModel screen;
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
     FakeLinkHost host;
-    Link link(port, clock, *lcrTimer, dialogs, screen, host);
+    link::Link link(port, clock, *lcrTimer, dialogs, screen, host);
     host.startPolling = [&] {
         lcrTimer->start();
         link.state().LinkIdle = true;
     };
     RecordingRouter router;
-    Reception reception(link, router);
-    Instrument instrument(link);
+    link::Reception reception(link, router);
+    link::Instrument instrument(link);
     PanelsView view;
-    Connection connection(link, instrument, view);
+    link::Connection connection(link, instrument, view);
     // The poll of the measuring page: one "FETC:IMP?" whenever the last is answered.
     lcrTimer->onTimeout = [&] {
         if (!link.state().LinkIdle) return;
@@ -57,7 +57,7 @@ TEST(SimulatedInstrument, ConnectPowerOnPollUnplugAndReconnect) {
     EXPECT_EQ(link.state().ModelName, "KVX-4200");
     EXPECT_EQ(host.endFrequencies, "200");
     EXPECT_EQ(view.caption, "KVX-4000 Series   Com Port: 3  / Baud Rate: 115200");
-    const InstrumentSettings& settings = port.instrument().settings();
+    const sim::InstrumentSettings& settings = port.instrument().settings();
     EXPECT_FALSE(settings.handshake);
     EXPECT_FALSE(settings.errorCodes);
     EXPECT_EQ(settings.resultMode, "FETCH");

@@ -58,11 +58,11 @@ TEST_F(SendCommandTest, ClosedPortWarnsAndLeavesPollingStopped) {
     link.state().ModelName = "KVX-4100";
     port.close();
     lcrTimer->start();
-    screen.setVisible(kLockIndicator, true);
+    screen.setVisible(link::kLockIndicator, true);
     link.SendCommand("FUNC Cs-Rs");
     link.SendCommand("");  // an empty line does nothing at all
     EXPECT_THAT(dialogs.warnings(), ElementsAre("''KVX-4100'' ComPort Off_Line !"));
-    EXPECT_FALSE(screen.control(kLockIndicator).visible);
+    EXPECT_FALSE(screen.control(link::kLockIndicator).visible);
     EXPECT_FALSE(lcrTimer->isActive());
     EXPECT_TRUE(port.written().empty());
     EXPECT_EQ(clock.nowMs(), 0);

@@ -8,7 +8,7 @@
 
 #include "measure/Units.h"
 
-namespace kvx {
+namespace kvx::measure {
 namespace {
 
 TEST(IsNumberText, AcceptsOnlyDigitsSignsPointAndLowerCaseE) {
@@ -180,4 +180,4 @@ TEST(NumberTextLocale, ConversionsIgnoreACommaDecimalLocale) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::measure

@@ -8,7 +8,7 @@
 
 #include "measure/NumberText.h"
 
-namespace kvx {
+namespace kvx::measure {
 namespace {
 
 using UF = UnitFamily;
@@ -180,4 +180,4 @@ TEST(UnitNames, FamiliesForNominalsAndLimits) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::measure

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kvx {
+namespace kvx::measure {
 namespace {
 
 TEST(MeasFunction, NamesRoundTripThroughNumbers) {
@@ -109,4 +109,4 @@ TEST(MonitorParam, CommandWordsAndUnitTexts) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::measure

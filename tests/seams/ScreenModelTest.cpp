@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace kvx {
+namespace kvx::seams {
 namespace {
 
 TEST(ScreenModel, ReportsOnlyRealChanges) {
@@ -29,4 +29,4 @@ TEST(ScreenModel, ReportsOnlyRealChanges) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::seams

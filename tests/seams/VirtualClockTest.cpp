@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kvx {
+namespace kvx::seams {
 namespace {
 
 TEST(VirtualClock, SleepMovesTimeWithoutFiringTimers) {
@@ -92,4 +92,4 @@ TEST(VirtualClock, DestroyingATimerOrTheClockIsSafe) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::seams

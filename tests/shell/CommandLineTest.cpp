@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kvx {
+namespace kvx::shell {
 namespace {
 
 TEST(CommandLineTest, ReadsSimulationAndPortPins) {
@@ -34,4 +34,4 @@ TEST(CommandLineTest, ReadsSimulationAndPortPins) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::shell

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-namespace kvx {
+namespace kvx::shell {
 namespace {
 
 TEST(Folders, KeepTheirNamesUnderTheRootThatTheEnvironmentNames) {
@@ -41,4 +41,4 @@ TEST(Folders, AreCreatedWhenMissingAndAFailureNamesTheFolder) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::shell

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kvx {
+namespace kvx::shell {
 namespace {
 
 struct TabCase {
@@ -24,8 +24,8 @@ class TabGuard : public testing::TestWithParam<TabCase> {};
 
 TEST_P(TabGuard, WarnsReturnsOrFollowsTheTab) {
     const TabCase& c = GetParam();
-    ScriptedDialogs dialogs;
-    const TabChangeOutcome outcome = GuardTabChange(c.newTab, c.panels, RunState{}, dialogs);
+    seams::ScriptedDialogs dialogs;
+    const TabChangeOutcome outcome = GuardTabChange(c.newTab, c.panels, panel::RunState{}, dialogs);
     EXPECT_EQ(outcome.returnToTab, c.returnTo);
     EXPECT_EQ(outcome.resetSweepResultTab, c.resetResultTab);
     EXPECT_EQ(outcome.newPage, c.page);
@@ -40,9 +40,10 @@ TEST_P(TabGuard, WarnsReturnsOrFollowsTheTab) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TabGuard,
-    testing::Values(TabCase{"ListMeas", {}, kTabListMeas, {}, false, kPageListMeas, ""},
-                    TabCase{"ListSetup", {}, kTabListSetup, {}, false, kPageListSetup, ""},
-                    TabCase{"SweepGraph", {}, kTabSweepGraph, {}, false, kPageSweepGraph, ""},
+    testing::Values(TabCase{"ListMeas", {}, kTabListMeas, {}, false, panel::kPageListMeas, ""},
+                    TabCase{"ListSetup", {}, kTabListSetup, {}, false, panel::kPageListSetup, ""},
+                    TabCase{
+                        "SweepGraph", {}, kTabSweepGraph, {}, false, panel::kPageSweepGraph, ""},
                     TabCase{"MainViewChangesNothing", {}, kTabMainView, {}, false, {}, ""},
                     TabCase{"SettingsOpen", {.settings = true}, kTabListMeas, {}, false, {}, ""},
                     TabCase{"ListSweepOpen",
@@ -83,11 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TabCase>& info) { return std::string(info.param.name); });
 
 TEST(TabGuard, MovesTheFocusOnlyWhenNoRunIsGoing) {
-    ScriptedDialogs dialogs;
-    RunState idle;
+    seams::ScriptedDialogs dialogs;
+    panel::RunState idle;
     EXPECT_TRUE(GuardTabChange(kTabListMeas, {}, idle, dialogs).focusMainGroup);
     EXPECT_FALSE(GuardTabChange(kTabSweepGraph, {}, idle, dialogs).focusMainGroup);
-    RunState running;
+    panel::RunState running;
     running.runActive = true;
     running.runIdle = false;
     EXPECT_FALSE(GuardTabChange(kTabListSetup, {}, running, dialogs).focusMainGroup);
@@ -96,14 +97,14 @@ TEST(TabGuard, MovesTheFocusOnlyWhenNoRunIsGoing) {
 TEST(QuitGuard, AsksFirstAndRefusesDuringRuns) {
     struct Case {
         bool answerOk;
-        RunState run;
+        panel::RunState run;
         bool mayClose;
         std::vector<std::string> warnings;
     };
-    RunState listRun;
+    panel::RunState listRun;
     listRun.runActive = true;
     listRun.listRunActive = true;
-    RunState sweepRun;
+    panel::RunState sweepRun;
     sweepRun.runActive = true;
     sweepRun.sweepRunActive = true;
     const Case cases[] = {
@@ -114,7 +115,7 @@ TEST(QuitGuard, AsksFirstAndRefusesDuringRuns) {
         {false, listRun, false, {}},
     };
     for (const Case& c : cases) {
-        ScriptedDialogs dialogs;
+        seams::ScriptedDialogs dialogs;
         dialogs.questionAnswers.push_back(c.answerOk);
         EXPECT_EQ(ConfirmQuit(c.run, dialogs), c.mayClose);
         ASSERT_FALSE(dialogs.shown.empty());
@@ -126,4 +127,4 @@ TEST(QuitGuard, AsksFirstAndRefusesDuringRuns) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::shell

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <sstream>
 
-namespace kvx {
+namespace kvx::shell {
 namespace {
 
 // The program must write and read "." whatever the user's regional settings.
@@ -41,4 +41,4 @@ TEST(ProgramLocale, NumbersAndDatesIgnoreACommaDecimalSystemLocale) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::shell

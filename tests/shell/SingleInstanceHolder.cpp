@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) return 2;
-    kvx::SingleInstance guard(argv[1]);
+    kvx::shell::SingleInstance guard(argv[1]);
     if (!guard.claim()) return 1;
     std::puts("claimed");
     std::fflush(stdout);

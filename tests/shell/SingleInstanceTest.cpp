@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace kvx {
+namespace kvx::shell {
 namespace {
 
 TEST(SingleInstance, ASecondCopyIsRefusedAndBringsTheFirstForward) {
@@ -56,4 +56,4 @@ TEST(SingleInstance, AKilledFirstCopyDoesNotBlockTheNextStart) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::shell

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace kvx {
+namespace kvx::sim {
 namespace {
 
 struct CompState {
@@ -73,8 +73,8 @@ std::string_view Cut(std::string_view text, Field field) {
 }
 
 bool IsValueField(std::string_view text) {
-    return !text.empty() && IsNumberText(text) && text.find('e') != std::string_view::npos &&
-           (text[0] == '+' || text[0] == '-');
+    return !text.empty() && measure::IsNumberText(text) &&
+           text.find('e') != std::string_view::npos && (text[0] == '+' || text[0] == '-');
 }
 
 bool IsVerdict(std::string_view text) {
@@ -96,14 +96,15 @@ TEST(PollAnswers, HaveTheFixedLengthAndFieldsInEveryStateForEveryDeviceAndFuncti
         InstrumentConversation talk(DefaultSimulatedModel(), device);
         // Monitors that can be negative, huge or undefined.
         talk.ask("FUNC:MON1 PER;:FUNC:MON2 ABS;:COMP:TOL:BIN 1,-1G,1G");
-        for (int function = 1; function <= kFunctionCount; ++function) {
-            talk.ask("FUNC " + std::string(FunctionCommandWord(function)));
-            const bool dcr = function == kFunctionDcr;
+        for (int function = 1; function <= measure::kFunctionCount; ++function) {
+            talk.ask("FUNC " + std::string(measure::FunctionCommandWord(function)));
+            const bool dcr = function == measure::kFunctionDcr;
             for (const CompState& state : states) {
                 talk.ask(state.commands);
                 for (const PollLengths& poll : kPollLengths) {
-                    SCOPED_TRACE(device.description() + ", " + std::string(FunctionName(function)) +
-                                 ", " + state.name + ", " + poll.query);
+                    SCOPED_TRACE(device.description() + ", " +
+                                 std::string(measure::FunctionName(function)) + ", " + state.name +
+                                 ", " + poll.query);
                     const std::string answer = talk.ask(poll.query);
                     ASSERT_EQ(answer.size(), poll.lengths[dcr ? 0 : state.column]) << answer;
                     ASSERT_EQ(answer.back(), '\n');
@@ -151,7 +152,7 @@ TEST(Identification, AnswersTheModelWithoutHyphenAndACommaInTheFirstEightCharact
 // The real link, over a simulated port in virtual time, so every answer goes
 // through the program's own comparison: the conversion of frequency, level
 // and nominal answers and the upper-casing of word answers.
-struct ConfirmingHost final : LinkHost {
+struct ConfirmingHost final : link::LinkHost {
     // Whose function the unit of a nominal answer follows.
     enum class Context { Panel, ListRun, SweepRun };
 
@@ -190,11 +191,14 @@ struct ConfirmingHost final : LinkHost {
     int currentStep() const override { return 1; }
     int currentPoint() const override { return 1; }
     std::string listSetupCell(int, int column) const override {
-        return column == 1 && context_ == Context::ListRun ? std::string(FunctionName(function_))
-                                                           : std::string();
+        return column == 1 && context_ == Context::ListRun
+                   ? std::string(measure::FunctionName(function_))
+                   : std::string();
     }
     std::string sweepResultCell(int, int) const override { return {}; }
-    std::string sweepFunction() const override { return std::string(FunctionName(function_)); }
+    std::string sweepFunction() const override {
+        return std::string(measure::FunctionName(function_));
+    }
     std::string sweepMonitor(int) const override { return "OFF"; }
     void setEndFrequencies(const std::string&) override {}
     void setFrequencyRangeCaption(const std::string&) override {}
@@ -247,13 +251,13 @@ class LinkOverSimulator {
         return link.ReadAnswer();
     }
 
-    VirtualClock clock;
+    seams::VirtualClock clock;
     SimulatedPort port;
-    std::unique_ptr<Timer> lcrTimer;
-    ScriptedDialogs dialogs;
-    ScreenModel screen;
+    std::unique_ptr<seams::Timer> lcrTimer;
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
     ConfirmingHost host;
-    Link link;
+    link::Link link;
 };
 
 struct Confirmation {
@@ -395,13 +399,15 @@ std::vector<Confirmation> Confirmations() {
         {"COMP:TOL:NOM 100.000", "COMP:TOL:NOM?", "100.000", 9},
         {"COMP:TOL:NOM 4.70000K", "COMP:TOL:NOM?", "4.70000K", 15},
         {"COMP:TOL:NOM 10000.0K", "COMP:TOL:NOM?", "10.0000M", 11},
-        {"COMP:TOL:NOM 100.000m", "COMP:TOL:NOM?", "100.000m", kFunctionDcr},
-        {"COMP:TOL:NOM 4.70000", "COMP:TOL:NOM?", "4.70000", kFunctionDcr},
-        {"COMP:TOL:NOM 4.70000K", "COMP:TOL:NOM?", "4.70000K", kFunctionDcr},
+        {"COMP:TOL:NOM 100.000m", "COMP:TOL:NOM?", "100.000m", measure::kFunctionDcr},
+        {"COMP:TOL:NOM 4.70000", "COMP:TOL:NOM?", "4.70000", measure::kFunctionDcr},
+        {"COMP:TOL:NOM 4.70000K", "COMP:TOL:NOM?", "4.70000K", measure::kFunctionDcr},
         // A DC resistance nominal stays in K ohm on the nominal fields of
         // MEAS SETUP (page 2, field 15) and BIN SETUP (page 5, field 14).
-        {"COMP:TOL:NOM 5000.00K", "COMP:TOL:NOM?", "5000.00K", kFunctionDcr, Context::Panel, 2, 15},
-        {"COMP:TOL:NOM 5000.00K", "COMP:TOL:NOM?", "5000.00K", kFunctionDcr, Context::Panel, 5, 14},
+        {"COMP:TOL:NOM 5000.00K", "COMP:TOL:NOM?", "5000.00K", measure::kFunctionDcr,
+         Context::Panel, 2, 15},
+        {"COMP:TOL:NOM 5000.00K", "COMP:TOL:NOM?", "5000.00K", measure::kFunctionDcr,
+         Context::Panel, 5, 14},
         // List steps (K H in H, M ohm in K ohm) and sweep points.
         {"COMP:TOL:NOM 2000.00", "COMP:TOL:NOM?", "2000.00", 7, Context::ListRun},
         {"COMP:TOL:NOM 4.70000n", "COMP:TOL:NOM?", "4.70000n", 4, Context::ListRun},
@@ -410,19 +416,19 @@ std::vector<Confirmation> Confirmations() {
         {"COMP:TOL:NOM 47.0000u", "COMP:TOL:NOM?", "47.0000u", 5, Context::SweepRun},
         {"COMP:TOL:NOM 10.0000K", "COMP:TOL:NOM?", "10.0000K", 16, Context::SweepRun},
     };
-    for (int function = 1; function <= kFunctionCount; ++function) {
-        const std::string word(FunctionCommandWord(function));
+    for (int function = 1; function <= measure::kFunctionCount; ++function) {
+        const std::string word(measure::FunctionCommandWord(function));
         cases.push_back({"FUNC " + word, "FUNC?", word, function});
     }
-    for (int monitor = 0; monitor < kMonitorCount; ++monitor) {
-        const std::string word(MonitorCommandWord(monitor));
+    for (int monitor = 0; monitor < measure::kMonitorCount; ++monitor) {
+        const std::string word(measure::MonitorCommandWord(monitor));
         cases.push_back({"FUNC:MON1 " + word, "FUNC:MON1?", word});
         cases.push_back({"FUNC:MON2 " + word, "FUNC:MON2?", word});
     }
     for (int range = 0; range <= 8; ++range) {
         const std::string n = std::to_string(range);
         cases.push_back({"FUNC:IMP:RANG " + n, "FUNC:IMP:RANG?", n, 1});
-        cases.push_back({"FUNC:DCR:RANG " + n, "FUNC:DCR:RANG?", n, kFunctionDcr});
+        cases.push_back({"FUNC:DCR:RANG " + n, "FUNC:DCR:RANG?", n, measure::kFunctionDcr});
     }
     for (int bins = 1; bins <= 9; ++bins) {
         const std::string n = std::to_string(bins);
@@ -438,7 +444,7 @@ TEST(Confirmation, EverySettingTheProgramConfirmsMatchesTheFirstAnswer) {
     LinkOverSimulator sim(*FindSimulatedModel("KVX-4300"));
     for (const Confirmation& c : Confirmations()) {
         sim.host.use(c.function, c.context, c.page, c.cursorField);
-        ASSERT_TRUE(sim.takes("FUNC " + std::string(FunctionCommandWord(c.function))));
+        ASSERT_TRUE(sim.takes("FUNC " + std::string(measure::FunctionCommandWord(c.function))));
         EXPECT_TRUE(sim.confirmsAtOnce(c.command, c.query, c.expected));
     }
 }
@@ -532,4 +538,4 @@ TEST(Confirmation, LevelsOfTheStepTablesAnswerInNineCharactersAndInTenWithAlc) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::sim

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kvx {
+namespace kvx::sim {
 
 // Talks to a SimulatedInstrument directly, one line at a time, each line
 // arriving after the answer to the one before.
@@ -35,4 +35,4 @@ class InstrumentConversation {
     SimTime now{};
 };
 
-}  // namespace kvx
+}  // namespace kvx::sim

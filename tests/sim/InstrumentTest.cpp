@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <numbers>
 
-namespace kvx {
+namespace kvx::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -129,7 +129,9 @@ TEST(Device, WhatARangeCannotReachIsAnOverflowTheProgramShowsAsDashes) {
     InstrumentConversation open(DefaultSimulatedModel(), DeviceUnderTest::Open());
     open.ask("FUNC Cp-D");
     const std::string atOneKilohertz = open.fetch("FETC?");
-    EXPECT_EQ(ScaleReading(atOneKilohertz.substr(0, 13), kMainDigits).value_or("").substr(0, 8),
+    EXPECT_EQ(measure::ScaleReading(atOneKilohertz.substr(0, 13), measure::kMainDigits)
+                  .value_or("")
+                  .substr(0, 8),
               "--------");
     // At 100 kHz the stray capacitance is within reach of the top range.
     open.ask("FREQ 100.0K");
@@ -321,7 +323,7 @@ TEST(Faults, SkipAndCountChooseWhichAnswers) {
 
 TEST(Vocabulary, UnderstandsTheWholeConsoleCatalogue) {
     InstrumentConversation talk;
-    for (std::string_view entry : CommandCatalogue()) {
+    for (std::string_view entry : link::CommandCatalogue()) {
         const std::string answer = talk.ask(entry);
         const ReceivedLine& line = talk.instrument.received().back();
         // The catalogue's one malformed entry ends a reading query with ";".
@@ -349,4 +351,4 @@ TEST(Vocabulary, AnswersNothingToWhatItDoesNotUnderstand) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::sim

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kvx {
+namespace kvx::sim {
 namespace {
 
 TEST(SimOptions, ReadsEveryOption) {
@@ -56,4 +56,4 @@ TEST(SimOptions, DeviceTextsGiveTheirDefaults) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::sim

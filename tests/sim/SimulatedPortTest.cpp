@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kvx {
+namespace kvx::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -26,7 +26,7 @@ class SimulatedPortTest : public testing::Test {
         port.onLineChanged = [this] { ++lineChanges; };
     }
 
-    VirtualClock clock;
+    seams::VirtualClock clock;
     SimulatedPort port{clock};
     std::vector<std::pair<std::int64_t, int>> notified;  // time, count
     int lineChanges = 0;
@@ -127,7 +127,7 @@ TEST_F(SimulatedPortTest, EveryComNumberIsTheSimulatedInstrument) {
 }
 
 TEST(SimulatedPortRealTime, AnswersThroughTheQtEventLoop) {
-    QtClock clock;
+    seams::QtClock clock;
     SimulatedPort port(clock);
     std::string error;
     ASSERT_TRUE(port.open(1, error));
@@ -144,4 +144,4 @@ TEST(SimulatedPortRealTime, AnswersThroughTheQtEventLoop) {
 }
 
 }  // namespace
-}  // namespace kvx
+}  // namespace kvx::sim
