@@ -1,6 +1,6 @@
 #include "app/FrontPanel.h"
 
-#include "link/PanelControls.h"
+#include "panel/Screens.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -70,7 +70,7 @@ FrontPanel::FrontPanel(PictureSource pictures, QWidget* parent)
     bezel->setObjectName("ScreenBezelPan");
     bezel->setGeometry(kScreenX - 8, kScreenY - 8, 416, 306);
     bezel->setStyleSheet("background: #111; border: 2px solid #1d1f22; border-radius: 6px;");
-    for (const std::string& name : link::kScreenPanels) {
+    for (const std::string& name : panel::kScreenPanels) {
         auto* screen = new QFrame(this);
         screen->setObjectName(QString::fromStdString(name));
         const bool enlarged = name == "EnlargeDispPan";

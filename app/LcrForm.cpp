@@ -2,104 +2,77 @@
 
 #include "app/AboutBox.h"
 #include "app/ComPortPanel.h"
+#include "app/ConsolePanel.h"
 #include "app/FrontPanel.h"
-#include "app/ProgramBridge.h"
 #include "app/ScreenRenderer.h"
-#include "link/Console.h"
-#include "link/Reception.h"
+#include "app/WorkTab.h"
+#include "panel/Keys.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace kvx::app {
 
-namespace {
-constexpr int kPollIntervalAtStart = 100;
-constexpr int kStepInterval = 10;
-}  // namespace
-
-TLCRForm::TLCRForm(FormContext context)
-    : context_(std::move(context)),
-      lcrTimer_(context_.clock.createTimer()),
-      stepTimer_(context_.clock.createTimer()) {
+TLCRForm::TLCRForm(FormContext context) : context_(std::move(context)) {
     setObjectName("LCRForm");
     setWindowTitle(kCaption);
     // Close and minimise only: the window keeps its size.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    lcrTimer_->setInterval(kPollIntervalAtStart);
-    stepTimer_->setInterval(kStepInterval);
-    stepTimer_->setSingleShot(true);
+    program_ = std::make_unique<run::Program>(
+        run::ProgramContext{context_.clock, context_.port, context_.dialogs, screen_,
+                            static_cast<link::ConnectionView&>(*this)});
+    Q_ASSERT(program_->coordinator().wired());
 
     buildMenu();
     buildPages();
-    buildConsole();
+    consolePanel_ = new ConsolePanel(program_->console(), program_->link(), centralWidget());
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(consolePanel_);
+    consolePanel_->hide();
+    buildSettingsPanel();
     renderer_ = std::make_unique<ScreenRenderer>(screen_, *lcrPanel_, context_.pictures);
     frontPanel_->loadPictures();
-    wireLink();
-    wireConsole();
 
     resize(1150, 590);
     setFixedSize(sizeHint().expandedTo(QSize(1102, 534 + menuBar()->sizeHint().height())));
 }
 
-TLCRForm::~TLCRForm() {
-    // The port outlives the window: leave it nothing to call back into.
-    context_.port.onCharactersReceived = nullptr;
-    context_.port.onLineChanged = nullptr;
-}
+TLCRForm::~TLCRForm() = default;
 
-void TLCRForm::wireLink() {
-    bridge_ = std::make_unique<ProgramBridge>(
-        ProgramState{panel_, run_, list_, sweepGraph_, listSweep_, screen_, *lcrTimer_});
-    link_ = std::make_unique<link::Link>(context_.port, context_.clock, *lcrTimer_,
-                                         context_.dialogs, screen_, *bridge_);
-    reception_ = std::make_unique<link::Reception>(*link_, *bridge_);
-    instrument_ = std::make_unique<link::Instrument>(*link_);
-    connection_ = std::make_unique<link::Connection>(*link_, *instrument_,
-                                                     static_cast<link::ConnectionView&>(*this));
-    console_ = std::make_unique<link::Console>(*link_);
-
+void TLCRForm::buildSettingsPanel() {
     comPortPanel_ =
         new ComPortPanel([this](int number) { return context_.port.deviceName(number); }, this);
-    comPortPanel_->onOk = [this](int portIndex, int baudIndex) {
-        connection_->ok(portIndex, baudIndex);
-        openPanels_.settings = connection_->settingsOpen();
+    link::Connection& connection = program_->connection();
+    comPortPanel_->onOk = [this, &connection](int portIndex, int baudIndex) {
+        connection.ok(portIndex, baudIndex);
+        openPanels_.settings = connection.settingsOpen();
     };
-    comPortPanel_->onCancel = [this] {
-        connection_->cancel();
-        openPanels_.settings = connection_->settingsOpen();
+    comPortPanel_->onCancel = [this, &connection] {
+        connection.cancel();
+        openPanels_.settings = connection.settingsOpen();
     };
-    connect(frontPanel_, &FrontPanel::keyPressed, this, &TLCRForm::onKey);
 }
 
 void TLCRForm::onKey(const QString& name) {
-    if (name == QLatin1String("PowerBtn")) instrument_->pressPower();
+    if (const std::optional<panel::Key> key = panel::KeyOfControl(name.toStdString())) {
+        program_->frontPanel().pressKey(*key);
+    }
 }
 
 void TLCRForm::openSettings() {
     comPortPanel_->refreshDevices();
-    connection_->openSettings();
-    openPanels_.settings = connection_->settingsOpen();
+    program_->connection().openSettings();
+    openPanels_.settings = program_->connection().settingsOpen();
 }
 
 void TLCRForm::setSettingsPanelVisible(bool visible) { comPortPanel_->setVisible(visible); }
 
 void TLCRForm::setWorkingPanelsEnabled(bool enabled) {
-    for (const char* name : {"MainViewPan", "ListMeasPan", "ListSetupPan", "SweepGraphPan"}) {
-        findChild<QWidget*>(name)->setEnabled(enabled);
-    }
+    for (QWidget* panel : workingPanels_) panel->setEnabled(enabled);
 }
 
 void TLCRForm::setMainViewEnabled(bool enabled) { frontPanel_->setEnabled(enabled); }
@@ -139,10 +112,19 @@ void TLCRForm::buildPages() {
 
     frontPanel_ = new FrontPanel(context_.pictures, pages_);
     frontPanel_->setEnabled(false);
+    connect(frontPanel_, &FrontPanel::keyPressed, this, &TLCRForm::onKey);
+    auto* listMeas = new WorkTab("ListMeasPan", "MeasDispBtn", pages_);
+    auto* listSetup = new WorkTab("ListSetupPan", "ListSetupMeasDispBtn", pages_);
+    auto* sweepGraph = new WorkTab("SweepGraphPan", "SweepGraphMeasDispBtn", pages_);
+    for (WorkTab* tab : {listMeas, listSetup, sweepGraph}) {
+        connect(tab, &WorkTab::mainViewRequested, this, &TLCRForm::returnToMainView);
+    }
+    workingPanels_ = {frontPanel_, listMeas, listSetup, sweepGraph};
+
     pages_->addTab(frontPanel_, "Main View");
-    pages_->addTab(buildWorkTab("ListMeasPan", "MeasDispBtn"), "List Meas");
-    pages_->addTab(buildWorkTab("ListSetupPan", "ListSetupMeasDispBtn"), "List Setup");
-    pages_->addTab(buildWorkTab("SweepGraphPan", "SweepGraphMeasDispBtn"), "Sweep Graph");
+    pages_->addTab(listMeas, "List Meas");
+    pages_->addTab(listSetup, "List Setup");
+    pages_->addTab(sweepGraph, "Sweep Graph");
     auto* report = new QWidget(pages_);
     report->setObjectName("GraphReportPan");
     pages_->addTab(report, "Graph Report");
@@ -150,103 +132,6 @@ void TLCRForm::buildPages() {
     pages_->setTabVisible(shell::kTabGraphReport, false);
     pages_->setCurrentIndex(shell::kTabMainView);
     connect(pages_, &QTabWidget::currentChanged, this, &TLCRForm::onTabChanged);
-}
-
-QWidget* TLCRForm::buildWorkTab(const char* panelName, const char* mainViewButton) {
-    auto* tab = new QWidget(pages_);
-    tab->setObjectName(panelName);
-    auto* button = new QPushButton("Main View ", tab);
-    button->setObjectName(mainViewButton);
-    button->setGeometry(8, 8, 110, 30);
-    connect(button, &QPushButton::clicked, this, &TLCRForm::returnToMainView);
-    return tab;
-}
-
-void TLCRForm::buildConsole() {
-    consolePanel_ = new QWidget(centralWidget());
-    consolePanel_->setObjectName("ConsolePan");
-    auto* grid = new QGridLayout(consolePanel_);
-
-    auto* sendLab = new QLabel("Send Text  ", consolePanel_);
-    auto* send = new QLineEdit(consolePanel_);
-    send->setObjectName("mSend");
-    sendLab->setBuddy(send);
-    auto* catalogue = new QComboBox(consolePanel_);
-    catalogue->setObjectName("SendComboBox");
-    auto* sendBtn = new QPushButton("Send ", consolePanel_);
-    sendBtn->setObjectName("btnSend");
-    auto* receiveBtn = new QPushButton("Receive", consolePanel_);
-    receiveBtn->setObjectName("btnReceive");
-    auto* clearBtn = new QPushButton("Clear", consolePanel_);
-    clearBtn->setObjectName("SendClearBtn");
-    auto* receive = new QPlainTextEdit(consolePanel_);
-    receive->setObjectName("mReceive");
-    receive->setReadOnly(true);
-    receive->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    receive->setFixedHeight(90);
-
-    grid->addWidget(sendLab, 0, 0);
-    grid->addWidget(send, 0, 1);
-    grid->addWidget(catalogue, 0, 2);
-    grid->addWidget(sendBtn, 0, 3);
-    grid->addWidget(receiveBtn, 0, 4);
-    grid->addWidget(clearBtn, 0, 5);
-    grid->addWidget(receive, 1, 0, 1, 6);
-
-    const char* const edits[][2] = {{"Primary ", "PrimaryEdit"},
-                                    {"Second", "SecondEdit"},
-                                    {"Mon1", "Mon1Edit"},
-                                    {"Mon2", "Mon2Edit"}};
-    auto* readings = new QHBoxLayout;
-    for (const auto& [caption, name] : edits) {
-        auto* label = new QLabel(caption, consolePanel_);
-        auto* edit = new QLineEdit(consolePanel_);
-        edit->setObjectName(name);
-        edit->setReadOnly(true);
-        label->setBuddy(edit);
-        readings->addWidget(label);
-        readings->addWidget(edit);
-    }
-    grid->addLayout(readings, 2, 0, 1, 6);
-
-    static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(consolePanel_);
-    consolePanel_->hide();
-}
-
-void TLCRForm::wireConsole() {
-    auto* send = findChild<QLineEdit*>("mSend");
-    auto* receive = findChild<QPlainTextEdit*>("mReceive");
-    auto* catalogue = findChild<QComboBox*>("SendComboBox");
-    for (std::string_view entry : link::CommandCatalogue()) {
-        catalogue->addItem(QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
-    }
-    send->installEventFilter(this);
-    link_->onReceiveText = [receive](const std::string& text) {
-        receive->setPlainText(QString::fromStdString(text));
-    };
-    connect(findChild<QPushButton*>("btnSend"), &QPushButton::clicked, this,
-            [this, send] { console_->send(send->text().toStdString()); });
-    connect(send, &QLineEdit::returnPressed, this,
-            [this, send] { console_->send(send->text().toStdString()); });
-    connect(findChild<QPushButton*>("btnReceive"), &QPushButton::clicked, this,
-            [this] { console_->receive(); });
-    connect(findChild<QPushButton*>("SendClearBtn"), &QPushButton::clicked, this,
-            [this] { console_->clear(); });
-}
-
-bool TLCRForm::eventFilter(QObject* watched, QEvent* event) {
-    auto* send = qobject_cast<QLineEdit*>(watched);
-    if (send != nullptr && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            const std::string current = send->text().toStdString();
-            const std::string recalled = key == Qt::Key_Up ? console_->history().older(current)
-                                                           : console_->history().newer(current);
-            send->setText(QString::fromStdString(recalled));
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TLCRForm::toggleConsole() {
@@ -261,30 +146,27 @@ void TLCRForm::setWorkTabsVisible(bool visible) {
 }
 
 void TLCRForm::onTabChanged(int index) {
-    lastTab_ = index;
     const shell::TabChangeOutcome outcome =
-        shell::GuardTabChange(index, openPanels_, run_, context_.dialogs);
+        shell::GuardTabChange(index, openPanels_, program_->runState(), context_.dialogs);
     if (outcome.resetSweepResultTab) openPanels_.sweepResultTab = 0;
     if (outcome.returnToTab) {
         QSignalBlocker quiet(pages_);
         pages_->setCurrentIndex(*outcome.returnToTab);
-        lastTab_ = *outcome.returnToTab;
         return;
     }
-    if (outcome.newPage) panel_.page = *outcome.newPage;
+    if (outcome.newPage) program_->frontPanel().state().page = *outcome.newPage;
     if (outcome.focusMainGroup) pages_->widget(index)->setFocus();
 }
 
 void TLCRForm::returnToMainView() {
-    if (run_.entryErrorPending) return;
+    if (program_->runState().entryErrorPending) return;
     {
         QSignalBlocker quiet(pages_);
         pages_->setTabVisible(shell::kTabMainView, true);
         pages_->setCurrentIndex(shell::kTabMainView);
-        lastTab_ = shell::kTabMainView;
         setWorkTabsVisible(false);
     }
-    panel_.page = panel::kPageMeasDisplay;
+    program_->frontPanel().state().page = panel::Page::MeasDisplay;
 }
 
 void TLCRForm::showAbout() {
@@ -296,11 +178,11 @@ void TLCRForm::showAbout() {
 }
 
 void TLCRForm::closeEvent(QCloseEvent* event) {
-    if (!shell::ConfirmQuit(run_, context_.dialogs)) {
+    if (!shell::ConfirmQuit(program_->runState(), context_.dialogs)) {
         event->ignore();
         return;
     }
-    link_->quit();
+    program_->link().quit();
     event->accept();
 }
 

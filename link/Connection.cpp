@@ -1,7 +1,6 @@
 #include "link/Connection.h"
 
 #include "link/LinkRules.h"
-#include "link/PanelControls.h"
 
 namespace kvx::link {
 
@@ -10,9 +9,15 @@ std::string ConnectionCaption(int portNumber, int baudRate) {
            "  / Baud Rate: " + std::to_string(baudRate);
 }
 
-Connection::Connection(Link& link, Instrument& instrument, ConnectionView& view)
-    : link_(link), instrument_(instrument), view_(view) {
-    link_.port().onLineChanged = [this] { onLineChanged(); };
+Connection::Connection(Link& link, seams::Port& port, seams::Dialogs& dialogs,
+                       Instrument& instrument, PowerSequence& power, ConnectionView& view)
+    : link_(link),
+      port_(port),
+      dialogs_(dialogs),
+      instrument_(instrument),
+      power_(power),
+      view_(view) {
+    port_.onLineChanged = [this] { onLineChanged(); };
 }
 
 void Connection::showSettings(bool visible) {
@@ -31,25 +36,24 @@ void Connection::cancel() {
 }
 
 bool Connection::openPort(int number) {
-    seams::Port& port = link_.port();
-    if (port.isOpen()) {
-        link_.dialogs().warning("Com port have been opened!");
+    if (port_.isOpen()) {
+        dialogs_.warning("Com port have been opened!");
         view_.setWorkingPanelsEnabled(true);
         return false;
     }
     std::string error;
-    if (!port.open(number, error)) {
-        link_.dialogs().warning(error);
+    if (!port_.open(number, error)) {
+        dialogs_.warning(error);
         return false;
     }
     return true;
 }
 
 void Connection::ok(int portIndex, int baudIndex) {
-    LinkState& state = link_.state();
+    LinkState& state = link_.state_;
     // A port left open by an earlier attempt, or by an instrument that went
     // off line, is released and opened afresh.
-    if (!state.LinkConnected) link_.port().close();
+    if (!state.LinkConnected) port_.close();
     link_.setBaudCode(baudIndex + 1);
     if (!openPort(portIndex + 1)) {
         showSettings(false);
@@ -59,22 +63,18 @@ void Connection::ok(int portIndex, int baudIndex) {
     if (!instrument_.Identify()) return;
     state.LinkConnected = true;
     view_.setWorkingPanelsEnabled(true);
-    view_.setCaption(ConnectionCaption(link_.port().number(), link_.port().baudRate()));
+    view_.setCaption(ConnectionCaption(port_.number(), port_.baudRate()));
 }
 
 void Connection::onLineChanged() {
-    LinkState& state = link_.state();
-    if (!link_.port().isOpen() || !state.LinkConnected) return;
-    link_.dialogs().warning(OffLineWarning(state.ModelName));
+    LinkState& state = link_.state_;
+    if (!port_.isOpen() || !state.LinkConnected) return;
+    dialogs_.warning(OffLineWarning(state.ModelName));
     state.LinkConnected = false;
     state.PowerOn = false;
-    seams::ScreenModel& screen = link_.screen();
-    screen.setVisible(kLockIndicator, false);
-    link_.lcrTimer().stop();
+    link_.stopPolling();
     view_.setMainViewEnabled(false);
-    ShowOnlyScreen(screen, "");
-    link_.host().setPage(0);
-    ShowPowerState(screen, false);
+    power_.panelSwitchedOff();
     view_.setCaption(kPlainCaption);
     // The port stays open: the list and sweep tabs may still write to it.
 }

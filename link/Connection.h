@@ -30,7 +30,8 @@ std::string ConnectionCaption(int portNumber, int baudRate);
 // port's line-changed handler.
 class Connection {
   public:
-    Connection(Link& link, Instrument& instrument, ConnectionView& view);
+    Connection(Link& link, seams::Port& port, seams::Dialogs& dialogs, Instrument& instrument,
+               PowerSequence& power, ConnectionView& view);
 
     // Menu item "Setting".
     void openSettings();
@@ -49,7 +50,10 @@ class Connection {
     void showSettings(bool visible);
 
     Link& link_;
+    seams::Port& port_;
+    seams::Dialogs& dialogs_;
     Instrument& instrument_;
+    PowerSequence& power_;
     ConnectionView& view_;
     bool settingsOpen_ = false;
 };

@@ -236,16 +236,20 @@ void Console::send(const std::string& text) {
     // With LastCommand empty the answer is not taken for a reading.
     clear();
     link_.writeLine(text);
-    link_.clock().sleep(link_.state().BaudCode == 1 ? 300 : 150);
+    link_.sleep(link_.waitMs(300, 150));
     history_.add(text);
 }
 
-void Console::receive() { link_.showReceived(link_.port().readAll()); }
+void Console::receive() { show(port_.readAll()); }
 
 void Console::clear() {
-    link_.state().ReceiveBuffer.clear();
-    link_.state().LastCommand.clear();
-    link_.showReceived("");
+    link_.state_.ReceiveBuffer.clear();
+    link_.state_.LastCommand.clear();
+    show("");
+}
+
+void Console::show(const std::string& text) {
+    if (link_.onReceiveText) link_.onReceiveText(text);
 }
 
 }  // namespace kvx::link

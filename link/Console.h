@@ -38,7 +38,7 @@ class SendHistory {
 // A typed command line sent unchanged and the raw answer shown.
 class Console {
   public:
-    explicit Console(Link& link) : link_(link) {}
+    Console(Link& link, seams::Port& port) : link_(link), port_(port) {}
 
     // "Send ": writes the line as typed, blanks included, straight to the
     // port (polling goes on, no off-line check) and waits. The answer shows
@@ -52,7 +52,10 @@ class Console {
     SendHistory& history() { return history_; }
 
   private:
+    void show(const std::string& text);
+
     Link& link_;
+    seams::Port& port_;
     SendHistory history_;
 };
 

@@ -9,59 +9,49 @@ bool Instrument::Identify() {
     std::optional<InstrumentModel> model;
     for (int attempt = 0; attempt < 5 && !model; ++attempt) {
         link_.SendCommand("*IDN?");
-        link_.clock().sleep(attempt == 0 ? link_.waitMs(300, 100) : link_.waitMs(400, 200));
+        link_.sleep(attempt == 0 ? link_.waitMs(300, 100) : link_.waitMs(400, 200));
         model = RecogniseModel(link_.ReadAnswer());
     }
     if (!model) {
         link_.warnOffLine();
         return false;
     }
-    LinkState& state = link_.state();
+    LinkState& state = link_.state_;
     state.ModelName = std::string(model->name);
-    link_.screen().setText(kModelLabel, state.ModelName);
+    screen_.setText(kModelLabel, state.ModelName);
 
     // The remote options that the answer handling of the program expects.
     link_.SendAndConfirm("SYST:SHAK OFF", "SYST:SHAK?", "OFF");
     link_.SendAndConfirm("SYST:CODE OFF", "SYST:CODE?", "OFF");
     link_.SendAndConfirm("SYST:RES fetch", "SYST:RES?", "FETCH");
 
-    link_.host().setEndFrequencies(std::string(model->topKHz));
-    link_.host().setFrequencyRangeCaption(FrequencyRangeCaption(*model));
+    modelInfo_.modelIdentified(*model);
+    screen_.setText(kFrequencyRangeLabel, FrequencyRangeCaption(*model));
     return true;
 }
 
-void Instrument::pressPower() {
+void Instrument::pressPower(PowerSequence& panel) {
     const LinkState& state = link_.state();
     if (state.PowerOn || !state.LinkConnected) {
-        switchOff();
+        switchOff(panel);
     } else {
-        switchOn();
+        switchOn(panel);
     }
 }
 
-void Instrument::switchOff() {
-    seams::ScreenModel& screen = link_.screen();
-    link_.state().PowerOn = false;
-    screen.setVisible(kLockIndicator, false);
-    ShowOnlyScreen(screen, "");
-    link_.host().setPage(0);
-    link_.lcrTimer().stop();
+void Instrument::switchOff(PowerSequence& panel) {
+    link_.state_.PowerOn = false;
+    panel.panelSwitchedOff();
+    link_.stopPolling();
     // The instrument goes back to its own measuring screen with its keys free.
     link_.SendAndConfirm("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS");
     link_.SendCommand("SYST:KEYLOCK OFF");
-    ShowPowerState(screen, false);
 }
 
-void Instrument::switchOn() {
-    seams::ScreenModel& screen = link_.screen();
-    link_.state().PowerOn = true;
+void Instrument::switchOn(PowerSequence& panel) {
+    link_.state_.PowerOn = true;
     link_.SendAndConfirm("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS");
-    screen.setVisible(kLockIndicator, true);
-    ShowOnlyScreen(screen, kScreenPanels[0]);
-    link_.host().loadPowerOnSettings();
-    link_.host().setPage(1);
-    ShowPowerState(screen, true);
-    link_.host().switchPage("Send");
+    panel.panelSwitchedOn();
 }
 
 }  // namespace kvx::link

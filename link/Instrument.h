@@ -8,21 +8,25 @@ namespace kvx::link {
 // POWER key of the virtual panel.
 class Instrument {
   public:
-    explicit Instrument(Link& link) : link_(link) {}
+    Instrument(Link& link, seams::ScreenModel& screen, ModelInfoSink& modelInfo)
+        : link_(link), screen_(screen), modelInfo_(modelInfo) {}
 
     // Asks "*IDN?" up to five times until the answer names a model of the
     // series; then sets ModelName, the remote options and the model's
     // frequency texts. False, after the off-line warning, when no model answers.
     bool Identify();
 
-    // Switches the panel off when it is on or the link is down, else on.
-    void pressPower();
+    // POWER on `panel`: switches it off when it is on or the link is down,
+    // else on.
+    void pressPower(PowerSequence& panel);
 
   private:
-    void switchOff();
-    void switchOn();
+    void switchOff(PowerSequence& panel);
+    void switchOn(PowerSequence& panel);
 
     Link& link_;
+    seams::ScreenModel& screen_;
+    ModelInfoSink& modelInfo_;
 };
 
 }  // namespace kvx::link

@@ -11,8 +11,6 @@ namespace kvx::link {
 
 namespace {
 
-bool IsListOrSweepPage(int page) { return page >= 7 && page <= 9; }
-
 // Queries the instrument cannot take joined to their setting: the setting
 // goes alone and the query follows as a line of its own.
 bool NeedsSeparateQuery(const std::string& query) {
@@ -35,13 +33,13 @@ std::string UpperCase(std::string text) {
 }  // namespace
 
 Link::Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer, seams::Dialogs& dialogs,
-           seams::ScreenModel& screen, LinkHost& host)
+           seams::ScreenModel& screen, const ReadingRouter& router)
     : port_(port),
       clock_(clock),
       lcrTimer_(lcrTimer),
       dialogs_(dialogs),
       screen_(screen),
-      host_(host) {}
+      router_(router) {}
 
 void Link::SendCommand(const std::string& line) {
     if (line.empty()) return;
@@ -109,9 +107,9 @@ bool Link::SendAndConfirm(const std::string& command, const std::string& query,
             clock_.sleep(100);
         }
     }
-    const bool afterDcr = host_.dcrJustSet() && line != "FUNC DCR";
+    const bool afterDcr = state_.dcrJustSet && line != "FUNC DCR";
     if (NeedsLongPause(query) || afterDcr) {
-        if (afterDcr) host_.clearDcrJustSet();
+        if (afterDcr) state_.dcrJustSet = false;
         clock_.sleep(waitMs(800, 400));
     }
     if (!combined) SendCommand(query);
@@ -122,7 +120,7 @@ bool Link::SendAndConfirm(const std::string& command, const std::string& query,
         if (query == "FREQ?") SettleDelay();
         clock_.sleep(waitMs(400, 200));
         if (!combined) SendCommand(query);
-        answer = convertAnswer(ReadAnswer(), query, host_.alc());
+        answer = convertAnswer(ReadAnswer(), query, context().alc);
     }
 
     if (state_.TimerHeld) {
@@ -152,35 +150,53 @@ std::string Link::convertAnswer(const std::string& answer, const std::string& qu
 void Link::SettleDelay() { clock_.sleep(settleDelayMs()); }
 
 int Link::settleDelayMs() const {
-    const int page = host_.page();
-    long long frequency = host_.frequency();
-    int speed = host_.speed();
-    if (IsListOrSweepPage(page)) {
-        speed = 2;  // list and sweep runs measure at MED
-        frequency = 0;
-        if (page == 7 || host_.listRunActive()) {
-            const int step = host_.currentStep();
-            frequency = FrequencyTextToCentiHz(host_.listSetupCell(step, 3),
-                                               host_.listSetupCell(step, 2) == "Freq(Hz)");
-        } else if (page == 9 || host_.sweepRunActive()) {
-            frequency = FrequencyTextToCentiHz(host_.sweepResultCell(host_.currentPoint(), 2));
-        }
-    }
-    return SettleDelayMs(frequency, speed, host_.average(), host_.triggerDelay());
-}
-
-int Link::functionInUse() const {
-    if (host_.sweepEngineActive()) return measure::FunctionNumber(host_.sweepFunction());
-    if (IsListOrSweepPage(host_.page())) {
-        return measure::FunctionNumber(host_.listSetupCell(host_.currentStep(), 1));
-    }
-    return host_.function();
+    const measure::MeasurementContext measuring = context();
+    return SettleDelayMs(measuring.frequencyCentiHz, measuring.speed, measuring.average,
+                         measuring.triggerDelayMs);
 }
 
 std::string Link::AnswerToDisplay(const std::string& answer, const std::string& kind) const {
-    NominalContext context;
-    if (kind == "Nominal") context = {functionInUse(), host_.page(), host_.cursorField()};
-    return kvx::link::AnswerToDisplay(answer, kind, context);
+    NominalContext nominal;
+    if (kind == "Nominal") {
+        const measure::MeasurementContext measuring = context();
+        nominal = {measuring.function, measuring.dcrNominalFieldLive};
+    }
+    return link::AnswerToDisplay(answer, kind, nominal);
+}
+
+void Link::startPolling() {
+    lcrTimer_.start();
+    state_.LinkIdle = true;
+}
+
+void Link::stopPolling() { lcrTimer_.stop(); }
+
+std::optional<int> Link::readBackFunction() {
+    // Written straight to the port: LastCommand keeps naming the poll.
+    writeLine("FUNC?");
+    clock_.sleep(waitMs(100, 50));
+    std::string answer = ReadAnswer();
+    for (int retry = 0; retry < 3 && answer.empty(); ++retry) {
+        writeLine("FUNC?");
+        clock_.sleep(waitMs(200, 100));
+        answer = ReadAnswer();
+    }
+    if (answer.empty()) return std::nullopt;
+    return measure::FunctionNumber(answer);
+}
+
+std::optional<int> Link::readBackRange(bool dcr) {
+    const std::string query = dcr ? "FUNC:DCR:RANG?" : "FUNC:IMP:RANG?";
+    const auto ask = [&] {
+        port_.readAll();
+        writeLine(query);
+        clock_.sleep(waitMs(100, 50));
+        return ReadAnswer();
+    };
+    std::string answer = ask();
+    for (int retry = 0; retry < 4 && answer.size() > 1; ++retry) answer = ask();
+    if (answer.size() != 1 || answer[0] < '0' || answer[0] > '8') return std::nullopt;
+    return answer[0] - '0';
 }
 
 void Link::setBaudCode(int baudCode) {

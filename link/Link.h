@@ -1,17 +1,24 @@
 #pragma once
 
-#include "link/LinkHost.h"
+#include "link/Roles.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
 #include "seams/Port.h"
 #include "seams/ScreenModel.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kvx::link {
 
-// The link's own state, held for the life of the main window.
+class Connection;
+class Console;
+class Instrument;
+class Reception;
+
+// The link's own state, held for the life of the main window. Only the link
+// changes it; everyone else reads it through Link::state().
 struct LinkState {
     bool LinkConnected = false;  // port open and instrument identified
     bool PowerOn = false;        // the virtual panel is switched on
@@ -21,27 +28,22 @@ struct LinkState {
     std::string ReceiveBuffer;   // received characters of an unfinished answer
     int NextPoll = 1;            // 1 main reading, 2 monitor 1, 3 monitor 2
     bool AnswerIncomplete = false;
-    bool TimerHeld = false;  // a confirmed setting holds the poll timer
-    std::string ModelName;   // empty until the first identification; kept when off line
+    bool TimerHeld = false;   // a confirmed setting holds the poll timer
+    bool dcrJustSet = false;  // the next confirmed setting after "FUNC DCR" waits longer
+    std::string ModelName;    // empty until the first identification; kept when off line
 };
 
 // Command lines and transactions with the instrument. Everything blocks the
 // one thread for its waits, so a transaction is never interleaved with a
 // poll; the poll timer LCRTimer (owned by the main window) is held around
-// every line that is not a poll.
+// every line that is not a poll. What is measured, and so how long a reading
+// takes to settle, comes from the measurement context of whoever measures.
 class Link {
   public:
     Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer, seams::Dialogs& dialogs,
-         seams::ScreenModel& screen, LinkHost& host);
+         seams::ScreenModel& screen, const ReadingRouter& router);
 
-    LinkState& state() { return state_; }
     const LinkState& state() const { return state_; }
-    seams::Port& port() { return port_; }
-    seams::Clock& clock() { return clock_; }
-    seams::Timer& lcrTimer() { return lcrTimer_; }
-    seams::Dialogs& dialogs() { return dialogs_; }
-    seams::ScreenModel& screen() { return screen_; }
-    LinkHost& host() { return host_; }
 
     // Writes one command line and waits after it (none after a poll query).
     // With the port closed: the off-line warning, nothing sent.
@@ -59,39 +61,60 @@ class Link {
     // Answer of "FREQ?", "VOLT?", "LEV:CURR?", "COMP:TOL:NOM?" to the text
     // SendAndConfirm compares; kind "Freq", "Level(V)", "Level(mA)", "Nominal".
     std::string AnswerToDisplay(const std::string& answer, const std::string& kind) const;
+    // The function just selected is DCR: the next confirmed setting waits longer.
+    void noteDcrSelected() { state_.dcrJustSet = true; }
+
+    // The poll timer runs and the next tick may ask for a reading; or it stops.
+    void startPolling();
+    void stopPolling();
+    // The reading polled next: 1 main, 2 monitor 1, 3 monitor 2.
+    void setNextPoll(int nextPoll) { state_.NextPoll = nextPoll; }
+
+    // The instrument's own choice of function (AUTO LCZ) and of range (AUTO
+    // ranging), asked for at the end of a front-panel cycle: the function's
+    // number, or the range digit 0..8; nothing when no usable answer came.
+    std::optional<int> readBackFunction();
+    std::optional<int> readBackRange(bool dcr);
 
     // Selects the line speed by BaudCode 1..5; applies at once, also to an open port.
     void setBaudCode(int baudCode);
     // slowMs at 1200 baud, fastMs at any other rate.
     int waitMs(int slowMs, int fastMs) const { return state_.BaudCode == 1 ? slowMs : fastMs; }
+    // Sleeps on the injected clock.
+    void sleep(int ms) { clock_.sleep(ms); }
 
-    // Writes a line straight to the port: no off-line check, no waits, the
-    // poll timer and LastCommand untouched.
-    void writeLine(const std::string& line);
     // The off-line warning; the key-lock indicator goes out with it.
     void warnOffLine();
+
+    // Shows every received line in the console's receive box.
+    std::function<void(const std::string&)> onReceiveText;
 
     // Leaving the program with the port open: the instrument back on its
     // measuring page with its keys unlocked, then the port closed.
     void quit();
 
-    // Shows a text in the console's receive box.
-    std::function<void(const std::string&)> onReceiveText;
-    void showReceived(const std::string& text) {
-        if (onReceiveText) onReceiveText(text);
-    }
-
   private:
+    friend class Connection;
+    friend class Console;
+    friend class Instrument;
+    friend class Reception;
+    friend class LinkStateAccess;  // tests set the state a case starts from
+
+    // Writes a line straight to the port: no off-line check, no waits, the
+    // poll timer and LastCommand untouched.
+    void writeLine(const std::string& line);
     std::string convertAnswer(const std::string& answer, const std::string& query,
                               bool tenCharacterLevel) const;
-    int functionInUse() const;
+    measure::MeasurementContext context() const {
+        return router_.measuringSink().measurementContext();
+    }
 
     seams::Port& port_;
     seams::Clock& clock_;
     seams::Timer& lcrTimer_;
     seams::Dialogs& dialogs_;
     seams::ScreenModel& screen_;
-    LinkHost& host_;
+    const ReadingRouter& router_;
     LinkState state_;
 };
 

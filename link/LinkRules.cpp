@@ -24,14 +24,13 @@ std::string OffLineWarning(std::string_view modelName) {
     return "''" + std::string(modelName) + "'' ComPort Off_Line !";
 }
 
-int SettleBaseMs(long long frequencyCentiHz, int speed) {
-    if (speed < 1 || speed > 3) return 0;
+int SettleBaseMs(long long frequencyCentiHz, measure::Speed speed) {
     // Columns SLOW, MED, FAST.
     static constexpr int kFrom10kHz[] = {500, 235, 67};
     static constexpr int kFrom120Hz[] = {580, 225, 160};
     static constexpr int kFrom100Hz[] = {580, 260, 180};
     static constexpr int kFrom10Hz[] = {820, 440, 270};
-    const auto column = static_cast<std::size_t>(speed - 1);
+    const auto column = static_cast<std::size_t>(static_cast<int>(speed) - 1);
     const long long f = frequencyCentiHz;
     if (f >= 1'000'000 && f <= 20'000'000) return kFrom10kHz[column];
     if (f >= 12'000 && f < 1'000'000) return kFrom120Hz[column];
@@ -40,7 +39,8 @@ int SettleBaseMs(long long frequencyCentiHz, int speed) {
     return 0;
 }
 
-int SettleDelayMs(long long frequencyCentiHz, int speed, int average, int triggerDelayMs) {
+int SettleDelayMs(long long frequencyCentiHz, measure::Speed speed, int average,
+                  int triggerDelayMs) {
     return average * SettleBaseMs(frequencyCentiHz, speed) + triggerDelayMs;
 }
 
@@ -146,12 +146,10 @@ std::string NominalText(measure::ValueParts parts, const NominalContext& context
             value *= 1000.0;
         }
     } else if (function >= 9) {
-        const bool dcrNominalField = (context.page == 2 && context.cursorField == 15) ||
-                                     (context.page == 5 && context.cursorField == 14);
         if (prefix == "G") {
             prefix = "M";
             value *= 1000.0;
-        } else if (prefix == "M" && dcr && dcrNominalField) {
+        } else if (prefix == "M" && dcr && context.dcrNominalFieldLive) {
             prefix = "K";
             value *= 1000.0;
         } else if (prefix == "m" && !dcr) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measure/MeasurementContext.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -20,10 +22,11 @@ bool IsPollQuery(std::string_view line);
 std::string OffLineWarning(std::string_view modelName);
 
 // Settling time of a reading in ms: averaging count × a base chosen by the
-// test frequency (in 0.01 Hz) and the speed (1 SLOW, 2 MED, 3 FAST), plus
-// the trigger delay. Frequencies outside 10 Hz .. 200 kHz have base 0.
-int SettleBaseMs(long long frequencyCentiHz, int speed);
-int SettleDelayMs(long long frequencyCentiHz, int speed, int average, int triggerDelayMs);
+// test frequency (in 0.01 Hz) and the speed, plus the trigger delay.
+// Frequencies outside 10 Hz .. 200 kHz have base 0.
+int SettleBaseMs(long long frequencyCentiHz, measure::Speed speed);
+int SettleDelayMs(long long frequencyCentiHz, measure::Speed speed, int average,
+                  int triggerDelayMs);
 
 // A frequency cell text ("1.000", in kHz unless inHertz) in 0.01 Hz,
 // rounded; 0 for a text that is not a number.
@@ -33,11 +36,10 @@ long long FrequencyTextToCentiHz(std::string_view text, bool inHertz = false);
 // the text a setting is confirmed against. kind is "Freq", "Level(V)",
 // "Level(mA)" or "Nominal"; any other kind, or an answer that is not a value
 // text, gives the answer unchanged. For "Nominal" the prefix depends on the
-// function in use and, for DCR, on the page and the field under the cursor.
+// function in use and, for DCR, on whether the DCR nominal field is live.
 struct NominalContext {
     int function = 0;
-    int page = 0;
-    int cursorField = 0;
+    bool dcrNominalFieldLive = false;
 };
 std::string AnswerToDisplay(std::string_view answer, std::string_view kind,
                             const NominalContext& context = {});

@@ -1,25 +1,12 @@
 #pragma once
 
-#include "seams/ScreenModel.h"
-
-#include <array>
 #include <string>
 
 namespace kvx::link {
 
-// Controls of the virtual panel that the link switches with the power.
-inline const std::array<std::string, 6> kScreenPanels = {
-    "MeasDispPan", "MeasSetupPan", "EnlargeDispPan", "BinMeasPan", "BinSetupPan", "BinCountPan"};
+// Controls of the virtual panel that the link itself writes.
 inline const std::string kLockIndicator = "LockCompIma";
-inline const std::string kPowerKey = "PowerBtn";
 inline const std::string kModelLabel = "TypeLab";
-inline const std::array<std::string, 3> kRangeFields = {"MeasDispRangeLab", "MeasSetupRangeLab",
-                                                        "BinMeasRangeLab"};
-
-// Shows only `visiblePanel` of the six screens; an empty name hides all.
-void ShowOnlyScreen(seams::ScreenModel& screen, const std::string& visiblePanel);
-// The POWER key picture and the eight soft-key caption pictures View1Ima to
-// View8Ima, which are shown only while the panel is on.
-void ShowPowerState(seams::ScreenModel& screen, bool on);
+inline const std::string kFrequencyRangeLabel = "FreqTypeLab";
 
 }  // namespace kvx::link

@@ -1,14 +1,10 @@
 #include "link/Reception.h"
 
 #include "link/LinkRules.h"
-#include "link/PanelControls.h"
-#include "measure/Vocabulary.h"
 
 namespace kvx::link {
 
 namespace {
-
-bool IsListOrSweepPage(int page) { return page >= 7 && page <= 9; }
 
 // Answers of these lengths are complete whatever the comparator state.
 constexpr std::size_t kFetchLongest = 43;
@@ -20,81 +16,76 @@ constexpr std::size_t kMonitorLength = 13;
 
 }  // namespace
 
-Reception::Reception(Link& link, ReadingRouter& router) : link_(link), router_(router) {
-    link_.port().onCharactersReceived = [this](int count) { onCharactersReceived(count); };
+Reception::Reception(Link& link, seams::Port& port, const ReadingRouter& router)
+    : link_(link), port_(port), router_(router) {
+    port_.onCharactersReceived = [this](int count) { onCharactersReceived(count); };
 }
 
-std::size_t Reception::comparatorLength(const std::string& query) const {
-    const LinkHost& host = link_.host();
+std::size_t Reception::comparatorLength(const std::string& query,
+                                        const measure::MeasurementContext& measuring) {
     const bool fetch = query == "FETC?";
-    if (!host.compOn()) return fetch ? 28 : 52;
-    if (!host.auxOn()) return fetch ? 36 : 60;
+    if (!measuring.comparatorOn) return fetch ? 28 : 52;
+    if (!measuring.auxOn) return fetch ? 36 : 60;
     return fetch ? kFetchLongest : kImpedanceLongest;
 }
 
-bool Reception::dcrMode() const {
-    const LinkHost& host = link_.host();
-    const int page = host.page();
-    if (!IsListOrSweepPage(page) && host.function() == measure::kFunctionDcr) return true;
-    if ((page == 7 || host.listRunActive()) && host.listSetupCell(host.currentStep(), 1) == "DCR") {
-        return true;
-    }
-    return (page == 9 || host.sweepRunActive()) && host.sweepFunction() == "DCR";
-}
-
-bool Reception::isComplete(const std::string& query, std::size_t n) const {
+bool Reception::isComplete(const std::string& query, std::size_t n,
+                           const measure::MeasurementContext& measuring) const {
     if (query == "FETC?") {
-        return n == comparatorLength(query) || n == kFetchLongest || (dcrMode() && n == kFetchDcr);
+        return n == comparatorLength(query, measuring) || n == kFetchLongest ||
+               (measuring.dcrMode && n == kFetchDcr);
     }
     if (query == "FETC:IMP?") {
-        return n == comparatorLength(query) || n == kImpedanceLongest ||
-               (dcrMode() && n == kImpedanceDcr);
+        return n == comparatorLength(query, measuring) || n == kImpedanceLongest ||
+               (measuring.dcrMode && n == kImpedanceDcr);
     }
     if (query == "FETC:MAIN?") return n == kMainLength;
     return n == kMonitorLength;
 }
 
 void Reception::onCharactersReceived(int count) {
-    LinkState& state = link_.state();
+    LinkState& state = link_.state_;
     state.AnswerIncomplete = false;
     if (count == 0) return;
-    const std::string chunk = link_.port().readAll();
+    const std::string chunk = port_.readAll();
     state.ReceiveBuffer += chunk;
     if (chunk.empty() || chunk.back() != '\n') return;  // the answer goes on
     std::string& answer = state.ReceiveBuffer;
     const std::size_t n = answer.size();
-    link_.showReceived(answer);
+    if (link_.onReceiveText) link_.onReceiveText(answer);
     const std::string query = state.LastCommand;
     if (!IsPollQuery(query)) return;  // a synchronous answer: ReadAnswer takes it
 
-    if (isComplete(query, n)) {
-        parse(answer, query);
+    ReadingSink& sink = router_.measuringSink();
+    const measure::MeasurementContext measuring = sink.measurementContext();
+    if (isComplete(query, n, measuring)) {
+        parse(sink, answer, query);
     } else if (query == "FETC?" || query == "FETC:IMP?") {
-        if (dcrMode()) {
+        if (measuring.dcrMode) {
             // A DCR answer of 22 characters to "FETC:IMP?" is passed on unshown.
             if (n > kFetchDcr) {
-                parseOrDiscard(answer.substr(0, kFetchDcr), query);
+                parseOrDiscard(sink, answer.substr(0, kFetchDcr), query);
             } else if (n < kFetchDcr) {
                 discard();
             }
-        } else if (!IsListOrSweepPage(link_.host().page())) {
+        } else if (measuring.oddLengthAnswers == measure::OddLengthAnswer::CutOrDiscard) {
             // Two answers glued together: the first one counts.
-            const std::size_t length = comparatorLength(query);
+            const std::size_t length = comparatorLength(query, measuring);
             if (n > length) {
-                parseOrDiscard(answer.substr(0, length), query);
+                parseOrDiscard(sink, answer.substr(0, length), query);
             } else {
                 discard();
             }
         }
-        // A run shows no answer of unexpected length but still advances.
+        // Otherwise the answer is not shown, but the cycle still moves on.
     } else if (query == "FETC:MAIN?") {
         if (n <= kMainLength) {
             discard();
         } else {
-            parseOrDiscard(answer.substr(0, kMainLength), query);
+            parseOrDiscard(sink, answer.substr(0, kMainLength), query);
         }
     } else if (n > kMonitorLength && answer[kMonitorLength - 1] == '\n') {
-        parse(answer.substr(0, kMonitorLength), query);
+        parse(sink, answer.substr(0, kMonitorLength), query);
     } else {
         state.NextPoll = query == "FETC:MON1?" ? 2 : 3;  // ask for the same monitor again
         state.AnswerIncomplete = true;
@@ -106,120 +97,41 @@ void Reception::onCharactersReceived(int count) {
         state.AnswerIncomplete = false;
         return;
     }
-    decideCycle(query);
+    decideCycle(sink, query, measuring);
     state.LinkIdle = true;
 }
 
-void Reception::parse(const std::string& text, const std::string& query) {
-    if (!router_.parseReading(text, query, dcrMode())) link_.state().AnswerIncomplete = true;
+void Reception::parse(ReadingSink& sink, const std::string& text, const std::string& query) {
+    if (!sink.takeReading(text, query)) link_.state_.AnswerIncomplete = true;
 }
 
-void Reception::parseOrDiscard(const std::string& text, const std::string& query) {
+void Reception::parseOrDiscard(ReadingSink& sink, const std::string& text,
+                               const std::string& query) {
     if (text.back() == '\n') {
-        parse(text, query);
+        parse(sink, text, query);
     } else {
         discard();
     }
 }
 
 void Reception::discard() {
-    link_.state().NextPoll = 1;
-    link_.state().AnswerIncomplete = true;
+    link_.state_.NextPoll = 1;
+    link_.state_.AnswerIncomplete = true;
 }
 
-bool Reception::monitorOn(int which) const {
-    const LinkHost& host = link_.host();
-    if (host.sweepEngineActive()) return host.sweepMonitor(which) != "OFF";
-    return host.listSetupCell(host.currentStep(), which == 1 ? 16 : 17) != "OFF";
-}
-
-bool Reception::functionIsDcr() const {
-    const LinkHost& host = link_.host();
-    if (host.sweepEngineActive()) return host.sweepFunction() == "DCR";
-    return host.listSetupCell(host.currentStep(), 1) == "DCR";
-}
-
-void Reception::runAdvance() {
-    if (link_.host().sweepEngineActive()) {
-        router_.completePoint();
-    } else {
-        router_.advanceListRun();
-    }
-    link_.state().NextPoll = 1;
-}
-
-void Reception::decideCycle(const std::string& query) {
-    LinkHost& host = link_.host();
-    int& nextPoll = link_.state().NextPoll;
-    if (!IsListOrSweepPage(host.page())) {
-        const bool monitor1 = host.monitor1() != measure::kMonitorOff;
-        const bool monitor2 = host.monitor2() != measure::kMonitorOff;
-        if (query == "FETC:MON1?" && monitor2 && nextPoll == 2) {
-            nextPoll = 3;
-        } else if (query == "FETC?" && (monitor1 || monitor2) &&
-                   host.function() != measure::kFunctionDcr && host.page() != 4 && nextPoll == 1) {
-            nextPoll = monitor1 ? 2 : 3;
-        } else {
-            endOfCycle();
-            nextPoll = 1;
-        }
-        return;
-    }
-    const bool monitor1 = monitorOn(1);
-    const bool monitor2 = monitorOn(2);
+void Reception::decideCycle(ReadingSink& sink, const std::string& query,
+                            const measure::MeasurementContext& measuring) {
+    int& nextPoll = link_.state_.NextPoll;
+    const auto [monitor1, monitor2] = measuring.monitorOn;
     if (query == "FETC:MON1?" && monitor2 && nextPoll == 2) {
         nextPoll = 3;
-    } else if (query == "FETC?" && (monitor1 || monitor2) && !functionIsDcr() && nextPoll == 1) {
+    } else if (query == "FETC?" && (monitor1 || monitor2) && measuring.monitorsFollowFetch &&
+               nextPoll == 1) {
         nextPoll = monitor1 ? 2 : 3;
     } else {
-        runAdvance();
+        sink.cycleComplete();
+        nextPoll = 1;
     }
-}
-
-void Reception::endOfCycle() {
-    LinkHost& host = link_.host();
-    if (host.logRunning()) router_.endOfCycleLog();
-    if (host.autoLcz()) readBackFunction();
-    const int page = host.page();
-    const int range = host.range();
-    if ((page == 1 || page == 4) && range >= 10 && range <= 18) readBackRange();
-    if (host.singleTriggerPending()) {
-        host.clearSingleTriggerPending();
-        link_.lcrTimer().stop();
-    }
-}
-
-void Reception::readBackFunction() {
-    // Written straight to the port: LastCommand keeps naming the poll.
-    link_.writeLine("FUNC?");
-    link_.clock().sleep(link_.waitMs(100, 50));
-    std::string answer = link_.ReadAnswer();
-    for (int retry = 0; retry < 3 && answer.empty(); ++retry) {
-        link_.writeLine("FUNC?");
-        link_.clock().sleep(link_.waitMs(200, 100));
-        answer = link_.ReadAnswer();
-    }
-    if (!answer.empty()) router_.setFunction(measure::FunctionNumber(answer));
-}
-
-void Reception::readBackRange() {
-    const std::string query =
-        link_.host().function() == measure::kFunctionDcr ? "FUNC:DCR:RANG?" : "FUNC:IMP:RANG?";
-    const auto ask = [&] {
-        link_.port().readAll();
-        link_.writeLine(query);
-        link_.clock().sleep(link_.waitMs(100, 50));
-        return link_.ReadAnswer();
-    };
-    std::string answer = ask();
-    for (int retry = 0; retry < 4 && answer.size() > 1; ++retry) answer = ask();
-    if (answer.size() != 1 || answer[0] < '0' || answer[0] > '8') return;
-
-    link_.host().setRange(10 + (answer[0] - '0'));
-    const std::string text = " [" + answer + "]" + "  AUTO";
-    seams::ScreenModel& screen = link_.screen();
-    if (screen.control(kRangeFields[0]).text == text) return;
-    for (const std::string& field : kRangeFields) screen.setText(field, text);
 }
 
 }  // namespace kvx::link

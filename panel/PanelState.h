@@ -1,43 +1,51 @@
 #pragma once
 
+#include "measure/MeasurementContext.h"
+
 #include <array>
 #include <string>
 
 namespace kvx::panel {
 
-// Pages of the virtual panel; 7 to 9 stand for the list and sweep tabs.
-enum PanelPage : int {
-    kPageOff = 0,
-    kPageMeasDisplay = 1,
-    kPageMeasSetup = 2,
-    kPageEnlargeDisplay = 3,
-    kPageBinMeas = 4,
-    kPageBinSetup = 5,
-    kPageBinCount = 6,
-    kPageListMeas = 7,
-    kPageListSetup = 8,
-    kPageSweepGraph = 9,
+// Pages of the virtual panel, by their codes; 7 to 9 stand for the list and
+// sweep tabs.
+enum class Page {
+    Off = 0,
+    MeasDisplay = 1,
+    MeasSetup = 2,
+    EnlargeDisplay = 3,
+    BinMeas = 4,
+    BinSetup = 5,
+    BinCount = 6,
+    ListMeas = 7,
+    ListSetup = 8,
+    SweepGraph = 9,
 };
 
-// The seventeen settings saved while a list or sweep tab is open, in order.
-struct SavedPanelSettings {
+// The instrument's measurement settings as the panel last set and confirmed
+// them (encodings as the setting operations use them). The panel's live
+// settings and the copy kept while a list or sweep tab is open are both of
+// this type, so saving and restoring are plain assignments.
+struct MeasurementSettings {
     bool logRunning = false;
     int function = 0;
-    int frequency = 0;
+    int frequency = 0;  // 0.01 Hz
     int level = 0;
     int sourceResistance = 0;
-    int bias = 0;
-    int autoLcz = 0;
-    int triggerDelay = 0;
-    int alc = 0;
+    int bias = 0;  // 0.01 V
+    bool autoLcz = false;
+    int triggerDelay = 0;  // ms
+    bool alc = false;
     int range = 0;
-    int triggerSource = 0;
-    int speed = 0;
+    measure::TriggerSource triggerSource = measure::TriggerSource::Internal;
+    measure::Speed speed = measure::Speed::Slow;
     int average = 0;
     int monitor1 = 0;
     int monitor2 = 0;
     int nominal = 0;
     int nominalUnit = 0;
+
+    bool operator==(const MeasurementSettings&) const = default;
 };
 
 // Bin limit tables of the comparator: an entry for bins 1 to 9 and a tenth
@@ -69,12 +77,11 @@ struct ComparatorLimits {
 // window is created. Power-on loads the instrument's start settings into it.
 struct PanelState {
     // Navigation
-    int page = kPageOff;
+    Page page = Page::Off;
     bool enlargePreferred = false;
     int cursorField = 0;
     int lastCursorField = 0;
     int pressedSoftKey = 0;
-    bool logRunning = false;
 
     // Entry and stepping
     int functionGroup = 0;
@@ -88,37 +95,21 @@ struct PanelState {
     bool delayEntryMs = true;
     int entryUnitKey = 1;
     bool dcrShown = false;
-    bool dcrJustSet = false;
     std::string entryText;  // what the keypad has collected so far
 
-    // Mirrored measurement settings
-    int function = 0;
-    int frequency = 0;  // 0.01 Hz
-    int level = 0;
-    int sourceResistance = 0;
-    int bias = 0;  // 0.01 V
-    int autoLcz = 0;
-    int triggerDelay = 0;  // ms
-    int alc = 0;
-    int range = 0;
-    int triggerSource = 0;
-    int speed = 0;
-    int average = 0;
-    int monitor1 = 0;
-    int monitor2 = 0;
-    int nominal = 0;
-    int nominalUnit = 0;
-    SavedPanelSettings savedSettings;
+    // Mirrored measurement settings, and their copy while a list or sweep tab is open
+    MeasurementSettings settings;
+    MeasurementSettings savedSettings;
 
     // Mirrored comparator settings
-    int compOn = 0;
-    int compMode = 0;
+    bool compOn = false;
+    measure::CompMode compMode = measure::CompMode::Absolute;
     int binCount = 0;
-    int auxOn = 0;
+    bool auxOn = false;
     int beep = 0;
     int openPercent = 0;
     ComparatorLimits limits;
-    int countOn = 0;
+    bool countOn = false;
 
     // Readings and the live log
     bool singleTriggerPending = false;

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "measure/MeasurementContext.h"
+
 namespace kvx::panel {
+
+// Which engine the step timer serves between two steps or points.
+enum class StepTimerEngine { List, Sweep };
 
 // Progress of a list run or a sweep run; both engines share StepTimer.
 struct RunState {
-    bool runActive = false;
-    bool runIdle = true;
-    bool listRunActive = false;
-    bool sweepRunActive = false;
-    bool sweepEngineActive = false;  // StepTimer serves the sweep engine
+    measure::RunMode mode = measure::RunMode::Idle;
+    StepTimerEngine stepTimerEngine = StepTimerEngine::List;
     int currentStep = 1;
     int currentLoop = 1;
     int resultRow = 1;
@@ -18,6 +20,18 @@ struct RunState {
     // A rejected value entry awaits correction; buttons that would act on
     // the table do nothing meanwhile.
     bool entryErrorPending = false;
+
+    // A run is in progress and goes on at the next step timer tick.
+    bool runActive() const {
+        return mode == measure::RunMode::ListRunning || mode == measure::RunMode::SweepRunning;
+    }
+    // No run is under way; the next "Start" begins a fresh one.
+    bool runIdle() const { return mode == measure::RunMode::Idle; }
+    bool listRunActive() const {
+        return mode == measure::RunMode::ListRunning || mode == measure::RunMode::ListStepPause;
+    }
+    bool sweepRunActive() const { return mode == measure::RunMode::SweepRunning; }
+    bool sweepEngineActive() const { return stepTimerEngine == StepTimerEngine::Sweep; }
 };
 
 }  // namespace kvx::panel

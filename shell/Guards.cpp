@@ -31,18 +31,18 @@ TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const pane
 
     switch (newTab) {
         case kTabListMeas:
-            outcome.newPage = panel::kPageListMeas;
+            outcome.newPage = panel::Page::ListMeas;
             break;
         case kTabListSetup:
-            outcome.newPage = panel::kPageListSetup;
+            outcome.newPage = panel::Page::ListSetup;
             break;
         case kTabSweepGraph:
-            outcome.newPage = panel::kPageSweepGraph;
+            outcome.newPage = panel::Page::SweepGraph;
             break;
         default:
             break;
     }
-    if ((newTab == kTabListMeas || newTab == kTabListSetup) && !run.runActive && run.runIdle) {
+    if ((newTab == kTabListMeas || newTab == kTabListSetup) && !run.runActive() && run.runIdle()) {
         outcome.focusMainGroup = true;
     }
     return outcome;
@@ -50,10 +50,10 @@ TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const pane
 
 bool ConfirmQuit(const panel::RunState& run, seams::Dialogs& dialogs) {
     if (!dialogs.askOkCancel("Sure to quit ?", "Warning")) return false;
-    if (run.runActive) {
-        if (run.listRunActive) {
+    if (run.runActive()) {
+        if (run.listRunActive()) {
             dialogs.warning("''List Setup'' is testing !");
-        } else if (run.sweepRunActive) {
+        } else if (run.sweepRunActive()) {
             dialogs.warning("''Sweep Graph'' is testing !");
         }
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/PanelState.h"
 #include "panel/RunState.h"
 #include "seams/Dialogs.h"
 
@@ -27,10 +28,10 @@ struct OpenPanels {
 };
 
 struct TabChangeOutcome {
-    std::optional<int> returnToTab;    // make this tab active again
-    bool resetSweepResultTab = false;  // show the first result tab again
-    std::optional<int> newPage;        // the panel page that follows the tab
-    bool focusMainGroup = false;       // move the focus to the tab's main group box
+    std::optional<int> returnToTab;      // make this tab active again
+    bool resetSweepResultTab = false;    // show the first result tab again
+    std::optional<panel::Page> newPage;  // the panel page that follows the tab
+    bool focusMainGroup = false;         // move the focus to the tab's main group box
 };
 
 // What follows when the user makes `newTab` active; warnings go to `dialogs`.

@@ -77,6 +77,17 @@ std::string_view WordOf(Enum value, const Words<N>& words) {
     return words[static_cast<std::size_t>(value)];
 }
 
+// The measurement vocabulary numbers its codes from 1, the word lists from 0.
+template <typename Enum>
+Enum CodeAt(int wordIndex) {
+    return static_cast<Enum>(wordIndex + 1);
+}
+
+template <typename Enum, std::size_t N>
+std::string_view WordOfCode(Enum value, const Words<N>& words) {
+    return words[static_cast<std::size_t>(value) - 1];
+}
+
 template <std::size_t N>
 std::optional<int> WordIndex(std::string_view text, const Words<N>& words) {
     const std::string upper = Upper(Trim(text));
@@ -304,15 +315,15 @@ SimTime SimulatedInstrument::Impl::measuringTime() const {
     double baseMs = 0.0;
     double periods = 0.0;
     switch (s.speed) {
-        case MeasureSpeed::Fast:
+        case measure::Speed::Fast:
             baseMs = 50.0;
             periods = 1.0;
             break;
-        case MeasureSpeed::Medium:
+        case measure::Speed::Medium:
             baseMs = 200.0;
             periods = 2.0;
             break;
-        case MeasureSpeed::Slow:
+        case measure::Speed::Slow:
             baseMs = 450.0;
             periods = 3.0;
             break;
@@ -353,7 +364,7 @@ sim::Sample SimulatedInstrument::Impl::measure() {
 }
 
 sim::Sample SimulatedInstrument::Impl::fetch(SimTime& now) {
-    if (s.trigger == TriggerSource::Internal) {
+    if (s.trigger == measure::TriggerSource::Internal) {
         const SimTime period = measuringTime();
         std::int64_t index = (now - cycleStart) / period;
         if (index < 1) {
@@ -382,7 +393,7 @@ std::string SimulatedInstrument::Impl::comparatorField(double primary, double se
     const bool secondaryIn = !overflow && Within(secondary, s.secondaryLimits);
     std::string field(kOutField);
     if (!overflow) {
-        const double judged = s.compMode == CompMode::Percent
+        const double judged = s.compMode == measure::CompMode::Percent
                                   ? (primary - s.nominal) / std::fabs(s.nominal) * 100.0
                                   : primary;
         for (int bin = 1; bin <= s.binCount; ++bin) {
@@ -612,7 +623,7 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
         {"APERture", false, true,
          [](C& c) {
              if (std::optional<int> speed = WordIndex(c.args, kSpeedWords)) {
-                 c.s.speed = static_cast<MeasureSpeed>(*speed);
+                 c.s.speed = CodeAt<measure::Speed>(*speed);
                  return Accepted();
              }
              std::optional<int> count = WholeNumber(c.args);
@@ -624,11 +635,11 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
          [](C& c) {
              std::optional<int> speed = WordIndex(c.args, kSpeedWords);
              if (!speed) return Accepted(false);
-             c.s.speed = static_cast<MeasureSpeed>(*speed);
+             c.s.speed = CodeAt<measure::Speed>(*speed);
              return Accepted();
          }},
         {"APERture:RATE", true, false,
-         [](C& c) { return Answer(std::string(WordOf(c.s.speed, kSpeedWords))); }},
+         [](C& c) { return Answer(std::string(WordOfCode(c.s.speed, kSpeedWords))); }},
         {"APERture:AVG", false, true,
          [](C& c) {
              std::optional<int> count = WholeNumber(c.args);
@@ -640,7 +651,7 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
         {"TRIGger", false, false,
          [](C& c) {
              if (!Trim(c.args).empty()) return Accepted(false);
-             if (c.s.trigger != TriggerSource::Internal) {
+             if (c.s.trigger != measure::TriggerSource::Internal) {
                  c.impl.triggerPending = true;
                  c.impl.triggerDone = c.now + c.impl.measuringTime();
              }
@@ -650,11 +661,11 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
          [](C& c) {
              std::optional<int> source = WordIndex(c.args, kTriggerWords);
              if (!source) return Accepted(false);
-             c.s.trigger = static_cast<TriggerSource>(*source);
+             c.s.trigger = CodeAt<measure::TriggerSource>(*source);
              return Accepted();
          }},
         {"TRIGger:SOURce", true, false,
-         [](C& c) { return Answer(std::string(WordOf(c.s.trigger, kTriggerWords))); }},
+         [](C& c) { return Answer(std::string(WordOfCode(c.s.trigger, kTriggerWords))); }},
         {"TRIGger:DLY", false, true,
          [](C& c) {
              std::optional<double> seconds = ParseNumber(c.args);
@@ -684,11 +695,11 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
         {"COMParator:MODE", false, false,
          [](C& c) {
              std::optional<int> mode = WordIndex(c.args, kCompModeWords);
-             if (mode) c.s.compMode = static_cast<CompMode>(*mode);
+             if (mode) c.s.compMode = CodeAt<measure::CompMode>(*mode);
              return Accepted(mode.has_value());
          }},
         {"COMParator:MODE", true, false,
-         [](C& c) { return Answer(std::string(WordOf(c.s.compMode, kCompModeWords))); }},
+         [](C& c) { return Answer(std::string(WordOfCode(c.s.compMode, kCompModeWords))); }},
         {"COMParator:BINS", false, false,
          [](C& c) {
              std::optional<int> count = WholeNumber(c.args);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measure/MeasurementContext.h"
+
 #include "sim/DeviceUnderTest.h"
 
 #include <array>
@@ -29,10 +31,7 @@ const std::array<SimulatedModel, 5>& SimulatedModels();
 const SimulatedModel* FindSimulatedModel(std::string_view name);
 const SimulatedModel& DefaultSimulatedModel();  // KVX-4100
 
-enum class TriggerSource { Internal, Manual, External, Bus };
-enum class MeasureSpeed { Slow, Medium, Fast };
 enum class RangeMode { Fixed, Auto, Nominal, Hold };
-enum class CompMode { Absolute, Percent, Sequential };
 
 // Lower and upper limit: SI units, or percent in PER mode.
 struct LimitPair {
@@ -53,15 +52,15 @@ struct InstrumentSettings {
     double biasVolt = 0.0;
     RangeMode rangeMode = RangeMode::Auto;
     int range = 0;  // the fixed or held range
-    TriggerSource trigger = TriggerSource::Internal;
-    MeasureSpeed speed = MeasureSpeed::Medium;
+    measure::TriggerSource trigger = measure::TriggerSource::Internal;
+    measure::Speed speed = measure::Speed::Medium;
     int average = 1;
     int triggerDelayMs = 0;
     std::array<int, 2> monitors{0, 0};  // 0..14 as in measure/Vocabulary.h
 
     bool compOn = false;
     bool auxOn = false;
-    CompMode compMode = CompMode::Absolute;
+    measure::CompMode compMode = measure::CompMode::Absolute;
     int binCount = 1;
     double nominal = 100e-9;
     std::array<LimitPair, 9> bins{};

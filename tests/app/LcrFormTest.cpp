@@ -93,22 +93,23 @@ TEST_F(LcrFormTest, OpensOnMainViewWithThePanelOffAndDisabled) {
 }
 
 TEST_F(LcrFormTest, StartsWithEveryPieceOfStateAtItsStartValue) {
-    const panel::PanelState& panel = form.panelState();
-    EXPECT_EQ(panel.page, 0);
-    EXPECT_EQ(panel.function, 0);
-    EXPECT_EQ(panel.frequency, 0);
+    const panel::PanelState& panel = form.program().frontPanel().state();
+    EXPECT_EQ(panel.page, panel::Page::Off);
+    EXPECT_EQ(panel.settings, panel::MeasurementSettings{});
+    EXPECT_EQ(panel.settings.function, 0);
+    EXPECT_EQ(panel.settings.frequency, 0);
     EXPECT_EQ(panel.autoLczFunction, 6);
     EXPECT_TRUE(panel.delayEntryMs);
     EXPECT_EQ(panel.limits.absLowerUnit[9], 1);
     EXPECT_EQ(panel.limits.seqUpperValue[0], 0);
-    const panel::RunState& run = form.runState();
-    EXPECT_FALSE(run.runActive);
-    EXPECT_TRUE(run.runIdle);
+    const panel::RunState& run = form.program().runState();
+    EXPECT_FALSE(run.runActive());
+    EXPECT_TRUE(run.runIdle());
     EXPECT_EQ(run.currentStep, 1);
     EXPECT_EQ(run.runSlot, 1);
-    EXPECT_FALSE(form.lcrTimer().isActive());
-    EXPECT_EQ(form.lcrTimer().interval(), 100);
-    EXPECT_EQ(form.stepTimer().interval(), 10);
+    EXPECT_FALSE(form.program().lcrTimer().isActive());
+    EXPECT_EQ(form.program().lcrTimer().interval(), 100);
+    EXPECT_EQ(form.program().stepTimer().interval(), 10);
 }
 
 TEST_F(LcrFormTest, LoadsTheKeyPicturesInTheirOrder) {
@@ -145,13 +146,12 @@ TEST_F(LcrFormTest, QuitAsksAndCancelKeepsTheWindow) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Sure to quit ?");
 
-    form.runState().runActive = true;
-    form.runState().sweepRunActive = true;
+    form.program().runState().mode = measure::RunMode::SweepRunning;
     dialogs.questionAnswers = {true};
     EXPECT_FALSE(form.close());
     EXPECT_EQ(dialogs.warnings(), std::vector<std::string>{"''Sweep Graph'' is testing !"});
 
-    form.runState() = panel::RunState{};
+    form.program().runState() = panel::RunState{};
     dialogs.questionAnswers = {true};
     EXPECT_TRUE(form.close());
 }
@@ -161,18 +161,18 @@ TEST_F(LcrFormTest, MainViewButtonsReturnToThePanelUnlessAnEntryAwaitsCorrection
     for (int i = 1; i <= 3; ++i) tabs->setTabVisible(i, true);
     tabs->setTabVisible(0, false);
     tabs->setCurrentIndex(2);
-    EXPECT_EQ(form.panelState().page, panel::kPageListSetup);
+    EXPECT_EQ(form.program().frontPanel().state().page, panel::Page::ListSetup);
 
-    form.runState().entryErrorPending = true;
+    form.program().runState().entryErrorPending = true;
     form.findChild<QPushButton*>("ListSetupMeasDispBtn")->click();
     EXPECT_EQ(tabs->currentIndex(), 2);
 
-    form.runState().entryErrorPending = false;
+    form.program().runState().entryErrorPending = false;
     form.findChild<QPushButton*>("ListSetupMeasDispBtn")->click();
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_TRUE(tabs->isTabVisible(0));
     for (int i = 1; i <= 4; ++i) EXPECT_FALSE(tabs->isTabVisible(i));
-    EXPECT_EQ(form.panelState().page, panel::kPageMeasDisplay);
+    EXPECT_EQ(form.program().frontPanel().state().page, panel::Page::MeasDisplay);
 }
 
 TEST_F(LcrFormTest, AboutBoxShowsVersionAndProductName) {
@@ -198,14 +198,14 @@ TEST_F(LcrFormTest, ScreenModelChangesReachTheNamedWidgets) {
 
 TEST_F(LcrFormTest, SettingOkIdentifiesTheInstrumentAndShowsTheConnection) {
     connect();
-    EXPECT_TRUE(form.link().state().LinkConnected);
+    EXPECT_TRUE(form.program().link().state().LinkConnected);
     EXPECT_EQ(form.windowTitle(), "KVX-4000 Series   Com Port: 3  / Baud Rate: 9600");
     EXPECT_TRUE(form.findChild<QWidget*>("MainViewPan")->isEnabled());
     EXPECT_TRUE(form.findChild<QDialog*>("ComPortPanel")->isHidden());
     EXPECT_EQ(form.findChild<QLabel*>("TypeLab")->text(), "KVX-4100");
     EXPECT_EQ(form.findChild<QLabel*>("FreqTypeLab")->text(), "  10 Hz - 100 KHz");
-    EXPECT_EQ(form.sweepGraphSetup().end, "100");
-    EXPECT_EQ(form.listSweepSetup().end, "100");
+    EXPECT_EQ(form.program().sweepGraphSetup().end, "100");
+    EXPECT_EQ(form.program().listSweepSetup().end, "100");
     const std::vector<std::string> lines = linesReceived();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "*IDN?");
@@ -234,21 +234,21 @@ TEST_F(LcrFormTest, EnterInThePortListActsAsOk) {
     auto* ports = form.findChild<QComboBox*>("SetComPort");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(ports, &enter);
-    EXPECT_TRUE(form.link().state().LinkConnected);
+    EXPECT_TRUE(form.program().link().state().LinkConnected);
     EXPECT_EQ(form.windowTitle(), "KVX-4000 Series   Com Port: 1  / Baud Rate: 115200");
 }
 
 TEST_F(LcrFormTest, PowerKeySwitchesThePanelOnAndOff) {
     connect();
     form.findChild<QToolButton*>("PowerBtn")->click();
-    EXPECT_TRUE(form.link().state().PowerOn);
+    EXPECT_TRUE(form.program().link().state().PowerOn);
     EXPECT_FALSE(form.findChild<QWidget*>("LockCompIma")->isHidden());
     EXPECT_FALSE(form.findChild<QWidget*>("View1Ima")->isHidden());
     EXPECT_EQ(form.screen().control("PowerBtn").picture, "Power_Green.bmp");
 
     port.instrument().clearReceived();
     form.findChild<QToolButton*>("PowerBtn")->click();
-    EXPECT_FALSE(form.link().state().PowerOn);
+    EXPECT_FALSE(form.program().link().state().PowerOn);
     EXPECT_TRUE(form.findChild<QWidget*>("LockCompIma")->isHidden());
     EXPECT_EQ(form.screen().control("PowerBtn").picture, "Power_White.bmp");
     const std::vector<std::string> lines = linesReceived();
@@ -276,13 +276,13 @@ TEST_F(LcrFormTest, AnInstrumentThatDropsOffWarnsOnceAndCanBeReconnected) {
     EXPECT_EQ(form.windowTitle(), "KVX-4000 Series");
     EXPECT_FALSE(form.findChild<QWidget*>("MainViewPan")->isEnabled());
     EXPECT_TRUE(form.findChild<QWidget*>("ListMeasPan")->isEnabled());
-    EXPECT_FALSE(form.link().state().PowerOn);
+    EXPECT_FALSE(form.program().link().state().PowerOn);
 
     port.plugIn();
     clock.runFor(1000);
     EXPECT_EQ(dialogs.warnings().size(), 1u);  // a change while disconnected shows nothing
     connect();
-    EXPECT_TRUE(form.link().state().LinkConnected);
+    EXPECT_TRUE(form.program().link().state().LinkConnected);
     EXPECT_EQ(form.windowTitle(), "KVX-4000 Series   Com Port: 3  / Baud Rate: 9600");
 }
 

@@ -1,7 +1,6 @@
 // The real serial path end to end: the main window on a real serial port
 // (a pseudo-terminal) against the kvx-sim program, in real time.
 #include "app/LcrForm.h"
-#include "app/ProgramBridge.h"
 #include "link/Link.h"
 #include "link/SerialPort.h"
 #include "seams/QtClock.h"
@@ -14,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -46,26 +46,25 @@ TEST(RealSerialPath, IdentifiesSwitchesOnRoutesAPollAnswerAndQuits) {
     TLCRForm form(FormContext{clock, port, dialogs,
                               shell::FixedFoldersUnder(root.path().toStdString()),
                               [](const std::string&) { return QPixmap(4, 4); }});
-    std::vector<std::string> routed;
-    form.bridge().parseReadingHook = [&](const std::string& answer, const std::string& query,
-                                         bool) {
-        routed.push_back(query + " " + answer);
-        return true;
-    };
 
     form.openSettings();
     form.findChild<QPushButton*>("ComtOkBtn")->click();  // COM 1 at 115200 baud
-    ASSERT_TRUE(form.link().state().LinkConnected) << testing::PrintToString(dialogs.warnings());
+    ASSERT_TRUE(form.program().link().state().LinkConnected)
+        << testing::PrintToString(dialogs.warnings());
     EXPECT_EQ(form.findChild<QLabel*>("TypeLab")->text(), "KVX-4100");
     EXPECT_EQ(form.windowTitle(), "KVX-4000 Series   Com Port: 1  / Baud Rate: 115200");
 
     form.findChild<QToolButton*>("PowerBtn")->click();
-    EXPECT_TRUE(form.link().state().PowerOn);
+    EXPECT_TRUE(form.program().link().state().PowerOn);
 
-    form.link().SendCommand("FETC:IMP?");
-    ASSERT_TRUE(WaitFor([&] { return !routed.empty(); }, 5000));
-    EXPECT_EQ(routed.front().rfind("FETC:IMP? ", 0), 0u);
-    EXPECT_EQ(routed.front().size(), std::string("FETC:IMP? ").size() + 52);  // comparator off
+    // A poll answer arrives through reception: shown in the console, taken
+    // as a complete reading (comparator off: 52 characters).
+    auto* receiveBox = form.findChild<QPlainTextEdit*>("mReceive");
+    form.program().link().SendCommand("FETC:IMP?");
+    ASSERT_TRUE(WaitFor([&] { return receiveBox->toPlainText().size() == 52; }, 5000))
+        << receiveBox->toPlainText().toStdString();
+    EXPECT_TRUE(form.program().link().state().LinkIdle);
+    EXPECT_TRUE(form.program().link().state().ReceiveBuffer.empty());
 
     form.show();
     dialogs.questionAnswers = {true};

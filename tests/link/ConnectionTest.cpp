@@ -1,5 +1,4 @@
 #include "link/Connection.h"
-#include "link/PanelControls.h"
 #include "tests/link/LinkFixture.h"
 
 #include <gmock/gmock.h>
@@ -41,9 +40,11 @@ class ConnectionTest : public LinkTest {
         connection.ok(portIndex, baudIndex);
     }
 
-    link::Instrument instrument{link};
+    RecordingModelInfo modelInfo;
+    RecordingPanel panel;
+    link::Instrument instrument{link, screen, modelInfo};
     RecordingView view;
-    link::Connection connection{link, instrument, view};
+    link::Connection connection{link, port, dialogs, instrument, panel, view};
 };
 
 TEST(ConnectionCaption, JoinsItsPiecesExactly) {
@@ -119,8 +120,8 @@ TEST_F(ConnectionTest, CancelEnablesThePanelsOnlyWhenConnected) {
 TEST_F(ConnectionTest, LineChangeWhileConnectedSwitchesThePanelOffOnce) {
     connect();
     port.reply("DISP:PAGE?", "MEAS\n");
-    instrument.pressPower();
-    ASSERT_TRUE(lcrTimer->isActive());
+    instrument.pressPower(panel);
+    link.startPolling();
 
     port.onLineChanged();
     port.onLineChanged();  // the line keeps changing: already off line
@@ -132,12 +133,7 @@ TEST_F(ConnectionTest, LineChangeWhileConnectedSwitchesThePanelOffOnce) {
     EXPECT_FALSE(view.mainViewEnabled);
     EXPECT_TRUE(view.workingPanelsEnabled);  // the list and sweep tabs stay usable
     EXPECT_EQ(view.caption, "KVX-4000 Series");
-    EXPECT_EQ(host.page_, 0);
-    EXPECT_FALSE(screen.control(link::kLockIndicator).visible);
-    EXPECT_EQ(screen.control(link::kPowerKey).picture, "Power_White.bmp");
-    for (const std::string& panel : link::kScreenPanels)
-        EXPECT_FALSE(screen.control(panel).visible);
-    EXPECT_FALSE(screen.control("View1Ima").visible);
+    EXPECT_THAT(panel.calls, ElementsAre("on", "off"));
 
     connect();  // reconnecting through "Setting"
     EXPECT_TRUE(link.state().LinkConnected);

@@ -18,9 +18,8 @@ class ConsoleTest : public LinkTest {
         link.onReceiveText = [this](const std::string& text) { receiveBox = text; };
     }
 
-    RecordingRouter router;
-    link::Reception reception{link, router};
-    link::Console console{link};
+    link::Reception reception{link, port, router};
+    link::Console console{link, port};
     std::string receiveBox = "old text";
 };
 
@@ -45,7 +44,7 @@ TEST_F(ConsoleTest, SendWritesTheLineAsTypedAndShowsTheAnswer) {
     EXPECT_EQ(receiveBox, "");  // cleared when sending; the answer waits for the event loop
     clock.runFor(1);
     EXPECT_EQ(receiveBox, "KVX4100,V1.02\n");
-    EXPECT_THAT(router.calls, IsEmpty());
+    EXPECT_THAT(owner.calls, IsEmpty());
 
     link.setBaudCode(1);
     console.send("FUNC?");
@@ -53,13 +52,13 @@ TEST_F(ConsoleTest, SendWritesTheLineAsTypedAndShowsTheAnswer) {
 }
 
 TEST_F(ConsoleTest, PollAnswerAfterClearIsShownNotParsed) {
-    host.compOn_ = false;
+    owner.context.comparatorOn = false;
     port.reply("FETC:IMP?", AnswerOfLength(52), 20);
     link.SendCommand("FETC:IMP?");
     console.clear();
     clock.runFor(30);
     EXPECT_EQ(receiveBox, AnswerOfLength(52));
-    EXPECT_THAT(router.calls, IsEmpty());
+    EXPECT_THAT(owner.calls, IsEmpty());
 }
 
 TEST_F(ConsoleTest, ReceiveShowsWhatIsWaiting) {

@@ -17,7 +17,9 @@ class InstrumentTest : public LinkTest {
         port.reply("SYST:RES?", "fetch\n");
     }
 
-    link::Instrument instrument{link};
+    RecordingModelInfo modelInfo;
+    RecordingPanel panel;
+    link::Instrument instrument{link, screen, modelInfo};
 };
 
 TEST_F(InstrumentTest, IdentifiesAReportedModelAndSetsTheRemoteOptions) {
@@ -26,8 +28,8 @@ TEST_F(InstrumentTest, IdentifiesAReportedModelAndSetsTheRemoteOptions) {
     EXPECT_TRUE(instrument.Identify());
     EXPECT_EQ(link.state().ModelName, "KVX-4100");
     EXPECT_EQ(screen.control(link::kModelLabel).text, "KVX-4100");
-    EXPECT_EQ(host.endFrequencies, "100");
-    EXPECT_EQ(host.frequencyRangeCaption, "  10 Hz - 100 KHz");
+    EXPECT_EQ(modelInfo.topKHz, "100");
+    EXPECT_EQ(screen.control(link::kFrequencyRangeLabel).text, "  10 Hz - 100 KHz");
     EXPECT_THAT(port.lines(), ElementsAre("*IDN?", "SYST:SHAK OFF", "SYST:SHAK?", "SYST:CODE OFF",
                                           "SYST:CODE?", "SYST:RES fetch", "SYST:RES?"));
     EXPECT_TRUE(dialogs.shown.empty());
@@ -40,7 +42,7 @@ TEST_F(InstrumentTest, TakesTheModelNameAsItIsAndRetriesUntilItComes) {
     answerRemoteOptions();
     EXPECT_TRUE(instrument.Identify());
     EXPECT_EQ(link.state().ModelName, "KVX-4300");
-    EXPECT_EQ(host.endFrequencies, "300");
+    EXPECT_EQ(modelInfo.topKHz, "300");
     // 50 + 100 ms for the first attempt, 50 + 200 ms for each repetition.
     const std::vector<std::int64_t> times = port.times();
     EXPECT_THAT(std::vector(times.begin(), times.begin() + 3), ElementsAre(0, 150, 400));
@@ -53,7 +55,7 @@ TEST_F(InstrumentTest, FiveUnansweredQueriesTake1150MsThenWarn) {
     EXPECT_GE(clock.nowMs(), 1150);
     EXPECT_THAT(dialogs.warnings(), ElementsAre("'''' ComPort Off_Line !"));
     EXPECT_FALSE(screen.control(link::kLockIndicator).visible);
-    EXPECT_EQ(host.endFrequencies, "");
+    EXPECT_EQ(modelInfo.topKHz, "");
 }
 
 TEST_F(InstrumentTest, SlowLineWaitsLonger) {
@@ -65,37 +67,30 @@ TEST_F(InstrumentTest, SlowLineWaitsLonger) {
 }
 
 TEST_F(InstrumentTest, PowerTwiceSwitchesOnAndBackOff) {
-    link.state().LinkConnected = true;
+    linkState().LinkConnected = true;
     port.reply("DISP:PAGE?", "MEAS\n");
+    lcrTimer->start();
 
-    instrument.pressPower();
+    instrument.pressPower(panel);
     EXPECT_TRUE(link.state().PowerOn);
     EXPECT_THAT(port.lines(), ElementsAre("DISP:PAGE MEAS", "DISP:PAGE?"));
-    EXPECT_THAT(host.calls, ElementsAre("loadPowerOnSettings", "setPage 1", "switchPage Send"));
-    EXPECT_TRUE(screen.control(link::kLockIndicator).visible);
-    EXPECT_EQ(screen.control(link::kPowerKey).picture, "Power_Green.bmp");
-    for (const std::string& panel : link::kScreenPanels) {
-        EXPECT_EQ(screen.control(panel).visible, panel == "MeasDispPan") << panel;
-    }
-    for (int key = 1; key <= 8; ++key) {
-        EXPECT_TRUE(screen.control("View" + std::to_string(key) + "Ima").visible) << key;
-    }
-    EXPECT_TRUE(lcrTimer->isActive());
+    EXPECT_THAT(panel.calls, ElementsAre("on"));
 
     port.clearWritten();
-    host.calls.clear();
-    instrument.pressPower();
+    panel.calls.clear();
+    instrument.pressPower(panel);
     EXPECT_FALSE(link.state().PowerOn);
     EXPECT_THAT(port.lines(), ElementsAre("DISP:PAGE MEAS", "DISP:PAGE?", "SYST:KEYLOCK OFF"));
-    EXPECT_THAT(host.calls, ElementsAre("setPage 0"));
+    EXPECT_THAT(panel.calls, ElementsAre("off"));
     EXPECT_FALSE(lcrTimer->isActive());
-    EXPECT_FALSE(screen.control(link::kLockIndicator).visible);
-    EXPECT_EQ(screen.control(link::kPowerKey).picture, "Power_White.bmp");
-    for (const std::string& panel : link::kScreenPanels)
-        EXPECT_FALSE(screen.control(panel).visible);
-    for (int key = 1; key <= 8; ++key) {
-        EXPECT_FALSE(screen.control("View" + std::to_string(key) + "Ima").visible) << key;
-    }
+}
+
+TEST_F(InstrumentTest, PowerWithoutAConnectionOnlySwitchesOff) {
+    instrument.pressPower(panel);
+    EXPECT_FALSE(link.state().PowerOn);
+    EXPECT_THAT(panel.calls, ElementsAre("off"));
+    // The port is open but nobody answers: the page goes out five times.
+    EXPECT_EQ(port.lines().back(), "SYST:KEYLOCK OFF");
 }
 
 }  // namespace

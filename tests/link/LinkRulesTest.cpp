@@ -9,24 +9,25 @@ namespace {
 TEST(SettleDelay, BaseByFrequencyBandAndSpeed) {
     struct Case {
         long long centiHz;
-        int speed;
+        measure::Speed speed;
         int base;
     };
+    using enum measure::Speed;
     const Case cases[] = {
-        {20'000'000, 3, 67}, {1'000'000, 1, 500},  // 200 kHz and 10 kHz both included
-        {999'999, 1, 580},   {100'000, 2, 225},   {12'000, 3, 160}, {11'999, 3, 180},
-        {10'000, 2, 260},    {9'999, 2, 440},     {1'000, 1, 820},  {999, 1, 0},
-        {20'000'001, 1, 0},  {100'000, 0, 0},     {100'000, 4, 0},
+        {20'000'000, Fast, 67}, {1'000'000, Slow, 500},  // 200 kHz and 10 kHz both included
+        {999'999, Slow, 580},   {100'000, Medium, 225}, {12'000, Fast, 160},
+        {11'999, Fast, 180},    {10'000, Medium, 260},  {9'999, Medium, 440},
+        {1'000, Slow, 820},     {999, Slow, 0},         {20'000'001, Slow, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SettleBaseMs(c.centiHz, c.speed), c.base) << c.centiHz << " speed " << c.speed;
+        EXPECT_EQ(SettleBaseMs(c.centiHz, c.speed), c.base) << c.centiHz;
     }
 }
 
 TEST(SettleDelay, AveragingTimesBasePlusTriggerDelay) {
-    EXPECT_EQ(SettleDelayMs(100'000, 2, 2, 0), 450);  // 1 kHz, MED, average 2
-    EXPECT_EQ(SettleDelayMs(100'000, 2, 2, 30), 480);
-    EXPECT_EQ(SettleDelayMs(50'000'000, 2, 4, 30), 30);
+    EXPECT_EQ(SettleDelayMs(100'000, measure::Speed::Medium, 2, 0), 450);  // 1 kHz, MED, average 2
+    EXPECT_EQ(SettleDelayMs(100'000, measure::Speed::Medium, 2, 30), 480);
+    EXPECT_EQ(SettleDelayMs(50'000'000, measure::Speed::Medium, 4, 30), 30);
 }
 
 TEST(FrequencyText, KiloHertzAndHertzCellsToCentiHertz) {
@@ -70,16 +71,15 @@ TEST(AnswerToDisplay, NominalPrefixFollowsTheFunctionInUse) {
         const char* shown;
     };
     const Case cases[] = {
-        {"+1.00000e-07", {1, 1, 0}, "100.000n"},    // 100 nF
-        {"+1.00000e-13", {2, 1, 0}, "0.10000p"},    // femto shown as pico
-        {"+1.00000e+03", {5, 1, 0}, "1000.00"},     // kilohenry shown as henry
-        {"+1.00000e+09", {11, 1, 0}, "1000.00M"},   // giga-ohm shown as mega
-        {"+1.00000e+06", {12, 2, 15}, "1000.00K"},  // DCR nominal field of MEAS SETUP
-        {"+1.00000e+06", {12, 5, 14}, "1000.00K"},  // ... and of BIN SETUP
-        {"+1.00000e+06", {12, 2, 14}, "1.00000M"},
-        {"+1.00000e-01", {11, 1, 0}, "0.10000"},   // milliohm shown without prefix
-        {"+1.00000e-01", {12, 1, 0}, "100.000m"},  // except for DCR
-        {"+4.70000e+03", {9, 1, 0}, "4.70000K"},
+        {"+1.00000e-07", {1, false}, "100.000n"},   // 100 nF
+        {"+1.00000e-13", {2, false}, "0.10000p"},   // femto shown as pico
+        {"+1.00000e+03", {5, false}, "1000.00"},    // kilohenry shown as henry
+        {"+1.00000e+09", {11, false}, "1000.00M"},  // giga-ohm shown as mega
+        {"+1.00000e+06", {12, true}, "1000.00K"},   // DCR nominal field live
+        {"+1.00000e+06", {12, false}, "1.00000M"},
+        {"+1.00000e-01", {11, false}, "0.10000"},   // milliohm shown without prefix
+        {"+1.00000e-01", {12, false}, "100.000m"},  // except for DCR
+        {"+4.70000e+03", {9, false}, "4.70000K"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AnswerToDisplay(c.answer, "Nominal", c.context), c.shown)

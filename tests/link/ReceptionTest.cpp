@@ -1,5 +1,5 @@
-#include "link/PanelControls.h"
 #include "link/Reception.h"
+#include "measure/Vocabulary.h"
 #include "tests/link/LinkFixture.h"
 
 #include <gmock/gmock.h>
@@ -19,14 +19,13 @@ class ReceptionTest : public LinkTest {
     // Sends a poll and lets its answer arrive in the given chunks.
     void poll(const std::string& query, std::vector<ScriptedPort::Chunk> chunks) {
         port.replyOnce(query, std::move(chunks));
-        link.state().LinkIdle = false;
+        linkState().LinkIdle = false;
         link.SendCommand(query);
         clock.runFor(50);
     }
     void poll(const std::string& query, const std::string& answer) { poll(query, {{5, answer}}); }
 
-    RecordingRouter router;
-    link::Reception reception{link, router};
+    link::Reception reception{link, port, router};
     std::string receiveBox;
 };
 
@@ -67,16 +66,16 @@ TEST_F(ReceptionTest, CompleteCutAndDiscardedAnswersByLength) {
          3},
     };
     for (const Case& c : cases) {
-        router.parsed.clear();
-        host.compOn_ = c.compOn;
-        host.auxOn_ = c.auxOn;
-        host.function_ = c.function;
-        link.state().NextPoll = 1;
+        owner.parsed.clear();
+        owner.context.comparatorOn = c.compOn;
+        owner.context.auxOn = c.auxOn;
+        owner.context.dcrMode = c.function == measure::kFunctionDcr;
+        linkState().NextPoll = 1;
         poll(c.query, c.answer);
         if (c.parsedLength == 0) {
-            EXPECT_THAT(router.parsed, IsEmpty()) << c.label;
+            EXPECT_THAT(owner.parsed, IsEmpty()) << c.label;
         } else {
-            EXPECT_THAT(router.parsed, ElementsAre(c.answer.substr(0, c.parsedLength))) << c.label;
+            EXPECT_THAT(owner.parsed, ElementsAre(c.answer.substr(0, c.parsedLength))) << c.label;
         }
         EXPECT_EQ(link.state().NextPoll, c.nextPoll) << c.label;
         EXPECT_TRUE(link.state().LinkIdle) << c.label;
@@ -86,26 +85,24 @@ TEST_F(ReceptionTest, CompleteCutAndDiscardedAnswersByLength) {
 }
 
 TEST_F(ReceptionTest, ChunksJoinUntilOneEndsTheLine) {
-    host.compOn_ = false;
     const std::string answer = AnswerOfLength(52);
     poll("FETC:IMP?", {{5, answer.substr(0, 20)}, {10, answer.substr(20)}});
-    EXPECT_THAT(router.parsed, ElementsAre(answer));
+    EXPECT_THAT(owner.parsed, ElementsAre(answer));
     EXPECT_EQ(receiveBox, answer);
-    EXPECT_THAT(router.calls, ElementsAre("parse FETC:IMP?"));
+    EXPECT_THAT(owner.calls, ElementsAre("parse FETC:IMP?", "cycle"));
 }
 
 TEST_F(ReceptionTest, DroppedAnswerIsPolledAgainWithoutEndingTheCycle) {
-    host.logRunning_ = true;
-    router.acceptReadings = false;  // a value field that is not a number
+    owner.acceptReadings = false;  // a value field that is not a number
     poll("FETC:IMP?", AnswerOfLength(52));
-    EXPECT_THAT(router.calls, ElementsAre("parse FETC:IMP?"));
+    EXPECT_THAT(owner.calls, ElementsAre("parse FETC:IMP?"));
     EXPECT_TRUE(link.state().LinkIdle);
 
-    router.calls.clear();
-    host.compOn_ = true;
-    host.auxOn_ = true;
+    owner.calls.clear();
+    owner.context.comparatorOn = true;
+    owner.context.auxOn = true;
     poll("FETC:IMP?", AnswerOfLength(52));  // too short now
-    EXPECT_THAT(router.calls, IsEmpty());
+    EXPECT_THAT(owner.calls, IsEmpty());
 }
 
 TEST_F(ReceptionTest, AnswersToOtherLinesStayForTheConsole) {
@@ -114,109 +111,55 @@ TEST_F(ReceptionTest, AnswersToOtherLinesStayForTheConsole) {
     clock.runFor(10);
     EXPECT_EQ(receiveBox, "KVX4100,V1\n");
     EXPECT_EQ(link.state().ReceiveBuffer, "KVX4100,V1\n");
-    EXPECT_THAT(router.calls, IsEmpty());
+    EXPECT_THAT(owner.calls, IsEmpty());
 }
 
-TEST_F(ReceptionTest, FrontPanelCycleAsksForTheMonitorsSeparately) {
-    host.compOn_ = false;
-    host.monitor1_ = 3;
-    host.monitor2_ = 4;
-    host.logRunning_ = true;
+TEST_F(ReceptionTest, MonitorsInUseFollowAFetchAnswerOneByOne) {
+    owner.context.monitorOn = {true, true};
+    owner.context.monitorsFollowFetch = true;
     poll("FETC?", AnswerOfLength(28));
     EXPECT_EQ(link.state().NextPoll, 2);
     poll("FETC:MON1?", AnswerOfLength(13));
     EXPECT_EQ(link.state().NextPoll, 3);
-    EXPECT_THAT(router.calls, ElementsAre("parse FETC?", "parse FETC:MON1?"));
+    EXPECT_THAT(owner.calls, ElementsAre("parse FETC?", "parse FETC:MON1?"));
     poll("FETC:MON2?", AnswerOfLength(13));
     EXPECT_EQ(link.state().NextPoll, 1);
-    EXPECT_THAT(router.calls,
-                ElementsAre("parse FETC?", "parse FETC:MON1?", "parse FETC:MON2?", "log"));
+    EXPECT_THAT(owner.calls,
+                ElementsAre("parse FETC?", "parse FETC:MON1?", "parse FETC:MON2?", "cycle"));
 
-    // BIN MEAS and "FETC:IMP?" end the cycle with the main reading.
-    for (const auto& [page, query] : {std::pair{4, "FETC?"}, std::pair{1, "FETC:IMP?"}}) {
-        router.calls.clear();
-        host.page_ = page;
-        poll(query, AnswerOfLength(query == std::string("FETC?") ? 28 : 52));
-        EXPECT_EQ(router.calls.back(), "log") << page;
-        EXPECT_EQ(link.state().NextPoll, 1);
-    }
-}
-
-TEST_F(ReceptionTest, ListRunAdvancesByTheStepsMonitorsNotThePanels) {
-    host.page_ = 7;
-    host.listRunActive_ = true;
-    host.compOn_ = false;
-    host.monitor1_ = 3;  // the panel's monitor: not what a step uses
-    host.listSetup_[{1, 1}] = "Cs-Rs";
-    host.listSetup_[{1, 16}] = "OFF";
-    host.listSetup_[{1, 17}] = "OFF";
-    poll("FETC?", AnswerOfLength(28));
-    poll("FETC?", AnswerOfLength(30));  // unexpected length: not shown, still advances
-    EXPECT_THAT(router.calls, ElementsAre("parse FETC?", "advanceListRun", "advanceListRun"));
-
-    router.calls.clear();
-    host.listSetup_[{1, 17}] = "Z";
+    // Monitor 2 alone is asked for straight away.
+    owner.calls.clear();
+    owner.context.monitorOn = {false, true};
     poll("FETC?", AnswerOfLength(28));
     EXPECT_EQ(link.state().NextPoll, 3);
-    poll("FETC:MON2?", AnswerOfLength(13));
-    EXPECT_THAT(router.calls, ElementsAre("parse FETC?", "parse FETC:MON2?", "advanceListRun"));
-    EXPECT_EQ(link.state().NextPoll, 1);
-}
 
-TEST_F(ReceptionTest, SweepRunCompletesItsPoint) {
-    host.page_ = 9;
-    host.sweepRunActive_ = true;
-    host.sweepEngineActive_ = true;
-    host.sweepFunction_ = "DCR";
-    host.sweepMonitor1_ = "Z";  // monitors are not polled for DCR
-    poll("FETC?", AnswerOfLength(22));
-    EXPECT_THAT(router.calls, ElementsAre("parse FETC? dcr", "completePoint"));
-}
-
-TEST_F(ReceptionTest, FunctionReadBackAfterAutoLcz) {
-    host.autoLcz_ = true;
-    port.replyOnce("FUNC?", "", 1);
-    port.reply("FUNC?", "Lp-Q\n", 1);
-    poll("FETC:IMP?", AnswerOfLength(52));
-    EXPECT_THAT(router.calls, ElementsAre("parse FETC:IMP?", "function 6"));
-    EXPECT_THAT(port.lines(), ElementsAre("FETC:IMP?", "FUNC?", "FUNC?"));
-    const auto times = port.times();
-    EXPECT_EQ(times[2] - times[1], 50);  // then 100 ms before the second read
-    EXPECT_EQ(link.state().LastCommand, "FETC:IMP?");
-}
-
-TEST_F(ReceptionTest, RangeReadBackShowsTheAutoRange) {
-    host.range_ = 15;
-    screen.setText(link::kRangeFields[0], " [5]  AUTO");
-    port.reply("FUNC:IMP:RANG?", "3\n", 1);
-    poll("FETC:IMP?", AnswerOfLength(52));
-    EXPECT_EQ(host.range_, 13);
-    for (const std::string& field : link::kRangeFields) {
-        EXPECT_EQ(screen.control(field).text, " [3]  AUTO") << field;
+    // "FETC:IMP?" carries the monitors itself, and an owner that takes no
+    // monitors after "FETC?" (BIN MEAS, DCR) ends its cycle with the main reading.
+    for (const bool follow : {true, false}) {
+        for (const char* query : {"FETC:IMP?", "FETC?"}) {
+            if (follow && std::string(query) == "FETC?") continue;
+            owner.calls.clear();
+            owner.context.monitorsFollowFetch = follow;
+            linkState().NextPoll = 1;
+            poll(query, AnswerOfLength(std::string(query) == "FETC?" ? 28 : 52));
+            EXPECT_EQ(owner.calls.back(), "cycle") << query << follow;
+            EXPECT_EQ(link.state().NextPoll, 1);
+        }
     }
 }
 
-TEST_F(ReceptionTest, RangeReadBackGivesUpOnLongAnswersAndSkipsOtherPages) {
-    host.range_ = 15;
-    host.function_ = 12;
-    port.reply("FUNC:DCR:RANG?", "12\n", 1);
-    poll("FETC:IMP?", AnswerOfLength(21));
-    EXPECT_EQ(port.lines().size(), 1u + 5u);
-    EXPECT_EQ(port.lines().back(), "FUNC:DCR:RANG?");
-    EXPECT_EQ(host.range_, 15);
+TEST_F(ReceptionTest, AnswerOfAnOddLengthIsDroppedOrSkippedByTheOwnersRule) {
+    owner.context.oddLengthAnswers = measure::OddLengthAnswer::SkipAndAdvance;
+    poll("FETC?", AnswerOfLength(28));
+    poll("FETC?", AnswerOfLength(30));  // unexpected length: not shown, still advances
+    EXPECT_THAT(owner.calls, ElementsAre("parse FETC?", "cycle", "cycle"));
 
-    port.clearWritten();
-    host.page_ = 3;  // ENLARGE DISPLAY shows no range
-    poll("FETC:IMP?", AnswerOfLength(21));
-    EXPECT_THAT(port.lines(), ElementsAre("FETC:IMP?"));
-}
-
-TEST_F(ReceptionTest, SingleTriggerStopsPollingAfterOneCycle) {
-    host.singleTriggerPending_ = true;
-    lcrTimer->start();
-    poll("FETC:IMP?", AnswerOfLength(52));
-    EXPECT_FALSE(host.singleTriggerPending_);
-    EXPECT_FALSE(lcrTimer->isActive());
+    owner.calls.clear();
+    owner.context.oddLengthAnswers = measure::OddLengthAnswer::CutOrDiscard;
+    poll("FETC?", AnswerOfLength(28) + "12\n");  // glued: the first answer counts
+    poll("FETC?", AnswerOfLength(20));           // short: dropped, asked again
+    EXPECT_THAT(owner.calls, ElementsAre("parse FETC?", "cycle"));
+    EXPECT_EQ(owner.parsed.back(), AnswerOfLength(28));
 }
 
 }  // namespace

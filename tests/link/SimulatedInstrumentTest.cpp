@@ -33,21 +33,25 @@ TEST(SimulatedInstrument, ConnectPowerOnPollUnplugAndReconnect) {
     lcrTimer->setInterval(200);
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
-    FakeLinkHost host;
-    link::Link link(port, clock, *lcrTimer, dialogs, screen, host);
-    host.startPolling = [&] {
-        lcrTimer->start();
-        link.state().LinkIdle = true;
-    };
-    RecordingRouter router;
-    link::Reception reception(link, router);
-    link::Instrument instrument(link);
+    RecordingOwner owner;
+    SingleOwnerRouter router(owner);
+    link::Link link(port, clock, *lcrTimer, dialogs, screen, router);
+    link::Reception reception(link, port, router);
+    RecordingModelInfo modelInfo;
+    link::Instrument instrument(link, screen, modelInfo);
+    // Switched on, the panel measures.
+    struct MeasuringPanel final : link::PowerSequence {
+        link::Link& link;
+        explicit MeasuringPanel(link::Link& measuringLink) : link(measuringLink) {}
+        void panelSwitchedOn() override { link.startPolling(); }
+        void panelSwitchedOff() override {}
+    } panel(link);
     PanelsView view;
-    link::Connection connection(link, instrument, view);
+    link::Connection connection(link, port, dialogs, instrument, panel, view);
     // The poll of the measuring page: one "FETC:IMP?" whenever the last is answered.
     lcrTimer->onTimeout = [&] {
         if (!link.state().LinkIdle) return;
-        link.state().LinkIdle = false;
+        link::LinkStateAccess::of(link).LinkIdle = false;
         link.SendCommand("FETC:IMP?");
     };
 
@@ -55,18 +59,18 @@ TEST(SimulatedInstrument, ConnectPowerOnPollUnplugAndReconnect) {
     connection.ok(2, 4);
     ASSERT_TRUE(link.state().LinkConnected) << ::testing::PrintToString(dialogs.warnings());
     EXPECT_EQ(link.state().ModelName, "KVX-4200");
-    EXPECT_EQ(host.endFrequencies, "200");
+    EXPECT_EQ(modelInfo.topKHz, "200");
     EXPECT_EQ(view.caption, "KVX-4000 Series   Com Port: 3  / Baud Rate: 115200");
     const sim::InstrumentSettings& settings = port.instrument().settings();
     EXPECT_FALSE(settings.handshake);
     EXPECT_FALSE(settings.errorCodes);
     EXPECT_EQ(settings.resultMode, "FETCH");
 
-    instrument.pressPower();
+    instrument.pressPower(panel);
     EXPECT_EQ(settings.page, "MEAS");
     clock.runFor(2000);
-    EXPECT_THAT(router.parsed, SizeIs(::testing::Ge(3u)));
-    EXPECT_THAT(router.parsed, Each(SizeIs(52u)));
+    EXPECT_THAT(owner.parsed, SizeIs(::testing::Ge(3u)));
+    EXPECT_THAT(owner.parsed, Each(SizeIs(52u)));
 
     port.unplug();
     clock.runFor(2000);

@@ -34,7 +34,7 @@ TEST_F(SendCommandTest, WaitsByLineKindAndBaudRate) {
 
 TEST_F(SendCommandTest, HoldsThePollTimerAroundSettingsButNotPolls) {
     lcrTimer->start();
-    link.state().LinkIdle = false;
+    linkState().LinkIdle = false;
     link.SendCommand("FETC:IMP?");
     EXPECT_TRUE(lcrTimer->isActive());
     EXPECT_FALSE(link.state().LinkIdle);
@@ -55,7 +55,7 @@ TEST_F(SendCommandTest, DropsCharactersLeftFromAnEarlierLine) {
 }
 
 TEST_F(SendCommandTest, ClosedPortWarnsAndLeavesPollingStopped) {
-    link.state().ModelName = "KVX-4100";
+    linkState().ModelName = "KVX-4100";
     port.close();
     lcrTimer->start();
     screen.setVisible(link::kLockIndicator, true);
@@ -97,7 +97,7 @@ TEST_F(SendAndConfirmTest, SeparateQueryAfterTheLongPause) {
     for (const Case c : {Case{5, 100 + 400}, Case{1, 200 + 800}}) {
         port.clearWritten();
         link.setBaudCode(c.baudCode);
-        link.state().LinkIdle = true;
+        linkState().LinkIdle = true;
         const auto start = clock.nowMs();
         port.reply("SYST:SHAK?", "OFF\n");
         EXPECT_TRUE(link.SendAndConfirm("SYST:SHAK OFF", "SYST:SHAK?", "OFF"));
@@ -141,9 +141,9 @@ TEST_F(SendAndConfirmTest, WordAnswersCompareInUpperCaseExceptFunctions) {
 }
 
 TEST_F(SendAndConfirmTest, FrequencyConfirmationWaitsTheSettlingTime) {
-    host.frequency_ = 100'000;  // 1 kHz
-    host.speed_ = 2;
-    host.average_ = 2;
+    owner.context.frequencyCentiHz = 100'000;  // 1 kHz
+    owner.context.speed = measure::Speed::Medium;
+    owner.context.average = 2;
     port.replyOnce("FREQ 1.000K;:FREQ?", "+9.99000e+02\n");
     port.reply("FREQ 1.000K;:FREQ?", "+1.00000e+03\n");
     EXPECT_TRUE(link.SendAndConfirm("FREQ 1.000K", "FREQ?", "1.000"));
@@ -155,7 +155,7 @@ TEST_F(SendAndConfirmTest, FrequencyConfirmationWaitsTheSettlingTime) {
 TEST_F(SendAndConfirmTest, LevelAnswerOfTenCharactersCountsOnRepeatsOnlyWithAlc) {
     for (const bool alc : {false, true}) {
         port.clearWritten();
-        host.alc_ = alc;
+        owner.context.alc = alc;
         const std::string line = "LEV:VOLT 1.00;:VOLT?";
         port.replyOnce(line, "+9.9e-01\n");  // a wrong first answer forces repeats
         port.reply(line, "+1.000e+00\n");    // 10 characters
@@ -169,18 +169,18 @@ TEST_F(SendAndConfirmTest, ExtraWaitsForZThetaAndAfterDcr) {
     link.SendAndConfirm("FUNC Z-thr", "FUNC?", "Z-thr");
     EXPECT_EQ(clock.nowMs(), 50 + 200);
 
-    host.dcrJustSet_ = true;
+    link.noteDcrSelected();
     port.reply("APER MED;:APER:RATE?", "MED\n");
     const auto start = clock.nowMs();
     link.SendAndConfirm("APER MED", "APER:RATE?", "MED");
     // The first transaction left the link busy: one empty drain read first.
     EXPECT_EQ(clock.nowMs() - start, 100 + 50 + 100 + 400);
-    EXPECT_FALSE(host.dcrJustSet_);
+    EXPECT_FALSE(link.state().dcrJustSet);
 }
 
 TEST_F(SendAndConfirmTest, HoldsPollingAndDrainsAPollAnswerOnItsWay) {
     lcrTimer->start();
-    link.state().LinkIdle = false;  // a poll is out
+    linkState().LinkIdle = false;  // a poll is out
     port.arrive(AnswerOfLength(52), 30);
     port.reply("APER MED;:APER:RATE?", "MED\n");
     EXPECT_TRUE(link.SendAndConfirm("APER MED", "APER:RATE?", "MED"));
@@ -191,22 +191,28 @@ TEST_F(SendAndConfirmTest, HoldsPollingAndDrainsAPollAnswerOnItsWay) {
     EXPECT_FALSE(link.state().TimerHeld);
 }
 
-TEST_F(SendAndConfirmTest, SettlingTimeOnListAndSweepPagesUsesTheGridAtMed) {
-    host.average_ = 1;
-    host.speed_ = 3;  // ignored there
-    host.page_ = 7;
-    host.currentStep_ = 2;
-    host.listSetup_[{2, 2}] = "Freq(kHz)";
-    host.listSetup_[{2, 3}] = "20.000";
-    EXPECT_EQ(link.settleDelayMs(), 235);
-    host.listSetup_[{2, 2}] = "Freq(Hz)";
-    host.listSetup_[{2, 3}] = "500";
-    EXPECT_EQ(link.settleDelayMs(), 225);
-
-    host.page_ = 9;
-    host.currentPoint_ = 4;
-    host.sweepResult_[{4, 2}] = "0.05";  // 50 Hz
-    EXPECT_EQ(link.settleDelayMs(), 440);
+TEST_F(SendAndConfirmTest, SettlingTimeFollowsWhoeverMeasures) {
+    struct Case {
+        long long frequencyCentiHz;
+        measure::Speed speed;
+        int average;
+        int delayMs;
+        int settleMs;
+    };
+    const Case cases[] = {
+        {2'000'000, measure::Speed::Medium, 1, 0, 235},  // 20 kHz
+        {50'000, measure::Speed::Medium, 1, 0, 225},     // 500 Hz
+        {5'000, measure::Speed::Medium, 1, 0, 440},      // 50 Hz
+        {100'000, measure::Speed::Slow, 3, 20, 3 * 580 + 20},
+        {30'000'000, measure::Speed::Fast, 4, 5, 5},  // above 200 kHz: no base
+    };
+    for (const Case& c : cases) {
+        owner.context.frequencyCentiHz = c.frequencyCentiHz;
+        owner.context.speed = c.speed;
+        owner.context.average = c.average;
+        owner.context.triggerDelayMs = c.delayMs;
+        EXPECT_EQ(link.settleDelayMs(), c.settleMs) << c.frequencyCentiHz;
+    }
 }
 
 TEST_F(LinkTest, QuitSendsTwoLinesAndClosesThePort) {

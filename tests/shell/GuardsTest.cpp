@@ -14,7 +14,7 @@ struct TabCase {
     int newTab;
     std::optional<int> returnTo;
     bool resetResultTab;
-    std::optional<int> page;
+    std::optional<panel::Page> page;
     const char* warning;  // empty: none
 };
 
@@ -40,10 +40,10 @@ TEST_P(TabGuard, WarnsReturnsOrFollowsTheTab) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TabGuard,
-    testing::Values(TabCase{"ListMeas", {}, kTabListMeas, {}, false, panel::kPageListMeas, ""},
-                    TabCase{"ListSetup", {}, kTabListSetup, {}, false, panel::kPageListSetup, ""},
+    testing::Values(TabCase{"ListMeas", {}, kTabListMeas, {}, false, panel::Page::ListMeas, ""},
+                    TabCase{"ListSetup", {}, kTabListSetup, {}, false, panel::Page::ListSetup, ""},
                     TabCase{
-                        "SweepGraph", {}, kTabSweepGraph, {}, false, panel::kPageSweepGraph, ""},
+                        "SweepGraph", {}, kTabSweepGraph, {}, false, panel::Page::SweepGraph, ""},
                     TabCase{"MainViewChangesNothing", {}, kTabMainView, {}, false, {}, ""},
                     TabCase{"SettingsOpen", {.settings = true}, kTabListMeas, {}, false, {}, ""},
                     TabCase{"ListSweepOpen",
@@ -89,8 +89,7 @@ TEST(TabGuard, MovesTheFocusOnlyWhenNoRunIsGoing) {
     EXPECT_TRUE(GuardTabChange(kTabListMeas, {}, idle, dialogs).focusMainGroup);
     EXPECT_FALSE(GuardTabChange(kTabSweepGraph, {}, idle, dialogs).focusMainGroup);
     panel::RunState running;
-    running.runActive = true;
-    running.runIdle = false;
+    running.mode = measure::RunMode::ListRunning;
     EXPECT_FALSE(GuardTabChange(kTabListSetup, {}, running, dialogs).focusMainGroup);
 }
 
@@ -102,11 +101,9 @@ TEST(QuitGuard, AsksFirstAndRefusesDuringRuns) {
         std::vector<std::string> warnings;
     };
     panel::RunState listRun;
-    listRun.runActive = true;
-    listRun.listRunActive = true;
+    listRun.mode = measure::RunMode::ListRunning;
     panel::RunState sweepRun;
-    sweepRun.runActive = true;
-    sweepRun.sweepRunActive = true;
+    sweepRun.mode = measure::RunMode::SweepRunning;
     const Case cases[] = {
         {true, {}, true, {}},
         {false, {}, false, {}},

@@ -5,7 +5,7 @@
 #include "InstrumentFixture.h"
 
 #include "link/Link.h"
-#include "link/LinkHost.h"
+#include "link/Roles.h"
 #include "measure/NumberText.h"
 #include "measure/Vocabulary.h"
 #include "seams/ScreenModel.h"
@@ -152,73 +152,42 @@ TEST(Identification, AnswersTheModelWithoutHyphenAndACommaInTheFirstEightCharact
 // The real link, over a simulated port in virtual time, so every answer goes
 // through the program's own comparison: the conversion of frequency, level
 // and nominal answers and the upper-casing of word answers.
-struct ConfirmingHost final : link::LinkHost {
+struct ConfirmingOwner final : link::ReadingSink {
     // Whose function the unit of a nominal answer follows.
     enum class Context { Panel, ListRun, SweepRun };
 
     void use(int functionNumber, Context context, int panelPage, int panelCursorField) {
-        function_ = functionNumber;
-        context_ = context;
-        page_ = context == Context::Panel ? panelPage : context == Context::ListRun ? 7 : 9;
-        cursorField_ = context == Context::Panel ? panelCursorField : 0;
+        measuring.function = functionNumber;
+        // Only the front panel has a DCR nominal field under its cursor.
+        measuring.dcrNominalFieldLive =
+            context == Context::Panel && ((panelPage == 2 && panelCursorField == 15) ||
+                                          (panelPage == 5 && panelCursorField == 14));
     }
-    bool alc_ = false;
 
-    int page() const override { return page_; }
-    void setPage(int page) override { page_ = page; }
-    int cursorField() const override { return cursorField_; }
-    int function() const override { return function_; }
-    bool dcrJustSet() const override { return false; }
-    void clearDcrJustSet() override {}
-    long long frequency() const override { return 100000; }
-    int speed() const override { return 2; }
-    int average() const override { return 1; }
-    int triggerDelay() const override { return 0; }
-    bool alc() const override { return alc_; }
-    bool compOn() const override { return true; }
-    bool auxOn() const override { return true; }
-    bool autoLcz() const override { return false; }
-    int monitor1() const override { return 0; }
-    int monitor2() const override { return 0; }
-    int range() const override { return 15; }
-    void setRange(int) override {}
-    bool logRunning() const override { return false; }
-    bool singleTriggerPending() const override { return false; }
-    void clearSingleTriggerPending() override {}
-    bool listRunActive() const override { return context_ == Context::ListRun; }
-    bool sweepRunActive() const override { return context_ == Context::SweepRun; }
-    bool sweepEngineActive() const override { return context_ == Context::SweepRun; }
-    int currentStep() const override { return 1; }
-    int currentPoint() const override { return 1; }
-    std::string listSetupCell(int, int column) const override {
-        return column == 1 && context_ == Context::ListRun
-                   ? std::string(measure::FunctionName(function_))
-                   : std::string();
-    }
-    std::string sweepResultCell(int, int) const override { return {}; }
-    std::string sweepFunction() const override {
-        return std::string(measure::FunctionName(function_));
-    }
-    std::string sweepMonitor(int) const override { return "OFF"; }
-    void setEndFrequencies(const std::string&) override {}
-    void setFrequencyRangeCaption(const std::string&) override {}
-    void loadPowerOnSettings() override {}
-    void switchPage(const std::string&) override {}
+    measure::MeasurementContext measurementContext() const override { return measuring; }
+    bool takeReading(const std::string&, const std::string&) override { return true; }
+    void cycleComplete() override {}
 
-  private:
-    int function_ = 2;
-    Context context_ = Context::Panel;
-    int page_ = 1;
-    int cursorField_ = 0;
+    measure::MeasurementContext measuring{.function = 2,
+                                          .frequencyCentiHz = 100000,
+                                          .speed = measure::Speed::Medium,
+                                          .comparatorOn = true,
+                                          .auxOn = true};
 };
-using Context = ConfirmingHost::Context;
+using Context = ConfirmingOwner::Context;
+
+struct OwnerRouter final : link::ReadingRouter {
+    explicit OwnerRouter(link::ReadingSink& measuringOwner) : owner(measuringOwner) {}
+    link::ReadingSink& measuringSink() const override { return owner; }
+    link::ReadingSink& owner;
+};
 
 class LinkOverSimulator {
   public:
     explicit LinkOverSimulator(const SimulatedModel& model)
         : port(clock, std::make_unique<SimulatedInstrument>(model)),
           lcrTimer(clock.createTimer()),
-          link(port, clock, *lcrTimer, dialogs, screen, host) {
+          link(port, clock, *lcrTimer, dialogs, screen, router) {
         std::string error;
         port.open(1, error);
         link.setBaudCode(5);
@@ -256,7 +225,8 @@ class LinkOverSimulator {
     std::unique_ptr<seams::Timer> lcrTimer;
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
-    ConfirmingHost host;
+    ConfirmingOwner owner;
+    OwnerRouter router{owner};
     link::Link link;
 };
 
@@ -443,7 +413,7 @@ std::vector<Confirmation> Confirmations() {
 TEST(Confirmation, EverySettingTheProgramConfirmsMatchesTheFirstAnswer) {
     LinkOverSimulator sim(*FindSimulatedModel("KVX-4300"));
     for (const Confirmation& c : Confirmations()) {
-        sim.host.use(c.function, c.context, c.page, c.cursorField);
+        sim.owner.use(c.function, c.context, c.page, c.cursorField);
         ASSERT_TRUE(sim.takes("FUNC " + std::string(measure::FunctionCommandWord(c.function))));
         EXPECT_TRUE(sim.confirmsAtOnce(c.command, c.query, c.expected));
     }
@@ -529,7 +499,7 @@ TEST(Confirmation, LevelsOfTheStepTablesAnswerInNineCharactersAndInTenWithAlc) {
     LinkOverSimulator sim(DefaultSimulatedModel());
     ASSERT_TRUE(sim.takes("LEV:VOLT 500.0m"));
     ASSERT_TRUE(sim.takes("LEV:ALC 1"));
-    sim.host.alc_ = true;
+    sim.owner.measuring.alc = true;
     EXPECT_TRUE(sim.confirmsAtOnce("LEV:VOLT 100.0m", "VOLT?", "100.0"));
     EXPECT_TRUE(sim.confirmsAtOnce("LEV:VOLT 1.00", "VOLT?", "1.00"));
     EXPECT_TRUE(sim.confirmsAtOnce("LEV:CURR 0.10m", "LEV:CURR?", "0.10"));

@@ -1,6 +1,6 @@
-#include "link/PanelControls.h"
+#include "panel/Screens.h"
 
-namespace kvx::link {
+namespace kvx::panel {
 
 void ShowOnlyScreen(seams::ScreenModel& screen, const std::string& visiblePanel) {
     for (const std::string& panel : kScreenPanels) screen.setVisible(panel, panel == visiblePanel);
@@ -11,4 +11,4 @@ void ShowPowerState(seams::ScreenModel& screen, bool on) {
     for (int key = 1; key <= 8; ++key) screen.setVisible("View" + std::to_string(key) + "Ima", on);
 }
 
-}  // namespace kvx::link
+}  // namespace kvx::panel

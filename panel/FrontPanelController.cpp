@@ -1,0 +1,101 @@
+#include "panel/FrontPanelController.h"
+
+#include "link/PanelControls.h"
+#include "measure/Vocabulary.h"
+#include "panel/Screens.h"
+
+namespace kvx::panel {
+
+const std::array<FrontPanelController::KeyRow, 1> FrontPanelController::kKeyTable = {{
+    {Key::Power, &FrontPanelController::pressPower},
+}};
+
+FrontPanelController::FrontPanelController(link::Link& link, link::Instrument& instrument,
+                                           seams::ScreenModel& screen, seams::Timer& lcrTimer)
+    : link_(link), instrument_(instrument), screen_(screen), lcrTimer_(lcrTimer) {}
+
+void FrontPanelController::pressKey(Key key) {
+    for (const KeyRow& row : kKeyTable) {
+        if (row.key == key) {
+            (this->*row.action)();
+            return;
+        }
+    }
+}
+
+void FrontPanelController::pressPower() { instrument_.pressPower(*this); }
+
+measure::MeasurementContext FrontPanelController::measurementContext() const {
+    const MeasurementSettings& settings = state_.settings;
+    const bool dcr = settings.function == measure::kFunctionDcr;
+    measure::MeasurementContext context;
+    context.function = settings.function;
+    context.frequencyCentiHz = settings.frequency;
+    context.speed = settings.speed;
+    context.average = settings.average;
+    context.triggerDelayMs = settings.triggerDelay;
+    context.alc = settings.alc;
+    context.comparatorOn = state_.compOn;
+    context.auxOn = state_.auxOn;
+    context.dcrMode = dcr;
+    context.monitorOn = {settings.monitor1 != measure::kMonitorOff,
+                         settings.monitor2 != measure::kMonitorOff};
+    // BIN MEAS asks for "FETC?" alone: it shows no monitors.
+    context.monitorsFollowFetch = !dcr && state_.page != Page::BinMeas;
+    context.dcrNominalFieldLive = (state_.page == Page::MeasSetup && state_.cursorField == 15) ||
+                                  (state_.page == Page::BinSetup && state_.cursorField == 14);
+    context.oddLengthAnswers = measure::OddLengthAnswer::CutOrDiscard;
+    return context;
+}
+
+bool FrontPanelController::takeReading(const std::string&, const std::string&) {
+    // Readings are shown on the screens once the reading display is built;
+    // until then every complete answer is taken as it comes.
+    return true;
+}
+
+void FrontPanelController::cycleComplete() {
+    if (state_.settings.autoLcz) readBackFunction();
+    const int range = state_.settings.range;
+    if ((state_.page == Page::MeasDisplay || state_.page == Page::BinMeas) && range >= 10 &&
+        range <= 18) {
+        readBackRange();
+    }
+    if (state_.singleTriggerPending) {
+        state_.singleTriggerPending = false;
+        lcrTimer_.stop();
+    }
+}
+
+void FrontPanelController::readBackFunction() {
+    const std::optional<int> function = link_.readBackFunction();
+    if (!function) return;
+    state_.settings.function = *function;
+    state_.autoLczFunction = *function;
+}
+
+void FrontPanelController::readBackRange() {
+    const std::optional<int> digit =
+        link_.readBackRange(state_.settings.function == measure::kFunctionDcr);
+    if (!digit) return;
+    state_.settings.range = 10 + *digit;
+    const std::string text = " [" + std::to_string(*digit) + "]" + "  AUTO";
+    if (screen_.control(kRangeFields[0]).text == text) return;
+    for (const std::string& field : kRangeFields) screen_.setText(field, text);
+}
+
+void FrontPanelController::panelSwitchedOn() {
+    screen_.setVisible(link::kLockIndicator, true);
+    ShowOnlyScreen(screen_, kScreenPanels[0]);
+    state_.page = Page::MeasDisplay;
+    ShowPowerState(screen_, true);
+}
+
+void FrontPanelController::panelSwitchedOff() {
+    screen_.setVisible(link::kLockIndicator, false);
+    ShowOnlyScreen(screen_, "");
+    state_.page = Page::Off;
+    ShowPowerState(screen_, false);
+}
+
+}  // namespace kvx::panel

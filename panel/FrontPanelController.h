@@ -1,0 +1,61 @@
+#pragma once
+
+#include "link/Instrument.h"
+#include "link/Link.h"
+#include "link/Roles.h"
+#include "panel/Keys.h"
+#include "panel/PanelState.h"
+#include "seams/Clock.h"
+#include "seams/ScreenModel.h"
+
+#include <array>
+
+namespace kvx::panel {
+
+// The virtual front panel's logic: it owns the panel's state, takes the key
+// presses, writes the mirrored screens into the screen model and measures
+// while a front-panel page is shown. No widget: the Main View tab renders the
+// screen model and forwards its clicks here.
+class FrontPanelController final : public link::ReadingSink, public link::PowerSequence {
+  public:
+    FrontPanelController(link::Link& link, link::Instrument& instrument, seams::ScreenModel& screen,
+                         seams::Timer& lcrTimer);
+
+    PanelState& state() { return state_; }
+    const PanelState& state() const { return state_; }
+
+    // A key of the panel was pressed; keys without an action do nothing.
+    void pressKey(Key key);
+
+    // ReadingSink: the front panel measures with its own settings.
+    measure::MeasurementContext measurementContext() const override;
+    bool takeReading(const std::string& answer, const std::string& query) override;
+    // End of a cycle: the instrument's own choice of function and range is
+    // read back, and a single triggered reading stops the polling.
+    void cycleComplete() override;
+
+    // PowerSequence
+    void panelSwitchedOn() override;
+    void panelSwitchedOff() override;
+
+  private:
+    // One row per key that acts; the soft keys, the cursor keys and the
+    // keypad get their rows with the page and entry dispatch.
+    struct KeyRow {
+        Key key;
+        void (FrontPanelController::*action)();
+    };
+    static const std::array<KeyRow, 1> kKeyTable;
+
+    void pressPower();
+    void readBackFunction();
+    void readBackRange();
+
+    link::Link& link_;
+    link::Instrument& instrument_;
+    seams::ScreenModel& screen_;
+    seams::Timer& lcrTimer_;
+    PanelState state_;
+};
+
+}  // namespace kvx::panel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "seams/ScreenModel.h"
+
+#include <array>
+#include <string>
+
+namespace kvx::panel {
+
+// The six screen pages of the instrument, in page order (MEAS DISPLAY first).
+inline const std::array<std::string, 6> kScreenPanels = {
+    "MeasDispPan", "MeasSetupPan", "EnlargeDispPan", "BinMeasPan", "BinSetupPan", "BinCountPan"};
+inline const std::string kPowerKey = "PowerBtn";
+inline const std::array<std::string, 3> kRangeFields = {"MeasDispRangeLab", "MeasSetupRangeLab",
+                                                        "BinMeasRangeLab"};
+
+// Shows only `visiblePanel` of the six screens; an empty name hides all.
+void ShowOnlyScreen(seams::ScreenModel& screen, const std::string& visiblePanel);
+// The POWER key picture and the eight soft-key caption pictures View1Ima to
+// View8Ima, which are shown only while the panel is on.
+void ShowPowerState(seams::ScreenModel& screen, bool on);
+
+}  // namespace kvx::panel

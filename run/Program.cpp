@@ -1,0 +1,31 @@
+#include "run/Program.h"
+
+namespace kvx::run {
+
+Program::Program(const ProgramContext& context)
+    : port_(context.port),
+      lcrTimer_(context.clock.createTimer()),
+      stepTimer_(context.clock.createTimer()),
+      coordinator_(run_, sweepGraph_, listSweep_),
+      link_(context.port, context.clock, *lcrTimer_, context.dialogs, context.screen, coordinator_),
+      reception_(link_, context.port, coordinator_),
+      instrument_(link_, context.screen, coordinator_),
+      frontPanel_(link_, instrument_, context.screen, *lcrTimer_),
+      listRun_(list_, run_, frontPanel_.state(), *lcrTimer_),
+      sweepRun_(sweepGraph_, frontPanel_.state(), *lcrTimer_),
+      connection_(link_, context.port, context.dialogs, instrument_, frontPanel_,
+                  context.connectionView),
+      console_(link_, context.port) {
+    coordinator_.attach({frontPanel_.state(), frontPanel_, listRun_, sweepRun_});
+    lcrTimer_->setInterval(kPollIntervalAtStart);
+    stepTimer_->setInterval(kStepInterval);
+    stepTimer_->setSingleShot(true);
+}
+
+Program::~Program() {
+    // The port outlives the program: leave it nothing to call back into.
+    port_.onCharactersReceived = nullptr;
+    port_.onLineChanged = nullptr;
+}
+
+}  // namespace kvx::run

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "link/Connection.h"
+#include "link/Console.h"
+#include "link/Instrument.h"
+#include "link/Link.h"
+#include "link/Reception.h"
+#include "list/ListRun.h"
+#include "list/ListStep.h"
+#include "panel/FrontPanelController.h"
+#include "panel/RunState.h"
+#include "run/RunCoordinator.h"
+#include "seams/Clock.h"
+#include "seams/Dialogs.h"
+#include "seams/Port.h"
+#include "seams/ScreenModel.h"
+#include "sweep/SweepRun.h"
+#include "sweep/SweepSetup.h"
+
+#include <memory>
+
+namespace kvx::run {
+
+// What the program's logic is built from.
+struct ProgramContext {
+    seams::Clock& clock;
+    seams::Port& port;
+    seams::Dialogs& dialogs;
+    seams::ScreenModel& screen;
+    link::ConnectionView& connectionView;
+};
+
+// Every piece of the program below its widgets, built once in the order
+// their references need and wired through the link's roles: the main window
+// owns one and renders it. Tests build the same program without a window.
+class Program {
+  public:
+    static constexpr int kPollIntervalAtStart = 100;
+    static constexpr int kStepInterval = 10;
+
+    explicit Program(const ProgramContext& context);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    seams::Timer& lcrTimer() { return *lcrTimer_; }
+    seams::Timer& stepTimer() { return *stepTimer_; }
+    panel::RunState& runState() { return run_; }
+    list::ListTable& listTable() { return list_; }
+    sweep::SweepPanelSetup& sweepGraphSetup() { return sweepGraph_; }
+    sweep::ListSweepSetup& listSweepSetup() { return listSweep_; }
+    link::Link& link() { return link_; }
+    link::Connection& connection() { return connection_; }
+    link::Console& console() { return console_; }
+    panel::FrontPanelController& frontPanel() { return frontPanel_; }
+    const RunCoordinator& coordinator() const { return coordinator_; }
+
+  private:
+    seams::Port& port_;
+    std::unique_ptr<seams::Timer> lcrTimer_;
+    std::unique_ptr<seams::Timer> stepTimer_;
+    panel::RunState run_;
+    list::ListTable list_;
+    sweep::SweepPanelSetup sweepGraph_;
+    sweep::ListSweepSetup listSweep_;
+    RunCoordinator coordinator_;
+    link::Link link_;
+    link::Reception reception_;
+    link::Instrument instrument_;
+    panel::FrontPanelController frontPanel_;
+    list::ListRun listRun_;
+    sweep::SweepRun sweepRun_;
+    link::Connection connection_;
+    link::Console console_;
+};
+
+}  // namespace kvx::run
