@@ -1,5 +1,7 @@
 #include "app/AboutBox.h"
 
+#include "link/Connection.h"
+
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -16,13 +18,13 @@ TAboutBox::TAboutBox(const QPixmap& banner, QWidget* parent) : QDialog(parent) {
     bannerIma->setObjectName("BannerIma");
     bannerIma->setGeometry(0, 0, 459, 130);
     bannerIma->setPixmap(banner.scaled(459, 130, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    bannerIma->setAccessibleName("KVX-4000 Series");
+    bannerIma->setAccessibleName(QString::fromStdString(link::kPlainCaption));
 
-    auto* version = new QLabel("Version :  1.150703", this);
+    auto* version = new QLabel(QStringLiteral("Version :  ") + KVX_VERSION, this);
     version->setObjectName("VersionLab");
     version->setGeometry(40, 150, 380, 24);
 
-    auto* product = new QLabel(QStringLiteral("Product Name : ") + "KVX-4000 Series", this);
+    auto* product = new QLabel(QStringLiteral("Product Name : ") + QString::fromStdString(link::kPlainCaption), this);
     product->setObjectName("ProductNameLab");
     product->setGeometry(40, 182, 380, 24);
 

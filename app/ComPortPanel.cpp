@@ -1,6 +1,7 @@
 #include "app/ComPortPanel.h"
 
 #include "link/LinkRules.h"
+#include "seams/Port.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -71,7 +72,7 @@ ComPortPanel::ComPortPanel(std::function<std::string(int)> deviceName, QWidget* 
 void ComPortPanel::refreshDevices() {
     const int chosen = ports_->currentIndex();
     ports_->clear();
-    for (int number = 1; number <= 20; ++number) {
+    for (int number = seams::Port::kFirstNumber; number <= seams::Port::kLastNumber; ++number) {
         const std::string device = deviceName_ ? deviceName_(number) : std::string();
         QString text = QString::number(number);
         if (!device.empty()) text += QStringLiteral("   ") + QString::fromStdString(device);

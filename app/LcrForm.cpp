@@ -18,7 +18,7 @@ namespace kvx::app {
 
 TLCRForm::TLCRForm(FormContext context) : context_(std::move(context)) {
     setObjectName("LCRForm");
-    setWindowTitle(kCaption);
+    setWindowTitle(QString::fromStdString(link::kPlainCaption));
     // Close and minimise only: the window keeps its size.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

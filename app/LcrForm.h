@@ -41,8 +41,6 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
     explicit TLCRForm(FormContext context);
     ~TLCRForm() override;
 
-    static constexpr const char* kCaption = "KVX-4000 Series";
-
     run::Program& program() { return *program_; }
     seams::ScreenModel& screen() { return screen_; }
 

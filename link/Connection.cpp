@@ -5,7 +5,7 @@
 namespace kvx::link {
 
 std::string ConnectionCaption(int portNumber, int baudRate) {
-    return "KVX-4000 Series   " + std::string("Com Port: ") + std::to_string(portNumber) +
+    return kPlainCaption + "   Com Port: " + std::to_string(portNumber) +
            "  / Baud Rate: " + std::to_string(baudRate);
 }
 

@@ -1,0 +1,192 @@
+#include "panel/FrontPanelController.h"
+
+#include "link/Connection.h"
+#include "link/PanelControls.h"
+#include "link/Reception.h"
+#include "measure/Vocabulary.h"
+#include "panel/Screens.h"
+#include "seams/ScriptedDialogs.h"
+#include "tests/link/ScriptedPort.h"
+
+#include <gmock/gmock.h>
+
+namespace kvx::panel {
+namespace {
+
+using ::testing::ElementsAre;
+
+// The front panel measuring through the real link over a scripted port.
+class FrontPanelTest : public testing::Test {
+  protected:
+    FrontPanelTest() {
+        lcrTimer->setInterval(100);
+        std::string error;
+        port.open(3, error);
+        link.setBaudCode(5);
+        panel.state().page = Page::MeasDisplay;
+        panel.state().settings.function = 1;
+    }
+
+    // Sends a poll and lets its answer arrive.
+    void poll(const std::string& query, std::size_t answerLength) {
+        port.replyOnce(query, std::string(answerLength - 1, '1') + "\n");
+        link.SendCommand(query);
+        clock.runFor(50);
+    }
+
+    struct PanelRouter final : link::ReadingRouter {
+        link::ReadingSink* panel = nullptr;
+        link::ReadingSink& measuringSink() const override { return *panel; }
+    };
+    struct NoModelInfo final : link::ModelInfoSink {
+        void modelIdentified(const link::InstrumentModel&) override {}
+    };
+
+    seams::VirtualClock clock;
+    test::ScriptedPort port{clock};
+    std::unique_ptr<seams::Timer> lcrTimer = clock.createTimer();
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
+    PanelRouter router;
+    NoModelInfo modelInfo;
+    link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
+    link::Reception reception{link, port, router};
+    link::Instrument instrument{link, screen, modelInfo};
+    FrontPanelController panel{link, instrument, screen, *lcrTimer};
+    bool routed = [this] { return router.panel = &panel; }();
+};
+
+TEST_F(FrontPanelTest, MeasuresWithItsOwnSettingsAndPage) {
+    struct Case {
+        const char* label;
+        Page page;
+        int function;
+        int cursorField;
+        bool dcrMode;
+        bool monitorsFollowFetch;
+        bool dcrNominalFieldLive;
+    };
+    const Case cases[] = {
+        {"MEAS DISPLAY", Page::MeasDisplay, 1, 0, false, true, false},
+        {"BIN MEAS asks for no monitors", Page::BinMeas, 1, 0, false, false, false},
+        {"DCR", Page::MeasDisplay, measure::kFunctionDcr, 0, true, false, false},
+        {"DCR nominal of MEAS SETUP", Page::MeasSetup, measure::kFunctionDcr, 15, true, false,
+         true},
+        {"DCR nominal of BIN SETUP", Page::BinSetup, measure::kFunctionDcr, 14, true, false, true},
+        {"another field of MEAS SETUP", Page::MeasSetup, measure::kFunctionDcr, 14, true, false,
+         false},
+    };
+    PanelState& state = panel.state();
+    state.settings.frequency = 2'000'000;
+    state.settings.speed = measure::Speed::Fast;
+    state.settings.average = 4;
+    state.settings.triggerDelay = 30;
+    state.settings.monitor2 = measure::kMonitorVac;
+    state.compOn = true;
+    for (const Case& c : cases) {
+        state.page = c.page;
+        state.settings.function = c.function;
+        state.cursorField = c.cursorField;
+        const measure::MeasurementContext context = panel.measurementContext();
+        EXPECT_EQ(context.function, c.function) << c.label;
+        EXPECT_EQ(context.dcrMode, c.dcrMode) << c.label;
+        EXPECT_EQ(context.monitorsFollowFetch, c.monitorsFollowFetch) << c.label;
+        EXPECT_EQ(context.dcrNominalFieldLive, c.dcrNominalFieldLive) << c.label;
+        EXPECT_EQ(context.monitorOn, (std::array<bool, 2>{false, true})) << c.label;
+        EXPECT_TRUE(context.comparatorOn);
+        EXPECT_FALSE(context.auxOn);
+        EXPECT_EQ(context.oddLengthAnswers, measure::OddLengthAnswer::CutOrDiscard);
+    }
+    EXPECT_EQ(link.settleDelayMs(), 4 * 67 + 30);
+}
+
+TEST_F(FrontPanelTest, AutoLczReadsTheFunctionBackAtTheEndOfTheCycle) {
+    panel.state().settings.autoLcz = true;
+    port.replyOnce("FUNC?", "", 1);
+    port.reply("FUNC?", "Lp-Q\n", 1);
+    poll("FETC:IMP?", 52);
+    EXPECT_EQ(panel.state().settings.function, 6);
+    EXPECT_EQ(panel.state().autoLczFunction, 6);
+    EXPECT_THAT(port.lines(), ElementsAre("FETC:IMP?", "FUNC?", "FUNC?"));
+    const auto times = port.times();
+    EXPECT_EQ(times[2] - times[1], 50);  // then 100 ms before the second read
+    EXPECT_EQ(link.state().LastCommand, "FETC:IMP?");
+}
+
+TEST_F(FrontPanelTest, AutoRangeIsReadBackAndShownOnTheThreePages) {
+    panel.state().settings.range = 15;
+    screen.setText(kRangeFields[0], " [5]  AUTO");
+    port.reply("FUNC:IMP:RANG?", "3\n", 1);
+    poll("FETC:IMP?", 52);
+    EXPECT_EQ(panel.state().settings.range, 13);
+    for (const std::string& field : kRangeFields) {
+        EXPECT_EQ(screen.control(field).text, " [3]  AUTO") << field;
+    }
+}
+
+TEST_F(FrontPanelTest, RangeReadBackGivesUpOnLongAnswersAndSkipsOtherPages) {
+    panel.state().settings.range = 15;
+    panel.state().settings.function = measure::kFunctionDcr;
+    port.reply("FUNC:DCR:RANG?", "12\n", 1);
+    poll("FETC:IMP?", 21);
+    EXPECT_EQ(port.lines().size(), 1u + 5u);
+    EXPECT_EQ(port.lines().back(), "FUNC:DCR:RANG?");
+    EXPECT_EQ(panel.state().settings.range, 15);
+
+    port.clearWritten();
+    panel.state().page = Page::EnlargeDisplay;  // shows no range
+    poll("FETC:IMP?", 21);
+    EXPECT_THAT(port.lines(), ElementsAre("FETC:IMP?"));
+}
+
+TEST_F(FrontPanelTest, SingleTriggerStopsPollingAfterOneCycle) {
+    panel.state().singleTriggerPending = true;
+    lcrTimer->start();
+    poll("FETC:IMP?", 52);
+    EXPECT_FALSE(panel.state().singleTriggerPending);
+    EXPECT_FALSE(lcrTimer->isActive());
+}
+
+TEST_F(FrontPanelTest, PowerKeyDrawsThePanelOnAndOff) {
+    // Connected first: only a connected panel switches on.
+    port.reply("*IDN?", "KVX4100,V1\n");
+    port.reply("SYST:SHAK?", "OFF\n");
+    port.reply("SYST:CODE?", "OFF\n");
+    port.reply("SYST:RES?", "FETCH\n");
+    port.reply("DISP:PAGE?", "MEAS\n");
+    struct NoView final : link::ConnectionView {
+        void setSettingsPanelVisible(bool) override {}
+        void setWorkingPanelsEnabled(bool) override {}
+        void setMainViewEnabled(bool) override {}
+        void setCaption(const std::string&) override {}
+    } view;
+    link::Connection connection(link, port, dialogs, instrument, panel, view);
+    connection.ok(2, 4);
+    ASSERT_TRUE(link.state().LinkConnected);
+
+    panel.state().page = Page::Off;
+    panel.pressKey(Key::Power);
+    EXPECT_TRUE(link.state().PowerOn);
+    EXPECT_EQ(panel.state().page, Page::MeasDisplay);
+    EXPECT_TRUE(screen.control(link::kLockIndicator).visible);
+    EXPECT_EQ(screen.control(kPowerKey).picture, "Power_Green.bmp");
+    for (const std::string& name : kScreenPanels) {
+        EXPECT_EQ(screen.control(name).visible, name == "MeasDispPan") << name;
+    }
+    for (int key = 1; key <= 8; ++key) {
+        EXPECT_TRUE(screen.control("View" + std::to_string(key) + "Ima").visible) << key;
+    }
+
+    panel.pressKey(Key::Power);
+    EXPECT_FALSE(link.state().PowerOn);
+    EXPECT_EQ(panel.state().page, Page::Off);
+    EXPECT_FALSE(screen.control(link::kLockIndicator).visible);
+    EXPECT_EQ(screen.control(kPowerKey).picture, "Power_White.bmp");
+    for (const std::string& name : kScreenPanels) EXPECT_FALSE(screen.control(name).visible);
+    for (int key = 1; key <= 8; ++key) {
+        EXPECT_FALSE(screen.control("View" + std::to_string(key) + "Ima").visible) << key;
+    }
+}
+
+}  // namespace
+}  // namespace kvx::panel

@@ -1,0 +1,132 @@
+#include "run/RunCoordinator.h"
+
+#include "link/InstrumentModel.h"
+#include "list/ListRun.h"
+#include "measure/Vocabulary.h"
+#include "seams/VirtualClock.h"
+#include "sweep/SweepRun.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace kvx::run {
+namespace {
+
+struct NamedOwner final : link::ReadingSink {
+    measure::MeasurementContext measurementContext() const override { return {}; }
+    bool takeReading(const std::string&, const std::string&) override { return true; }
+    void cycleComplete() override {}
+};
+
+class RunCoordinatorTest : public testing::Test {
+  protected:
+    panel::RunState run;
+    panel::PanelState panel;
+    sweep::SweepPanelSetup sweepGraph;
+    sweep::ListSweepSetup listSweep;
+    NamedOwner front, list, sweep;
+    RunCoordinator coordinator{run, sweepGraph, listSweep};
+};
+
+TEST_F(RunCoordinatorTest, ARunningEngineMeasuresWhateverTabIsShown) {
+    coordinator.attach({panel, front, list, sweep});
+    using enum measure::RunMode;
+    struct Case {
+        measure::RunMode mode;
+        panel::Page page;
+        link::ReadingSink* owner;
+    };
+    const Case cases[] = {
+        {Idle, panel::Page::MeasDisplay, &front},
+        {Idle, panel::Page::BinCount, &front},
+        {Idle, panel::Page::Off, &front},
+        {Idle, panel::Page::ListMeas, &list},
+        {Idle, panel::Page::ListSetup, &list},
+        {Idle, panel::Page::SweepGraph, &sweep},
+        {ListRunning, panel::Page::SweepGraph, &list},
+        {ListStepPause, panel::Page::MeasDisplay, &list},
+        {SweepRunning, panel::Page::ListMeas, &sweep},
+    };
+    for (const Case& c : cases) {
+        run.mode = c.mode;
+        panel.page = c.page;
+        EXPECT_EQ(&coordinator.measuringSink(), c.owner)
+            << static_cast<int>(c.mode) << " page " << static_cast<int>(c.page);
+    }
+}
+
+TEST_F(RunCoordinatorTest, MissingOwnersFailLoudly) {
+    EXPECT_FALSE(coordinator.wired());
+    EXPECT_THROW(coordinator.measuringSink(), std::logic_error);
+    coordinator.attach({panel, front, list, sweep});
+    EXPECT_TRUE(coordinator.wired());
+}
+
+TEST_F(RunCoordinatorTest, IdentifiedModelSetsTheTopFrequencyOfBothSweepPanels) {
+    coordinator.modelIdentified(*link::FindModel("KVX-4020"));
+    EXPECT_EQ(sweepGraph.end, "20");
+    EXPECT_EQ(listSweep.end, "20");
+}
+
+TEST(ListRun, MeasuresTheStepUnderWayAtMed) {
+    seams::VirtualClock clock;
+    auto timer = clock.createTimer();
+    list::ListTable table;
+    table.steps.push_back(list::DefaultListStep(2));
+    table.steps[1].cells[2] = "Freq(Hz)";
+    table.steps[1].cells[3] = "500";
+    table.steps[1].cells[1] = "DCR";
+    table.steps[1].cells[17] = "Z";
+    panel::RunState run;
+    panel::PanelState panel;
+    panel.settings.speed = measure::Speed::Fast;  // the panel's own: not what a step uses
+    panel.settings.average = 2;
+    list::ListRun listRun(table, run, panel, *timer);
+
+    run.currentStep = 1;
+    measure::MeasurementContext step = listRun.measurementContext();
+    EXPECT_EQ(step.function, 1);
+    EXPECT_EQ(step.frequencyCentiHz, 100'000);
+    EXPECT_EQ(step.speed, measure::Speed::Medium);
+    EXPECT_EQ(step.average, 2);
+    EXPECT_FALSE(step.dcrMode);
+    EXPECT_TRUE(step.monitorsFollowFetch);
+    EXPECT_EQ(step.monitorOn, (std::array<bool, 2>{false, false}));
+    EXPECT_EQ(step.oddLengthAnswers, measure::OddLengthAnswer::SkipAndAdvance);
+
+    run.currentStep = 2;
+    step = listRun.measurementContext();
+    EXPECT_EQ(step.function, measure::kFunctionDcr);
+    EXPECT_EQ(step.frequencyCentiHz, 50'000);
+    EXPECT_TRUE(step.dcrMode);
+    EXPECT_FALSE(step.monitorsFollowFetch);
+    EXPECT_EQ(step.monitorOn, (std::array<bool, 2>{false, true}));
+
+    timer->start();
+    listRun.cycleComplete();
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST(SweepRun, MeasuresWithTheSweepsFunctionAndMonitors) {
+    seams::VirtualClock clock;
+    auto timer = clock.createTimer();
+    sweep::SweepPanelSetup setup;
+    setup.function = "DCR";
+    setup.monitor1 = "Z";
+    panel::PanelState panel;
+    sweep::SweepRun sweepRun(setup, panel, *timer);
+    const measure::MeasurementContext point = sweepRun.measurementContext();
+    EXPECT_EQ(point.function, measure::kFunctionDcr);
+    EXPECT_TRUE(point.dcrMode);
+    EXPECT_FALSE(point.monitorsFollowFetch);
+    EXPECT_EQ(point.monitorOn, (std::array<bool, 2>{true, false}));
+    EXPECT_EQ(point.speed, measure::Speed::Medium);
+
+    timer->start();
+    sweepRun.cycleComplete();
+    EXPECT_FALSE(timer->isActive());
+}
+
+}  // namespace
+}  // namespace kvx::run
