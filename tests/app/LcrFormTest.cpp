@@ -26,6 +26,22 @@
 namespace kvx::app {
 namespace {
 
+// Looks at the next modal box once it is shown, then closes it whatever the
+// look found, so a failed expectation never leaves the test waiting.
+void AnswerModalBox(std::function<void(QWidget*)> look) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, look = std::move(look)] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) return;
+        poll->stop();
+        poll->deleteLater();
+        look(box);
+        if (box->isVisible()) box->close();
+    });
+    poll->start();
+}
+
 class LcrFormTest : public testing::Test {
   protected:
     LcrFormTest()
@@ -123,7 +139,7 @@ TEST_F(LcrFormTest, LoadsTheKeyPicturesInTheirOrder) {
 
 TEST_F(LcrFormTest, AsksOnlyForPicturesThatTheBuildDraws) {
     form.screen().setPicture("PowerBtn", "Power_Green.bmp");
-    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    AnswerModalBox([](QWidget*) {});
     form.showAbout();
     for (const std::string& name : requested) {
         EXPECT_NE(images::FindPicture(QString::fromStdString(name)), nullptr) << name;
@@ -176,17 +192,23 @@ TEST_F(LcrFormTest, MainViewButtonsReturnToThePanelUnlessAnEntryAwaitsCorrection
 }
 
 TEST_F(LcrFormTest, AboutBoxShowsVersionAndProductName) {
-    QTimer::singleShot(0, [] {
-        QWidget* about = QApplication::activeModalWidget();
-        ASSERT_NE(about, nullptr);
+    bool seen = false;
+    AnswerModalBox([&](QWidget* about) {
+        seen = true;
         EXPECT_EQ(about->windowTitle(), "About");
         EXPECT_EQ(about->size(), QSize(459, 291));
-        EXPECT_EQ(about->findChild<QLabel*>("VersionLab")->text(), "Version :  1.150703");
-        EXPECT_EQ(about->findChild<QLabel*>("ProductNameLab")->text(),
-                  "Product Name : KVX-4000 Series");
-        about->findChild<QPushButton*>("OKBtn")->click();
+        auto* version = about->findChild<QLabel*>("VersionLab");
+        auto* product = about->findChild<QLabel*>("ProductNameLab");
+        ASSERT_NE(version, nullptr);
+        ASSERT_NE(product, nullptr);
+        EXPECT_EQ(version->text(), "Version :  1.150703");
+        EXPECT_EQ(product->text(), "Product Name : KVX-4000 Series");
+        auto* ok = about->findChild<QPushButton*>("OKBtn");
+        ASSERT_NE(ok, nullptr);
+        ok->click();
     });
     form.showAbout();
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(LcrFormTest, ScreenModelChangesReachTheNamedWidgets) {
