@@ -64,8 +64,8 @@ class TLCRForm final : public QMainWindow, private ConnectionView {
     Connection& connection() { return *connection_; }
     ProgramBridge& bridge() { return *bridge_; }
     const ListTable& listTable() const { return list_; }
-    const SweepPanelSetup& sweepGraphSetup() const { return sweepGraph_; }
-    const ListSweepSetup& listSweepSetup() const { return listSweep_; }
+    const sweep::SweepFields& sweepGraphSetup() const { return sweepGraph_; }
+    const sweep::ListSweepSetup& listSweepSetup() const { return listSweep_; }
 
     // The "Main View" button of the List Meas, List Setup and Sweep Graph tabs.
     void returnToMainView();
@@ -101,8 +101,8 @@ class TLCRForm final : public QMainWindow, private ConnectionView {
     LastReading lastReading_;
     ScreenModel screen_;
     ListTable list_;
-    SweepPanelSetup sweepGraph_;
-    ListSweepSetup listSweep_;
+    sweep::SweepFields sweepGraph_;
+    sweep::ListSweepSetup listSweep_;
     OpenPanels openPanels_;
     std::unique_ptr<Timer> lcrTimer_;
     std::unique_ptr<Timer> stepTimer_;

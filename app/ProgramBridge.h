@@ -19,8 +19,8 @@ struct ProgramState {
     PanelState& panel;
     RunState& run;
     ListTable& list;
-    SweepPanelSetup& sweepGraph;
-    ListSweepSetup& listSweep;
+    sweep::SweepFields& sweepGraph;
+    sweep::ListSweepSetup& listSweep;
     ScreenModel& screen;
     Timer& lcrTimer;
 };
@@ -69,9 +69,12 @@ class ProgramBridge final : public LinkHost, public ReadingRouter {
     }
     // The sweep result grid has no filled rows until a sweep runs.
     std::string sweepResultCell(int, int) const override { return {}; }
-    std::string sweepFunction() const override { return s_.sweepGraph.function; }
+    std::string sweepFunction() const override {
+        return std::string(FunctionName(s_.sweepGraph.function));
+    }
     std::string sweepMonitor(int which) const override {
-        return which == 1 ? s_.sweepGraph.monitor1 : s_.sweepGraph.monitor2;
+        return std::string(
+            MonitorName(which == 1 ? s_.sweepGraph.monitor1 : s_.sweepGraph.monitor2));
     }
     void setEndFrequencies(const std::string& topKHz) override {
         s_.sweepGraph.end = topKHz;
