@@ -3,8 +3,10 @@
 #include "app/AboutBox.h"
 #include "app/ComPortPanel.h"
 #include "app/FrontPanel.h"
+#include "app/GraphReportTab.h"
 #include "app/ProgramBridge.h"
 #include "app/ScreenRenderer.h"
+#include "app/SweepGraphTab.h"
 #include "link/Console.h"
 #include "link/Reception.h"
 
@@ -30,6 +32,9 @@ constexpr int kStepInterval = 10;
 
 TLCRForm::TLCRForm(FormContext context)
     : context_(std::move(context)),
+      sweepPanel_(context_.dialogs, run_,
+                  [this] { return link_ ? link_->state().ModelName : std::string(); }),
+      sweepGraph_(sweepTable_, run_),
       lcrTimer_(context_.clock.createTimer()),
       stepTimer_(context_.clock.createTimer()) {
     setObjectName("LCRForm");
@@ -62,7 +67,7 @@ TLCRForm::~TLCRForm() {
 
 void TLCRForm::wireLink() {
     bridge_ = std::make_unique<ProgramBridge>(
-        ProgramState{panel_, run_, list_, sweepGraph_, listSweep_, screen_, *lcrTimer_});
+        ProgramState{panel_, run_, list_, sweepPanel_.fields(), listSweep_, screen_, *lcrTimer_});
     link_ = std::make_unique<Link>(context_.port, context_.clock, *lcrTimer_, context_.dialogs,
                                    screen_, *bridge_);
     reception_ = std::make_unique<Reception>(*link_, *bridge_);
@@ -142,10 +147,19 @@ void TLCRForm::buildPages() {
     pages_->addTab(frontPanel_, "Main View");
     pages_->addTab(buildWorkTab("ListMeasPan", "MeasDispBtn"), "List Meas");
     pages_->addTab(buildWorkTab("ListSetupPan", "ListSetupMeasDispBtn"), "List Setup");
-    pages_->addTab(buildWorkTab("SweepGraphPan", "SweepGraphMeasDispBtn"), "Sweep Graph");
-    auto* report = new QWidget(pages_);
-    report->setObjectName("GraphReportPan");
-    pages_->addTab(report, "Graph Report");
+    sweepGraphTab_ = new app::SweepGraphTab(
+        app::SweepGraphTabContext{
+            sweepPanel_, sweepTable_, sweepGraph_, run_, openPanels_, context_.dialogs,
+            context_.folders.sweepResultFolder,
+            [this] { return link_ ? link_->state().ModelName : std::string(); }},
+        pages_);
+    connect(sweepGraphTab_, &app::SweepGraphTab::mainViewRequested, this,
+            &TLCRForm::returnToMainView);
+    pages_->addTab(sweepGraphTab_, "Sweep Graph");
+    graphReportTab_ = new app::GraphReportTab(sweepGraph_, pages_);
+    connect(sweepGraphTab_, &app::SweepGraphTab::previewRequested, graphReportTab_,
+            &app::GraphReportTab::showPreview);
+    pages_->addTab(graphReportTab_, "Graph Report");
     setWorkTabsVisible(false);
     pages_->setTabVisible(kTabGraphReport, false);
     pages_->setCurrentIndex(kTabMainView);

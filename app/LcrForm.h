@@ -12,6 +12,9 @@
 #include "seams/ScreenModel.h"
 #include "shell/Folders.h"
 #include "shell/Guards.h"
+#include "sweep/SweepGraph.h"
+#include "sweep/SweepParameterPanel.h"
+#include "sweep/SweepResultTable.h"
 #include "sweep/SweepSetup.h"
 
 #include <QMainWindow>
@@ -24,6 +27,11 @@ class QComboBox;
 class QPlainTextEdit;
 
 namespace kvx {
+
+namespace app {
+class GraphReportTab;
+class SweepGraphTab;
+}  // namespace app
 
 class ComPortPanel;
 class Console;
@@ -64,7 +72,11 @@ class TLCRForm final : public QMainWindow, private ConnectionView {
     Connection& connection() { return *connection_; }
     ProgramBridge& bridge() { return *bridge_; }
     const ListTable& listTable() const { return list_; }
-    const sweep::SweepFields& sweepGraphSetup() const { return sweepGraph_; }
+    const sweep::SweepFields& sweepGraphSetup() const { return sweepPanel_.fields(); }
+    sweep::SweepParameterPanel& sweepPanel() { return sweepPanel_; }
+    sweep::SweepResultTable& sweepTable() { return sweepTable_; }
+    sweep::SweepGraph& sweepGraph() { return sweepGraph_; }
+    app::SweepGraphTab& sweepGraphTab() { return *sweepGraphTab_; }
     const sweep::ListSweepSetup& listSweepSetup() const { return listSweep_; }
 
     // The "Main View" button of the List Meas, List Setup and Sweep Graph tabs.
@@ -101,7 +113,9 @@ class TLCRForm final : public QMainWindow, private ConnectionView {
     LastReading lastReading_;
     ScreenModel screen_;
     ListTable list_;
-    sweep::SweepFields sweepGraph_;
+    sweep::SweepParameterPanel sweepPanel_;
+    sweep::SweepResultTable sweepTable_;
+    sweep::SweepGraph sweepGraph_;
     sweep::ListSweepSetup listSweep_;
     OpenPanels openPanels_;
     std::unique_ptr<Timer> lcrTimer_;
@@ -118,6 +132,8 @@ class TLCRForm final : public QMainWindow, private ConnectionView {
     FrontPanel* frontPanel_ = nullptr;
     QWidget* consolePanel_ = nullptr;
     ComPortPanel* comPortPanel_ = nullptr;
+    app::SweepGraphTab* sweepGraphTab_ = nullptr;
+    app::GraphReportTab* graphReportTab_ = nullptr;
     std::unique_ptr<ScreenRenderer> renderer_;
     int lastTab_ = kTabMainView;
 };

@@ -1,5 +1,7 @@
 #include "sweep/NumberField.h"
 
+#include "measure/NumberText.h"
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -121,5 +123,35 @@ bool NumberEditAccepts(std::string_view text, bool plusAllowed) {
 bool NominalKeyAccepted(char typed) { return IsDigit(typed) || typed == '-' || typed == '.'; }
 
 bool LimitKeyAccepted(char typed) { return NominalKeyAccepted(typed) || typed == '+'; }
+
+std::string AxisLabelText(double value) {
+    std::string text = FixedDigitsText(value, 30, 4);
+    // Drop the surplus zeros of the four decimals, then the point.
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    if (text == "-0" || text.empty()) text = "0";
+    const bool negative = text.front() == '-';
+    const std::size_t digitsStart = negative ? 1 : 0;
+    std::size_t point = text.find('.');
+    if (point == std::string::npos) point = text.size();
+    for (std::size_t at = point; at > digitsStart + 3; at -= 3) text.insert(at - 3, 1, ',');
+    return text;
+}
+
+std::vector<double> AxisTicks(double low, double high, int count) {
+    std::vector<double> ticks;
+    if (!(high > low) || count < 1 || !std::isfinite(low) || !std::isfinite(high)) return ticks;
+    const double rough = (high - low) / count;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = power;
+    for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+        step = factor * power;
+        if (step >= rough) break;
+    }
+    for (double tick = std::ceil(low / step) * step; tick <= high + step * 1e-9; tick += step) {
+        ticks.push_back(std::fabs(tick) < step * 1e-9 ? 0.0 : tick);
+    }
+    return ticks;
+}
 
 }  // namespace kvx::sweep

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvx::sweep {
 
@@ -30,5 +31,11 @@ bool NumberEditAccepts(std::string_view text, bool plusAllowed);
 // as well. Any other character is dropped with a beep, backspace included.
 bool NominalKeyAccepted(char typed);
 bool LimitKeyAccepted(char typed);
+
+// A left-axis label: thousands grouped, up to four decimals ("1,234.5", "0", "-0.0012").
+std::string AxisLabelText(double value);
+// Tick values for an axis from `low` to `high`: steps of 1, 2 or 5 times a
+// power of ten, about `count` of them, all within the range.
+std::vector<double> AxisTicks(double low, double high, int count);
 
 }  // namespace kvx::sweep

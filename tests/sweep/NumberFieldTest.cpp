@@ -64,3 +64,26 @@ TEST(NumberField, WhatTheEditsTake) {
 
 }  // namespace
 }  // namespace kvx::sweep
+
+namespace kvx::sweep {
+namespace {
+
+TEST(AxisLabels, GroupedWithUpToFourDecimals) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {1234.5, "1,234.5"},          {0.0, "0"},     {-0.00001, "0"},    {1234567.0, "1,234,567"},
+        {-1234.56789, "-1,234.5679"}, {999.0, "999"}, {0.1 + 0.2, "0.3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AxisLabelText(c.value), c.text) << c.text;
+}
+
+TEST(AxisLabels, TicksOnRoundSteps) {
+    EXPECT_EQ(AxisTicks(0.0, 10.0, 5), (std::vector<double>{0, 2, 4, 6, 8, 10}));
+    EXPECT_EQ(AxisTicks(-0.3, 0.3, 3), (std::vector<double>{-0.2, 0.0, 0.2}));
+    EXPECT_TRUE(AxisTicks(1.0, 1.0, 5).empty());
+}
+
+}  // namespace
+}  // namespace kvx::sweep
