@@ -4,7 +4,9 @@
 #include "app/ComPortPanel.h"
 #include "app/ConsolePanel.h"
 #include "app/FrontPanel.h"
+#include "app/GraphReportTab.h"
 #include "app/ScreenRenderer.h"
+#include "app/SweepGraphTab.h"
 #include "app/WorkTab.h"
 #include "panel/Keys.h"
 
@@ -115,18 +117,24 @@ void TLCRForm::buildPages() {
     connect(frontPanel_, &FrontPanel::keyPressed, this, &TLCRForm::onKey);
     auto* listMeas = new WorkTab("ListMeasPan", "MeasDispBtn", pages_);
     auto* listSetup = new WorkTab("ListSetupPan", "ListSetupMeasDispBtn", pages_);
-    auto* sweepGraph = new WorkTab("SweepGraphPan", "SweepGraphMeasDispBtn", pages_);
-    for (WorkTab* tab : {listMeas, listSetup, sweepGraph}) {
+    for (WorkTab* tab : {listMeas, listSetup}) {
         connect(tab, &WorkTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     }
+    auto* sweepGraph = new SweepGraphTab(
+        SweepGraphTabContext{program_->sweepPanel(), program_->sweepTable(),
+                             program_->sweepGraph(), program_->runState(), openPanels_,
+                             context_.dialogs, context_.folders.sweepResultFolder,
+                             [this] { return program_->link().state().ModelName; }},
+        pages_);
+    connect(sweepGraph, &SweepGraphTab::mainViewRequested, this, &TLCRForm::returnToMainView);
+    auto* report = new GraphReportTab(program_->sweepGraph(), pages_);
+    connect(sweepGraph, &SweepGraphTab::previewRequested, report, &GraphReportTab::showPreview);
     workingPanels_ = {frontPanel_, listMeas, listSetup, sweepGraph};
 
     pages_->addTab(frontPanel_, "Main View");
     pages_->addTab(listMeas, "List Meas");
     pages_->addTab(listSetup, "List Setup");
     pages_->addTab(sweepGraph, "Sweep Graph");
-    auto* report = new QWidget(pages_);
-    report->setObjectName("GraphReportPan");
     pages_->addTab(report, "Graph Report");
     setWorkTabsVisible(false);
     pages_->setTabVisible(shell::kTabGraphReport, false);

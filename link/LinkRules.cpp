@@ -3,9 +3,7 @@
 #include "measure/NumberText.h"
 #include "measure/Vocabulary.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace kvx::link {
@@ -55,23 +53,6 @@ long long FrequencyTextToCentiHz(std::string_view text, bool inHertz) {
 
 namespace {
 
-// Fixed-point text with `decimals` decimals, rounded to at most `precision`
-// significant digits first (the surplus decimals are zeros).
-std::string FixedText(double value, int precision, int decimals) {
-    const double magnitude = std::fabs(value);
-    const int integerDigits =
-        magnitude >= 1.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 1;
-    const int significantDecimals = std::clamp(precision - integerDigits, 0, decimals);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", significantDecimals, value);
-    std::string text = buffer;
-    if (significantDecimals < decimals) {
-        if (significantDecimals == 0) text += '.';
-        text.append(static_cast<std::size_t>(decimals - significantDecimals), '0');
-    }
-    return text;
-}
-
 std::string FrequencyOrLevelText(measure::ValueParts parts, std::string_view kind) {
     const int e = parts.exponent;
     double factor = 1.0;
@@ -90,13 +71,13 @@ std::string FrequencyOrLevelText(measure::ValueParts parts, std::string_view kin
         value *= 0.001;
     }
     if (kind == "Freq") {
-        if (value < 10.0) return FixedText(value, 5, 3);
-        if (value < 100.0) return FixedText(value, 5, 2);
-        return FixedText(value, 5, 1);
+        if (value < 10.0) return measure::FixedDigitsText(value, 5, 3);
+        if (value < 100.0) return measure::FixedDigitsText(value, 5, 2);
+        return measure::FixedDigitsText(value, 5, 1);
     }
-    if (value < 10.0) return FixedText(value, 4, 2);
-    if (value < 100.0) return FixedText(value, 5, 2);
-    return FixedText(value, 5, 1);
+    if (value < 10.0) return measure::FixedDigitsText(value, 4, 2);
+    if (value < 100.0) return measure::FixedDigitsText(value, 5, 2);
+    return measure::FixedDigitsText(value, 5, 1);
 }
 
 std::string_view PrefixLetter(int exponent) {

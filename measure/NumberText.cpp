@@ -129,6 +129,23 @@ std::optional<ValueParts> SplitValueText(std::string_view text) {
     return ValueParts{*mantissa, *exponent};
 }
 
+std::string FixedDigitsText(double value, int significantDigits, int decimals) {
+    const double magnitude = std::fabs(value);
+    const int integerDigits =
+        magnitude >= 1.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 1;
+    const int significantDecimals = std::clamp(significantDigits - integerDigits, 0, decimals);
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, significantDecimals);
+    if (error != std::errc{}) return {};
+    std::string text(buffer, end);
+    if (significantDecimals < decimals) {
+        if (significantDecimals == 0) text += '.';
+        text.append(static_cast<std::size_t>(decimals - significantDecimals), '0');
+    }
+    return text;
+}
+
 double ShiftDecimal(double value, int exponent) {
     if (exponent >= 0) return value * std::pow(10.0, exponent);
     return value / std::pow(10.0, -exponent);

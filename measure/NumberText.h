@@ -53,6 +53,12 @@ std::optional<int> PrefixExponent(char letter);
 // Any kind other than kMonitorDigits is taken as kMainDigits.
 std::string FormatReading(double value, int digitsKind);
 
+// Fixed-point text with `decimals` decimals, rounded to at most
+// `significantDigits` significant digits first; the decimals beyond them are
+// zeros (22.1111 with 5 and 3 gives "22.111", 123.456 with 5 and 3 "123.460").
+// A minus sign but never a blank in front.
+std::string FixedDigitsText(double value, int significantDigits, int decimals);
+
 // value × 10^exponent; negative exponents divide by the exact power of ten, so
 // 0.82 shifted by -3 gives the 0.00082 that a decimal reader expects.
 double ShiftDecimal(double value, int exponent);

@@ -6,13 +6,16 @@ Program::Program(const ProgramContext& context)
     : port_(context.port),
       lcrTimer_(context.clock.createTimer()),
       stepTimer_(context.clock.createTimer()),
-      coordinator_(run_, sweepGraph_, listSweep_),
+      // The model is asked for only when a field is checked: the link exists by then.
+      sweepPanel_(context.dialogs, run_, [this] { return link_.state().ModelName; }),
+      sweepGraph_(sweepTable_, run_),
+      coordinator_(run_, sweepPanel_.fields(), listSweep_),
       link_(context.port, context.clock, *lcrTimer_, context.dialogs, context.screen, coordinator_),
       reception_(link_, context.port, coordinator_),
       instrument_(link_, context.screen, coordinator_),
       frontPanel_(link_, instrument_, context.screen, *lcrTimer_),
       listRun_(list_, run_, frontPanel_.state(), *lcrTimer_),
-      sweepRun_(sweepGraph_, frontPanel_.state(), *lcrTimer_),
+      sweepRun_(sweepTable_, frontPanel_.state(), *lcrTimer_),
       connection_(link_, context.port, context.dialogs, instrument_, frontPanel_,
                   context.connectionView),
       console_(link_, context.port) {

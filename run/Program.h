@@ -14,6 +14,9 @@
 #include "seams/Dialogs.h"
 #include "seams/Port.h"
 #include "seams/ScreenModel.h"
+#include "sweep/SweepGraph.h"
+#include "sweep/SweepParameterPanel.h"
+#include "sweep/SweepResultTable.h"
 #include "sweep/SweepRun.h"
 #include "sweep/SweepSetup.h"
 
@@ -47,7 +50,9 @@ class Program {
     seams::Timer& stepTimer() { return *stepTimer_; }
     panel::RunState& runState() { return run_; }
     list::ListTable& listTable() { return list_; }
-    sweep::SweepPanelSetup& sweepGraphSetup() { return sweepGraph_; }
+    sweep::SweepParameterPanel& sweepPanel() { return sweepPanel_; }
+    sweep::SweepResultTable& sweepTable() { return sweepTable_; }
+    sweep::SweepGraph& sweepGraph() { return sweepGraph_; }
     sweep::ListSweepSetup& listSweepSetup() { return listSweep_; }
     link::Link& link() { return link_; }
     link::Connection& connection() { return connection_; }
@@ -61,7 +66,9 @@ class Program {
     std::unique_ptr<seams::Timer> stepTimer_;
     panel::RunState run_;
     list::ListTable list_;
-    sweep::SweepPanelSetup sweepGraph_;
+    sweep::SweepParameterPanel sweepPanel_;
+    sweep::SweepResultTable sweepTable_;
+    sweep::SweepGraph sweepGraph_;
     sweep::ListSweepSetup listSweep_;
     RunCoordinator coordinator_;
     link::Link link_;

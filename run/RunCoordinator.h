@@ -3,6 +3,7 @@
 #include "link/Roles.h"
 #include "panel/PanelState.h"
 #include "panel/RunState.h"
+#include "sweep/SweepParameterPanel.h"
 #include "sweep/SweepSetup.h"
 
 #include <optional>
@@ -16,7 +17,7 @@ namespace kvx::run {
 // top frequency to the two sweep parameter panels.
 class RunCoordinator final : public link::ReadingRouter, public link::ModelInfoSink {
   public:
-    RunCoordinator(const panel::RunState& run, sweep::SweepPanelSetup& sweepGraph,
+    RunCoordinator(const panel::RunState& run, sweep::SweepFields& sweepGraph,
                    sweep::ListSweepSetup& listSweep)
         : run_(run), sweepGraph_(sweepGraph), listSweep_(listSweep) {}
 
@@ -38,7 +39,7 @@ class RunCoordinator final : public link::ReadingRouter, public link::ModelInfoS
 
   private:
     const panel::RunState& run_;
-    sweep::SweepPanelSetup& sweepGraph_;
+    sweep::SweepFields& sweepGraph_;
     sweep::ListSweepSetup& listSweep_;
     std::optional<Owners> owners_;
 };

@@ -41,10 +41,20 @@ std::optional<std::string> ScriptedDialogs::openFile(const std::string& caption,
 std::optional<std::string> ScriptedDialogs::saveFile(const std::string& caption,
                                                      const std::string& folder,
                                                      const std::string& /*filter*/,
-                                                     const std::string& suggestedName) {
+                                                     const std::string& suggestedName,
+                                                     const std::string& defaultSuffix) {
     shown.push_back({"save", caption, suggestedName});
     lastFolder = folder;
-    return takeFront(fileAnswers, std::optional<std::string>{});
+    std::optional<std::string> answer = takeFront(fileAnswers, std::optional<std::string>{});
+    // As the real dialog: a name typed without suffix gets the default one.
+    if (answer && !defaultSuffix.empty()) {
+        const std::size_t slash = answer->find_last_of("/\\");
+        const std::size_t dot = answer->rfind('.');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+            *answer += "." + defaultSuffix;
+        }
+    }
+    return answer;
 }
 
 std::optional<std::string> ScriptedDialogs::inputText(const std::string& caption,

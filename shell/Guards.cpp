@@ -22,8 +22,9 @@ TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const pane
     }
 
     if (panels.sweepParameter) {
-        dialogs.warning(panels.sweepResultTab == 0 ? " ''Sweep Parameter'' has not been close !"
-                                                   : " ''Graph Parameter'' has not been close !");
+        dialogs.warning(panels.sweepParameterPage == 0
+                            ? " ''Sweep Parameter'' has not been close !"
+                            : " ''Graph Parameter'' has not been close !");
         outcome.resetSweepResultTab = true;
         outcome.returnToTab = kTabSweepGraph;
         return outcome;

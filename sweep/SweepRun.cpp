@@ -5,9 +5,10 @@
 namespace kvx::sweep {
 
 measure::MeasurementContext SweepRun::measurementContext() const {
-    const bool dcr = setup_.function == "DCR";
+    const SweepSetup setup = table_.applied().value_or(SweepSetup{});
+    const bool dcr = setup.function == measure::kFunctionDcr;
     measure::MeasurementContext context;
-    context.function = measure::FunctionNumber(setup_.function);
+    context.function = setup.function;
     // No point is under way before a sweep runs: no settling base.
     context.frequencyCentiHz = 0;
     context.speed = measure::Speed::Medium;
@@ -17,7 +18,8 @@ measure::MeasurementContext SweepRun::measurementContext() const {
     context.comparatorOn = panel_.compOn;
     context.auxOn = panel_.auxOn;
     context.dcrMode = dcr;
-    context.monitorOn = {setup_.monitor1 != "OFF", setup_.monitor2 != "OFF"};
+    context.monitorOn = {setup.monitor1 != measure::kMonitorOff,
+                         setup.monitor2 != measure::kMonitorOff};
     context.monitorsFollowFetch = !dcr;
     context.oddLengthAnswers = measure::OddLengthAnswer::SkipAndAdvance;
     return context;

@@ -3,16 +3,17 @@
 #include "link/Roles.h"
 #include "panel/PanelState.h"
 #include "seams/Clock.h"
-#include "sweep/SweepSetup.h"
+#include "sweep/SweepResultTable.h"
 
 namespace kvx::sweep {
 
 // The sweep run as the link sees it: it measures the point under way, at
-// MED speed, with the sweep's function and monitors.
+// MED speed, with the function and monitors of the setup the result table
+// shows (the last one applied by "Ok").
 class SweepRun final : public link::ReadingSink {
   public:
-    SweepRun(const SweepPanelSetup& setup, const panel::PanelState& panel, seams::Timer& lcrTimer)
-        : setup_(setup), panel_(panel), lcrTimer_(lcrTimer) {}
+    SweepRun(const SweepResultTable& table, const panel::PanelState& panel, seams::Timer& lcrTimer)
+        : table_(table), panel_(panel), lcrTimer_(lcrTimer) {}
 
     measure::MeasurementContext measurementContext() const override;
     // The sweep result grid takes the readings once sweep runs are built;
@@ -22,7 +23,7 @@ class SweepRun final : public link::ReadingSink {
     void cycleComplete() override { lcrTimer_.stop(); }
 
   private:
-    const SweepPanelSetup& setup_;
+    const SweepResultTable& table_;
     const panel::PanelState& panel_;
     seams::Timer& lcrTimer_;
 };

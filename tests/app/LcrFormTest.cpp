@@ -226,7 +226,7 @@ TEST_F(LcrFormTest, SettingOkIdentifiesTheInstrumentAndShowsTheConnection) {
     EXPECT_TRUE(form.findChild<QDialog*>("ComPortPanel")->isHidden());
     EXPECT_EQ(form.findChild<QLabel*>("TypeLab")->text(), "KVX-4100");
     EXPECT_EQ(form.findChild<QLabel*>("FreqTypeLab")->text(), "  10 Hz - 100 KHz");
-    EXPECT_EQ(form.program().sweepGraphSetup().end, "100");
+    EXPECT_EQ(form.program().sweepPanel().fields().end, "100");
     EXPECT_EQ(form.program().listSweepSetup().end, "100");
     const std::vector<std::string> lines = linesReceived();
     ASSERT_FALSE(lines.empty());

@@ -179,5 +179,22 @@ TEST(NumberTextLocale, ConversionsIgnoreACommaDecimalLocale) {
               " 1500.00 M");
 }
 
+TEST(FixedDigitsText, SignificantDigitsThenDecimals) {
+    const struct {
+        double value;
+        int digits;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {22.1111, 5, 3, "22.111"}, {123.456, 5, 3, "123.460"},  {0.5, 5, 2, "0.50"},
+        {200.0, 5, 1, "200.0"},    {12345.6, 5, 2, "12346.00"}, {-2.5, 6, 5, "-2.50000"},
+        {1.0, 4, 0, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FixedDigitsText(c.value, c.digits, c.decimals), c.text);
+    }
+}
+
 }  // namespace
 }  // namespace kvx::measure

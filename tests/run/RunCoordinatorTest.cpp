@@ -23,7 +23,7 @@ class RunCoordinatorTest : public testing::Test {
   protected:
     panel::RunState run;
     panel::PanelState panel;
-    sweep::SweepPanelSetup sweepGraph;
+    sweep::SweepFields sweepGraph;
     sweep::ListSweepSetup listSweep;
     NamedOwner front, list, sweep;
     RunCoordinator coordinator{run, sweepGraph, listSweep};
@@ -108,14 +108,18 @@ TEST(ListRun, MeasuresTheStepUnderWayAtMed) {
     EXPECT_FALSE(timer->isActive());
 }
 
-TEST(SweepRun, MeasuresWithTheSweepsFunctionAndMonitors) {
+TEST(SweepRun, MeasuresWithTheAppliedSetupsFunctionAndMonitors) {
     seams::VirtualClock clock;
     auto timer = clock.createTimer();
-    sweep::SweepPanelSetup setup;
-    setup.function = "DCR";
-    setup.monitor1 = "Z";
+    sweep::SweepResultTable table;
     panel::PanelState panel;
-    sweep::SweepRun sweepRun(setup, panel, *timer);
+    sweep::SweepRun sweepRun(table, panel, *timer);
+    EXPECT_EQ(sweepRun.measurementContext().function, 1);  // nothing applied: "Cs-Rs"
+
+    sweep::SweepSetup setup;
+    setup.function = measure::kFunctionDcr;
+    setup.monitor1 = 4;
+    table.applySchedule(setup);
     const measure::MeasurementContext point = sweepRun.measurementContext();
     EXPECT_EQ(point.function, measure::kFunctionDcr);
     EXPECT_TRUE(point.dcrMode);

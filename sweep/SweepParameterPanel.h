@@ -1,0 +1,83 @@
+#pragma once
+
+#include "panel/RunState.h"
+#include "seams/Dialogs.h"
+#include "sweep/SweepFieldChecks.h"
+#include "sweep/SweepSetup.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kvx::sweep {
+
+// The six checked edits of the "Sweep Parameter" page.
+enum class SweepEdit { Start, End, Points, FixedFrequency, FixedLevel, Nominal };
+
+// Where the focus goes after a failed check.
+enum class SweepFocus {
+    None,
+    StartEdit,
+    EndEdit,
+    PointEdit,
+    FreqEdit,
+    LevelEdit,
+    NomEdit,
+    TypeGroup,  // reveals the fixed frequency and level
+    Mon1Box,    // reveals the nominal
+};
+
+enum class PanelPage { SweepParameter = 0, GraphParameter = 1 };
+
+// The logic of SweepGraphParaPanel's "Sweep Parameter" page: the fields, the
+// handlers of its controls, the checks with their warnings, Ok and Cancel.
+class SweepParameterPanel {
+  public:
+    SweepParameterPanel(seams::Dialogs& dialogs, panel::RunState& run,
+                        std::function<std::string()> modelName);
+
+    SweepFields& fields() { return fields_; }
+    const SweepFields& fields() const { return fields_; }
+
+    bool isOpen() const { return open_; }
+    PanelPage page() const { return page_; }
+    // "Sweep Parameter" and "Graph Parameter" open the panel on their page.
+    void open(PanelPage page);
+
+    // The leave-field check (sets or clears EntryErrorPending) or the
+    // Enter-key check of one edit; a failure shows its warning. True when passed.
+    bool checkField(SweepEdit edit, CheckTrigger trigger);
+
+    struct OkOutcome {
+        std::optional<SweepSetup> apply;  // the panel closed: apply this setup
+        SweepFocus focus = SweepFocus::None;
+    };
+    // "Ok" on the "Sweep Parameter" page: nothing while an entry error is
+    // pending; then the six checks in order; all passed closes the panel.
+    OkOutcome okSweepParameter();
+    // "Ok" on the "Graph Parameter" page closes the panel without checks.
+    void okGraphParameter();
+    // Closes without checks; the fields keep their texts.
+    void cancel();
+
+    void typeChanged(SweepType type);
+    void levelTypeChanged(LevelType type);
+    void functionChanged(int function);
+    void monitorChanged(int which, int monitor);
+
+    // The control the focus goes to when `edit` failed while it was hidden
+    // or disabled: the one that reveals it.
+    SweepFocus focusAfterFailure(SweepEdit edit) const;
+
+  private:
+    CheckOutcome runCheck(SweepEdit edit, CheckTrigger trigger);
+
+    seams::Dialogs& dialogs_;
+    panel::RunState& run_;
+    std::function<std::string()> modelName_;
+    SweepFields fields_;
+    bool open_ = false;
+    PanelPage page_ = PanelPage::SweepParameter;
+};
+
+}  // namespace kvx::sweep

@@ -1,0 +1,240 @@
+#include "app/GraphReportTab.h"
+#include "app/SweepGraphTab.h"
+#include "seams/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace kvx::app {
+namespace {
+
+// Like a real message box, the warning takes the focus from the edit it is
+// about, which sends that edit another focus-out.
+class FocusStealingDialogs final : public seams::Dialogs {
+  public:
+    seams::ScriptedDialogs script;
+    QWidget* focusedEdit = nullptr;
+
+    void warning(const std::string& text) override {
+        script.warning(text);
+        if (focusedEdit != nullptr) {
+            QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+            QApplication::sendEvent(focusedEdit, &out);
+        }
+    }
+    void message(const std::string& c, const std::string& t) override { script.message(c, t); }
+    bool askOkCancel(const std::string& t, const std::string& c) override {
+        return script.askOkCancel(t, c);
+    }
+    bool askYesNo(const std::string& t, const std::string& c) override {
+        return script.askYesNo(t, c);
+    }
+    std::optional<std::string> openFile(const std::string& c, const std::string& f,
+                                        const std::string& fl) override {
+        return script.openFile(c, f, fl);
+    }
+    std::optional<std::string> saveFile(const std::string& c, const std::string& f,
+                                        const std::string& fl, const std::string& n,
+                                        const std::string& s) override {
+        return script.saveFile(c, f, fl, n, s);
+    }
+    std::optional<std::string> inputText(const std::string& c, const std::string& p,
+                                         const std::string& i) override {
+        return script.inputText(c, p, i);
+    }
+    std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override {
+        return script.chooseColour(initial);
+    }
+};
+
+class SweepGraphTabTest : public testing::Test {
+  protected:
+    SweepGraphTabTest()
+        : panel(dialogs, run, [] { return std::string("KVX-4200"); }),
+          graph(table, run),
+          tab(SweepGraphTabContext{panel, table, graph, run, openPanels, dialogs,
+                                   folder.path().toStdString(),
+                                   [] { return std::string("KVX-4200"); }}) {
+        tab.resize(1096, 508);
+    }
+
+    template <typename T>
+    T* child(const char* name) {
+        T* widget = tab.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void click(const char* name) { child<QPushButton>(name)->click(); }
+    void leave(QLineEdit* edit) {
+        dialogs.focusedEdit = edit;
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &out);
+    }
+    // Applies the defaults and fills the readings of a Cs-Rs run.
+    void measureDefaults() {
+        click("SweepParaBtn");
+        click("SweepGraphOkBtn");
+        for (int point = 1; point <= 10; ++point) {
+            const double x = std::stod(table.cell(point - 1, sweep::kFrequencyColumn));
+            table.setReading(
+                point, 1, sweep::kPrimaryColumn,
+                " " + std::to_string(100.0 + 40.0 / (1.0 + x / 50.0)).substr(0, 7) + " nF");
+            table.setReading(point, 1, sweep::kSecondColumn,
+                             " " + std::to_string(2.0 + x / 40.0).substr(0, 7) + " ohm");
+            graph.PlotPoint(point);
+        }
+    }
+
+    QTemporaryDir folder;
+    FocusStealingDialogs dialogs;
+    panel::RunState run;
+    shell::OpenPanels openPanels;
+    sweep::SweepParameterPanel panel;
+    sweep::SweepResultTable table;
+    sweep::SweepGraph graph;
+    SweepGraphTab tab;
+};
+
+TEST_F(SweepGraphTabTest, PanelOpensOverTheTabAndOkAppliesTheSchedule) {
+    auto* paraPanel = child<QWidget>("SweepGraphParaPanel");
+    EXPECT_TRUE(paraPanel->isHidden());
+    click("GraphParaBtn");
+    EXPECT_FALSE(paraPanel->isHidden());
+    EXPECT_EQ(openPanels.sweepParameterPage, 1);
+    auto* pages = child<QTabWidget>("SweepGraphParaPage");
+    EXPECT_FALSE(pages->isTabVisible(0));
+    click("SweepGraphCancelBtn");
+
+    click("SweepParaBtn");
+    EXPECT_TRUE(openPanels.sweepParameter);
+    for (const char* name : {"SweepGraphMeasDispBtn", "SweepParaBtn", "SweepGraphStartBtn",
+                             "SweepGraphSaveBtn", "SweepGraphRemoveBtn"}) {
+        EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
+    }
+    EXPECT_FALSE(child<QWidget>("SweepGraphResultPage")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>("SweepGraphFreqEdit")->isHidden() ||
+                !child<QLineEdit>("SweepGraphFreqEdit")->isEnabled());
+    click("SweepGraphOkBtn");
+    EXPECT_TRUE(paraPanel->isHidden());
+    EXPECT_FALSE(openPanels.sweepParameter);
+    EXPECT_TRUE(child<QPushButton>("SweepGraphTerminateBtn")->isEnabled());
+    EXPECT_EQ(table.dataRows(), 10);
+    EXPECT_EQ(table.cell(5, sweep::kFrequencyColumn), "111.6");
+}
+
+TEST_F(SweepGraphTabTest, AFailedLeaveCheckWarnsOnceAndBlocksOk) {
+    click("SweepParaBtn");
+    auto* start = child<QLineEdit>("SweepGraphStartEdit");
+    start->setText("500");
+    emit start->textEdited("500");
+    leave(start);
+    EXPECT_EQ(dialogs.script.warnings(),
+              std::vector<std::string>{" '' Start '' over  range! Start <= End !"});
+    EXPECT_TRUE(run.entryErrorPending);
+    click("SweepGraphOkBtn");
+    EXPECT_EQ(dialogs.script.warnings().size(), 1u);
+    EXPECT_FALSE(child<QWidget>("SweepGraphParaPanel")->isHidden());
+
+    // Enter checks without touching the pending error; the nominal is rewritten.
+    start->setText("5");
+    emit start->textEdited("5");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(start, &enter);
+    EXPECT_TRUE(run.entryErrorPending);
+    leave(start);
+    EXPECT_FALSE(run.entryErrorPending);
+
+    auto* mon1 = child<QComboBox>("SweepGraphMon1Box");
+    mon1->setCurrentIndex(measure::kMonitorAbs);
+    emit mon1->activated(measure::kMonitorAbs);
+    auto* nominal = child<QLineEdit>("SweepGraphNomEdit");
+    EXPECT_FALSE(nominal->isHidden());
+    nominal->setText("12.5");
+    emit nominal->textEdited("12.5");
+    leave(nominal);
+    EXPECT_EQ(nominal->text(), "12.5000");
+    click("SweepGraphOkBtn");
+    EXPECT_EQ(table.header(sweep::kMonitor1Column), "Monitor(1)_ABS");
+}
+
+TEST_F(SweepGraphTabTest, SaveGraphWritesBitmapPngAndSvg) {
+    measureDefaults();
+    const struct {
+        const char* typed;
+        const char* file;
+        QByteArray magic;
+    } cases[] = {
+        {"graph", "graph.bmp", "BM"},
+        {"graph.png", "graph.png", "\x89PNG"},
+        {"graph.svg", "graph.svg", "<?xml"},
+    };
+    for (const auto& c : cases) {
+        dialogs.script.fileAnswers = {QDir(folder.path()).filePath(c.typed).toStdString()};
+        click("SweepGraphSaveGraphBtn");
+        QFile file(QDir(folder.path()).filePath(c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
+        EXPECT_TRUE(file.readAll().startsWith(c.magic)) << c.file;
+    }
+    EXPECT_EQ(dialogs.script.shown.front().caption, "Save Sweep Graph *.bmp");
+    EXPECT_TRUE(dialogs.script.warnings().empty());
+}
+
+TEST_F(SweepGraphTabTest, TheReportPrintsOneLandscapePageAlsoWhenEmpty) {
+    GraphReportTab report(graph);
+    for (bool measured : {false, true}) {
+        if (measured) measureDefaults();
+        const QString path = QDir(folder.path()).filePath(measured ? "full.pdf" : "empty.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpReportPrinter(printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        report.printReport(printer, QDateTime(QDate(2024, 3, 1), QTime(14, 5, 9)));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+        EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") +
+                      pdf.count("/Type /Page>") + pdf.count("/Type /Page "),
+                  1)
+            << path.toStdString();
+    }
+}
+
+TEST_F(SweepGraphTabTest, ScreenshotOfTheMeasuredTab) {
+    measureDefaults();
+    graph.RedrawGraph();
+    tab.show();
+    const QImage shot = tab.grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(1096, 508));
+    QDir().mkpath(QStringLiteral(KVX_SCREENSHOT_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(KVX_SCREENSHOT_DIR "/sweep-graph-tab.png")));
+    click("SweepParaBtn");
+    EXPECT_TRUE(
+        tab.grab().toImage().save(QStringLiteral(KVX_SCREENSHOT_DIR "/sweep-parameter.png")));
+    click("SweepGraphCancelBtn");
+    click("GraphParaBtn");
+    EXPECT_TRUE(
+        tab.grab().toImage().save(QStringLiteral(KVX_SCREENSHOT_DIR "/graph-parameter.png")));
+    click("SweepGraphCancelBtn");
+    GraphReportTab report(graph);
+    report.resize(1096, 508);
+    report.show();
+    EXPECT_TRUE(
+        report.grab().toImage().save(QStringLiteral(KVX_SCREENSHOT_DIR "/graph-report.png")));
+}
+
+}  // namespace
+}  // namespace kvx::app
