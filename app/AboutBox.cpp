@@ -24,7 +24,8 @@ TAboutBox::TAboutBox(const QPixmap& banner, QWidget* parent) : QDialog(parent) {
     version->setObjectName("VersionLab");
     version->setGeometry(40, 150, 380, 24);
 
-    auto* product = new QLabel(QStringLiteral("Product Name : ") + QString::fromStdString(link::kPlainCaption), this);
+    auto* product = new QLabel(
+        QStringLiteral("Product Name : ") + QString::fromStdString(link::kPlainCaption), this);
     product->setObjectName("ProductNameLab");
     product->setGeometry(40, 182, 380, 24);
 

@@ -121,9 +121,9 @@ void TLCRForm::buildPages() {
         connect(tab, &WorkTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     }
     auto* sweepGraph = new SweepGraphTab(
-        SweepGraphTabContext{program_->sweepPanel(), program_->sweepTable(),
-                             program_->sweepGraph(), program_->runState(), openPanels_,
-                             context_.dialogs, context_.folders.sweepResultFolder,
+        SweepGraphTabContext{program_->sweepPanel(), program_->sweepTable(), program_->sweepGraph(),
+                             program_->runState(), openPanels_, context_.dialogs,
+                             context_.folders.sweepResultFolder,
                              [this] { return program_->link().state().ModelName; }},
         pages_);
     connect(sweepGraph, &SweepGraphTab::mainViewRequested, this, &TLCRForm::returnToMainView);
