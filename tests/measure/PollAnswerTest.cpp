@@ -1,0 +1,108 @@
+#include "measure/PollAnswer.h"
+
+#include <gtest/gtest.h>
+
+namespace kvx::measure {
+namespace {
+
+using Text = std::optional<std::string>;
+
+// "FETC:IMP?" with the comparator off: four 12-character values.
+const std::string kImpedance = "+4.70000e+03,-1.20000e+01,+1.00000e+00,+2.50000e-03\n";
+// "FETC?" with comparator and aux on: two 13-character values and 14 comparator characters.
+const std::string kFetchBins = "+1.000000e-09,+2.000000e-03,BIN 1  AUX OK \n";
+
+TEST(PollAnswer, CutsEachLayoutAtItsPositions) {
+    struct Case {
+        const char* label;
+        std::string answer;
+        const char* query;
+        PollAnswerLayout layout;
+        PollValues values;
+    };
+    const Case cases[] = {
+        {"impedance with both monitors",
+         kImpedance,
+         "FETC:IMP?",
+         {.monitorOn = {true, true}},
+         {" 4.70000 K", "-12.0000  ", " 1.0000  ", " 2.5000 m", {}}},
+        {"a monitor not in use is not taken",
+         kImpedance,
+         "FETC:IMP?",
+         {.monitorOn = {false, true}},
+         {" 4.70000 K", "-12.0000  ", {}, " 2.5000 m", {}}},
+        {"no secondary for this owner",
+         kImpedance,
+         "FETC:IMP?",
+         {.skipSecondary = true},
+         {" 4.70000 K", {}, {}, {}, {}}},
+        {"bins with aux",
+         kFetchBins,
+         "FETC?",
+         {.takeComparator = true, .comparatorOn = true, .auxOn = true},
+         {" 1.00000 n", " 2.00000 m", {}, {}, "BIN 1  AUX OK "}},
+        {"bins without aux",
+         kFetchBins,
+         "FETC?",
+         {.takeComparator = true, .comparatorOn = true, .auxOn = false},
+         {" 1.00000 n", " 2.00000 m", {}, {}, "BIN 1  "}},
+        {"comparator off: no field",
+         kFetchBins,
+         "FETC?",
+         {.takeComparator = true, .comparatorOn = false},
+         {" 1.00000 n", " 2.00000 m", {}, {}, {}}},
+        {"DCR impedance",
+         "+1.50000e+02,P-OK   \n",
+         "FETC:IMP?",
+         {.dcrMode = true, .monitorOn = {true, true}, .takeComparator = true},
+         {" 150.000  ", {}, {}, {}, "P-OK   "}},
+        {"DCR fetch",
+         "+1.500000e+02,BIN 2  \n",
+         "FETC?",
+         {.dcrMode = true, .takeComparator = true},
+         {" 150.000  ", {}, {}, {}, "BIN 2  "}},
+        {"monitor 1 alone", "+3.30000e-01\n", "FETC:MON1?", {}, {{}, {}, " 330.00 m", {}, {}}},
+        {"monitor 2 alone", "+3.30000e-01\n", "FETC:MON2?", {}, {{}, {}, {}, " 330.00 m", {}}},
+        {"overflow",
+         "+9.90000e+37,+0.00000e+00,+0.00000e+00,+0.00000e+00\n",
+         "FETC:IMP?",
+         {},
+         {"--------  ", "--------  ", {}, {}, {}}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<PollValues> values = ParsePollAnswer(c.answer, c.query, c.layout);
+        ASSERT_TRUE(values.has_value()) << c.label;
+        EXPECT_EQ(values->primary, c.values.primary) << c.label;
+        EXPECT_EQ(values->secondary, c.values.secondary) << c.label;
+        EXPECT_EQ(values->monitor1, c.values.monitor1) << c.label;
+        EXPECT_EQ(values->monitor2, c.values.monitor2) << c.label;
+        EXPECT_EQ(values->comparator, c.values.comparator) << c.label;
+    }
+}
+
+TEST(PollAnswer, AFieldThatIsNoNumberSpoilsTheWholeAnswer) {
+    struct Case {
+        const char* label;
+        std::string answer;
+        const char* query;
+        PollAnswerLayout layout;
+    };
+    const Case cases[] = {
+        {"upper-case E in the primary", "+4.70000E+03,-1.20000e+01\n", "FETC:IMP?", {}},
+        {"garbage secondary", "+4.70000e+03,-1.2x000e+01\n", "FETC:IMP?", {}},
+        {"monitor in use is garbage",
+         "+4.70000e+03,-1.20000e+01,??????\n",
+         "FETC:IMP?",
+         {.monitorOn = {true, false}}},
+        {"monitor answer cut to nothing", "\n", "FETC:MON2?", {}},
+        {"an unknown query", kImpedance, "FETC:MAIN?", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(ParsePollAnswer(c.answer, c.query, c.layout).has_value()) << c.label;
+    }
+    // A garbage monitor field that is not in use does not count.
+    EXPECT_TRUE(ParsePollAnswer("+4.70000e+03,-1.20000e+01,??????\n", "FETC:IMP?", {}));
+}
+
+}  // namespace
+}  // namespace kvx::measure
