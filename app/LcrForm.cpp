@@ -54,11 +54,8 @@ TLCRForm::TLCRForm(FormContext context)
     setFixedSize(sizeHint().expandedTo(QSize(1102, 534 + menuBar()->sizeHint().height())));
 }
 
-TLCRForm::~TLCRForm() {
-    // The port outlives the window: leave it nothing to call back into.
-    context_.port.onCharactersReceived = nullptr;
-    context_.port.onLineChanged = nullptr;
-}
+// The port outlives the window: Reception and Connection unsubscribe as they go.
+TLCRForm::~TLCRForm() = default;
 
 void TLCRForm::wireLink() {
     bridge_ = std::make_unique<ProgramBridge>(

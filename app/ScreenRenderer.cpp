@@ -24,9 +24,8 @@ Qt::Alignment alignmentOf(TextAlign align) {
 
 ScreenRenderer::ScreenRenderer(ScreenModel& model, QWidget& root, PictureSource pictures)
     : root_(root), pictures_(std::move(pictures)) {
-    model.onChanged = [this](const std::string& name, const ControlState& state) {
-        render(name, state);
-    };
+    changed_ = model.changed.subscribe(
+        [this](const std::string& name, const ControlState& state) { render(name, state); });
 }
 
 void ScreenRenderer::render(const std::string& name, const ControlState& state) {

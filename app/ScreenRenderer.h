@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PictureSource.h"
+#include "seams/Notifier.h"
 #include "seams/ScreenModel.h"
 
 class QWidget;
@@ -19,6 +20,7 @@ class ScreenRenderer {
   private:
     QWidget& root_;
     PictureSource pictures_;
+    seams::Subscription changed_;
 };
 
 }  // namespace kvx

@@ -11,9 +11,10 @@ std::string ConnectionCaption(int portNumber, int baudRate) {
 }
 
 Connection::Connection(Link& link, Instrument& instrument, ConnectionView& view)
-    : link_(link), instrument_(instrument), view_(view) {
-    link_.port().onLineChanged = [this] { onLineChanged(); };
-}
+    : link_(link),
+      instrument_(instrument),
+      view_(view),
+      lineChanged_(link_.port().lineChanged.subscribe([this] { onLineChanged(); })) {}
 
 void Connection::showSettings(bool visible) {
     settingsOpen_ = visible;

@@ -20,9 +20,11 @@ constexpr std::size_t kMonitorLength = 13;
 
 }  // namespace
 
-Reception::Reception(Link& link, ReadingRouter& router) : link_(link), router_(router) {
-    link_.port().onCharactersReceived = [this](int count) { onCharactersReceived(count); };
-}
+Reception::Reception(Link& link, ReadingRouter& router)
+    : link_(link),
+      router_(router),
+      received_(link_.port().charactersReceived.subscribe(
+          [this](int count) { onCharactersReceived(count); })) {}
 
 std::size_t Reception::comparatorLength(const std::string& query) const {
     const LinkHost& host = link_.host();

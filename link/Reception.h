@@ -2,6 +2,7 @@
 
 #include "link/Link.h"
 #include "link/ReadingRouter.h"
+#include "seams/Notifier.h"
 
 #include <string>
 
@@ -11,7 +12,7 @@ namespace kvx {
 // whether they are complete, cut short or glued to the next one, hands the
 // complete ones to the router and chooses what follows: the next poll of the
 // cycle, the end of a front-panel cycle, or the next list step or sweep point.
-// Installs itself as the port's characters-received handler.
+// Subscribes to the port's received characters for as long as it lives.
 class Reception {
   public:
     Reception(Link& link, ReadingRouter& router);
@@ -44,6 +45,7 @@ class Reception {
 
     Link& link_;
     ReadingRouter& router_;
+    seams::Subscription received_;
 };
 
 }  // namespace kvx

@@ -115,8 +115,8 @@ SerialPort::SerialPort(PortMap map, Clock& clock)
     QObject::connect(&serial_, &QSerialPort::readyRead, [this] {
         // A read of our own pulls data in and makes the port announce it;
         // that data is being read already.
-        if (busy_ || !usable() || !onCharactersReceived) return;
-        onCharactersReceived(static_cast<int>(serial_.bytesAvailable()));
+        if (busy_ || !usable()) return;
+        charactersReceived.notify(static_cast<int>(serial_.bytesAvailable()));
     });
     QObject::connect(&serial_, &QSerialPort::errorOccurred,
                      [this](QSerialPort::SerialPortError error) { handleError(error); });
@@ -222,7 +222,7 @@ void SerialPort::releaseLostDevice() {
     if (!lost_) return;
     if (serial_.isOpen()) serial_.close();
     serial_.clearError();
-    if (onLineChanged) onLineChanged();
+    lineChanged.notify();
 }
 
 void SerialPort::startPinoutWatch() {
@@ -246,7 +246,7 @@ void SerialPort::checkPinout() {
     const bool dsr = pins.testFlag(QSerialPort::DataSetReadySignal);
     if (dsr == dsr_) return;
     dsr_ = dsr;
-    if (onLineChanged) onLineChanged();
+    lineChanged.notify();
 }
 
 }  // namespace kvx
