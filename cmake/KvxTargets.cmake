@@ -1,16 +1,31 @@
-# kvx_library(name SOURCES ... DEPENDS ...): one library per folder; a folder
-# that holds only headers so far makes an interface library.
+# kvx_include_root(folder): the include directory through which the
+# project's folder `folder` is reached as "folder/File.h", and only that
+# folder: a generated directory holding one symbolic link to the source
+# folder (a copy where links cannot be made). A target that includes a
+# folder's headers must link that folder's library.
+function(kvx_include_root folder out)
+  set(root "${CMAKE_BINARY_DIR}/include/${folder}")
+  file(MAKE_DIRECTORY "${root}")
+  file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC COPY_ON_ERROR)
+  set(${out} "${root}" PARENT_SCOPE)
+endfunction()
+
+# kvx_library(name SOURCES ... DEPENDS ...): one library per folder, exporting
+# only that folder's include root; a folder that holds only headers so far
+# makes an interface library.
 function(kvx_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  kvx_include_root("${folder}" root)
   set(compiled ${ARG_SOURCES})
   list(FILTER compiled INCLUDE REGEX "\\.cpp$")
   if(compiled)
     add_library(${name} STATIC ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC "${root}")
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   else()
     add_library(${name} INTERFACE ${ARG_SOURCES})
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE "${root}")
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
   endif()
 endfunction()

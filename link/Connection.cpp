@@ -16,9 +16,8 @@ Connection::Connection(Link& link, seams::Port& port, seams::Dialogs& dialogs,
       dialogs_(dialogs),
       instrument_(instrument),
       power_(power),
-      view_(view) {
-    port_.onLineChanged = [this] { onLineChanged(); };
-}
+      view_(view),
+      lineChanged_(port_.lineChanged.subscribe([this] { onLineChanged(); })) {}
 
 void Connection::showSettings(bool visible) {
     settingsOpen_ = visible;

@@ -2,6 +2,7 @@
 
 #include "link/Instrument.h"
 #include "link/Link.h"
+#include "seams/Notifier.h"
 
 #include <string>
 
@@ -26,8 +27,8 @@ inline const std::string kPlainCaption = "KVX-4000 Series";
 std::string ConnectionCaption(int portNumber, int baudRate);
 
 // Opening the port from the "Setting" panel, identification, and the
-// reaction to an instrument that drops off the line. Installs itself as the
-// port's line-changed handler.
+// reaction to an instrument that drops off the line. Subscribes to the
+// port's line changes for as long as it lives.
 class Connection {
   public:
     Connection(Link& link, seams::Port& port, seams::Dialogs& dialogs, Instrument& instrument,
@@ -56,6 +57,7 @@ class Connection {
     PowerSequence& power_;
     ConnectionView& view_;
     bool settingsOpen_ = false;
+    seams::Subscription lineChanged_;
 };
 
 }  // namespace kvx::link

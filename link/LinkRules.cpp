@@ -3,8 +3,11 @@
 #include "measure/NumberText.h"
 #include "measure/Vocabulary.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <optional>
+#include <system_error>
 
 namespace kvx::link {
 
@@ -42,13 +45,29 @@ int SettleDelayMs(long long frequencyCentiHz, measure::Speed speed, int average,
     return average * SettleBaseMs(frequencyCentiHz, speed) + triggerDelayMs;
 }
 
+namespace {
+
+// A cell's number: leading blanks, an optional sign, digits with a decimal
+// point, an optional exponent; the whole text, whatever the locale.
+std::optional<double> ReadCellNumber(std::string_view text) {
+    text.remove_prefix(std::min(text.find_first_not_of(" \t\n\v\f\r"), text.size()));
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-')) return std::nullopt;
+    }
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
 long long FrequencyTextToCentiHz(std::string_view text, bool inHertz) {
-    const std::string number(text);
-    if (number.empty()) return 0;
-    char* end = nullptr;
-    const double value = std::strtod(number.c_str(), &end);
-    if (end == number.c_str() || *end != '\0' || !std::isfinite(value)) return 0;
-    return std::llround(value * (inHertz ? 100.0 : 100000.0));
+    const std::optional<double> value = ReadCellNumber(text);
+    if (!value) return 0;
+    return std::llround(*value * (inHertz ? 100.0 : 100000.0));
 }
 
 namespace {

@@ -17,9 +17,11 @@ constexpr std::size_t kMonitorLength = 13;
 }  // namespace
 
 Reception::Reception(Link& link, seams::Port& port, const ReadingRouter& router)
-    : link_(link), port_(port), router_(router) {
-    port_.onCharactersReceived = [this](int count) { onCharactersReceived(count); };
-}
+    : link_(link),
+      port_(port),
+      router_(router),
+      received_(
+          port_.charactersReceived.subscribe([this](int count) { onCharactersReceived(count); })) {}
 
 std::size_t Reception::comparatorLength(const std::string& query,
                                         const measure::MeasurementContext& measuring) {

@@ -2,6 +2,7 @@
 
 #include "link/Link.h"
 #include "link/Roles.h"
+#include "seams/Notifier.h"
 
 #include <string>
 
@@ -10,8 +11,8 @@ namespace kvx::link {
 // Collects the asynchronous answers to poll queries, decides by their length
 // whether they are complete, cut short or glued to the next one, hands the
 // complete ones to whoever measures and chooses what follows: the next poll
-// of the cycle, or the end of the cycle. Installs itself as the port's
-// characters-received handler.
+// of the cycle, or the end of the cycle. Subscribes to the port's received
+// characters for as long as it lives.
 class Reception {
   public:
     Reception(Link& link, seams::Port& port, const ReadingRouter& router);
@@ -37,6 +38,7 @@ class Reception {
     Link& link_;
     seams::Port& port_;
     const ReadingRouter& router_;
+    seams::Subscription received_;
 };
 
 }  // namespace kvx::link

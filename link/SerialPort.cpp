@@ -112,12 +112,7 @@ SerialPort::SerialPort(PortMap map, seams::Clock& clock)
     : map_(std::move(map)), pinoutTimer_(clock.createTimer()) {
     pinoutTimer_->setInterval(kPinoutPollMs);
     pinoutTimer_->onTimeout = [this] { checkPinout(); };
-    QObject::connect(&serial_, &QSerialPort::readyRead, [this] {
-        // A read of our own pulls data in and makes the port announce it;
-        // that data is being read already.
-        if (busy_ || !usable() || !onCharactersReceived) return;
-        onCharactersReceived(static_cast<int>(serial_.bytesAvailable()));
-    });
+    QObject::connect(&serial_, &QSerialPort::readyRead, [this] { announceWaiting(); });
     QObject::connect(&serial_, &QSerialPort::errorOccurred,
                      [this](QSerialPort::SerialPortError error) { handleError(error); });
 }
@@ -181,6 +176,22 @@ void SerialPort::write(std::string_view text) {
     while (serial_.isOpen() && serial_.bytesToWrite() > 0 && serial_.waitForBytesWritten(1000)) {
     }
     busy_ = false;
+    // While it waits for the write, the port also takes in what arrives and
+    // announces it to nobody: announce it from the event loop, as if it had
+    // come a moment later. Never from here: the caller is mid-transaction.
+    if (usable() && serial_.bytesAvailable() > 0) {
+        QMetaObject::invokeMethod(
+            &serial_, [this] { announceWaiting(); }, Qt::QueuedConnection);
+    }
+}
+
+void SerialPort::announceWaiting() {
+    // A read of our own pulls data in and makes the port announce it; that
+    // data is being read already.
+    if (busy_ || !usable()) return;
+    const qint64 waiting = serial_.bytesAvailable();
+    // Nothing when a synchronous read took it meanwhile.
+    if (waiting > 0) charactersReceived.notify(static_cast<int>(waiting));
 }
 
 void SerialPort::takeWaiting() {
@@ -222,7 +233,7 @@ void SerialPort::releaseLostDevice() {
     if (!lost_) return;
     if (serial_.isOpen()) serial_.close();
     serial_.clearError();
-    if (onLineChanged) onLineChanged();
+    lineChanged.notify();
 }
 
 void SerialPort::startPinoutWatch() {
@@ -246,7 +257,7 @@ void SerialPort::checkPinout() {
     const bool dsr = pins.testFlag(QSerialPort::DataSetReadySignal);
     if (dsr == dsr_) return;
     dsr_ = dsr;
-    if (onLineChanged) onLineChanged();
+    lineChanged.notify();
 }
 
 }  // namespace kvx::link

@@ -68,6 +68,8 @@ class SerialPort final : public seams::Port {
     bool usable() const { return open_ && !lost_ && serial_.isOpen(); }
     // Moves what the system holds for us into the port's buffer.
     void takeWaiting();
+    // Tells the subscribers how many characters wait unread, if any.
+    void announceWaiting();
     void handleError(QSerialPort::SerialPortError error);
     void releaseLostDevice();
     void startPinoutWatch();
@@ -80,7 +82,7 @@ class SerialPort final : public seams::Port {
     int baud_ = 9600;
     bool open_ = false;  // as the program sees it
     bool lost_ = false;  // the device went away; released until reopened
-    bool busy_ = false;  // inside our own read or write: no notifications
+    bool busy_ = false;  // inside our own read or write: no notifications yet
     bool dsr_ = false;
 };
 

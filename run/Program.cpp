@@ -3,8 +3,7 @@
 namespace kvx::run {
 
 Program::Program(const ProgramContext& context)
-    : port_(context.port),
-      lcrTimer_(context.clock.createTimer()),
+    : lcrTimer_(context.clock.createTimer()),
       stepTimer_(context.clock.createTimer()),
       // The model is asked for only when a field is checked: the link exists by then.
       sweepPanel_(context.dialogs, run_, [this] { return link_.state().ModelName; }),
@@ -25,10 +24,7 @@ Program::Program(const ProgramContext& context)
     stepTimer_->setSingleShot(true);
 }
 
-Program::~Program() {
-    // The port outlives the program: leave it nothing to call back into.
-    port_.onCharactersReceived = nullptr;
-    port_.onLineChanged = nullptr;
-}
+// The port outlives the program: Reception and Connection unsubscribe as they go.
+Program::~Program() = default;
 
 }  // namespace kvx::run

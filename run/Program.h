@@ -61,7 +61,6 @@ class Program {
     const RunCoordinator& coordinator() const { return coordinator_; }
 
   private:
-    seams::Port& port_;
     std::unique_ptr<seams::Timer> lcrTimer_;
     std::unique_ptr<seams::Timer> stepTimer_;
     panel::RunState run_;

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs="$(nproc)"
 
-if command -v clang-format >/dev/null && [ -d .git ]; then
+if command -v clang-format >/dev/null && git rev-parse --git-dir >/dev/null 2>&1; then
   echo "=== format ==="
   git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 fi

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include "seams/Notifier.h"
+
 #include <string>
 #include <string_view>
 
@@ -39,9 +40,9 @@ class Port {
     virtual std::string deviceName(int number) const = 0;
 
     // Characters arrived; the argument is how many are waiting.
-    std::function<void(int)> onCharactersReceived;
+    seams::Notifier<int> charactersReceived;
     // The instrument's side of the line changed or went away.
-    std::function<void()> onLineChanged;
+    seams::Notifier<> lineChanged;
 };
 
 }  // namespace kvx::seams

@@ -16,7 +16,7 @@ void ScreenModel::change(const std::string& name, Change&& apply) {
     ControlState& state = it->second;
     const ControlState before = state;
     apply(state);
-    if (onChanged && (created || !(state == before))) onChanged(name, state);
+    if (created || !(state == before)) changed.notify(name, state);
 }
 
 void ScreenModel::setText(const std::string& name, const std::string& text) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "seams/Notifier.h"
+
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,7 +43,7 @@ class ScreenModel {
     const std::map<std::string, ControlState>& all() const { return controls_; }
 
     // Called after every change that alters a control, and after its first write.
-    std::function<void(const std::string& name, const ControlState& state)> onChanged;
+    seams::Notifier<const std::string& /*name*/, const ControlState&> changed;
 
   private:
     template <typename Change>

@@ -20,7 +20,7 @@ SimulatedPort::SimulatedPort(seams::Clock& clock, std::unique_ptr<SimulatedInstr
     lineTimer_->setSingleShot(true);
     lineTimer_->setInterval(0);
     lineTimer_->onTimeout = [this] {
-        if (open_ && onLineChanged) onLineChanged();
+        if (open_) lineChanged.notify();
     };
 }
 
@@ -140,7 +140,7 @@ void SimulatedPort::notify() {
     // A real-time timer that fired a little early only waits on.
     if (!due) return;
     // A synchronous read may have taken the characters already: then 0.
-    if (open_ && onCharactersReceived) onCharactersReceived(waitingCount());
+    if (open_) charactersReceived.notify(waitingCount());
 }
 
 void SimulatedPort::dropLine() {

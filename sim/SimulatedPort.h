@@ -39,11 +39,11 @@ class SimulatedPort final : public seams::Port {
     // "simulated KVX-4100" for 1..20.
     std::string deviceName(int number) const override;
 
-    // The instrument drops off the line: onLineChanged fires (from the event
+    // The instrument drops off the line: lineChanged fires (from the event
     // loop), what is on its way is lost, writes go nowhere, reads return
     // nothing, and the port cannot be opened until it is plugged in again.
     void unplug();
-    // The instrument is back; onLineChanged fires again.
+    // The instrument is back; lineChanged fires again.
     void plugIn();
     bool pluggedIn() const { return pluggedIn_; }
 

@@ -123,8 +123,8 @@ TEST_F(ConnectionTest, LineChangeWhileConnectedSwitchesThePanelOffOnce) {
     instrument.pressPower(panel);
     link.startPolling();
 
-    port.onLineChanged();
-    port.onLineChanged();  // the line keeps changing: already off line
+    port.lineChanged.notify();
+    port.lineChanged.notify();  // the line keeps changing: already off line
     EXPECT_THAT(dialogs.warnings(), ElementsAre("''KVX-4100'' ComPort Off_Line !"));
     EXPECT_FALSE(link.state().LinkConnected);
     EXPECT_FALSE(link.state().PowerOn);
@@ -141,10 +141,10 @@ TEST_F(ConnectionTest, LineChangeWhileConnectedSwitchesThePanelOffOnce) {
 }
 
 TEST_F(ConnectionTest, LineChangeWhileDisconnectedShowsNothing) {
-    port.onLineChanged();
+    port.lineChanged.notify();
     port.reply("*IDN?", "");
     connect();
-    port.onLineChanged();
+    port.lineChanged.notify();
     EXPECT_EQ(dialogs.warnings().size(), 1u);  // the failed identification's own
 }
 

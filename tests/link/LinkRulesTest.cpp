@@ -3,8 +3,37 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace kvx::link {
 namespace {
+
+// Switches the C library's number format to one with a decimal comma for the
+// life of the object, as a user's regional settings would.
+class CommaLocale {
+  public:
+    CommaLocale() : previous_(std::setlocale(LC_NUMERIC, nullptr)) {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8",
+                                 "nl_NL.UTF-8", "ru_RU.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"}) {
+            if (std::setlocale(LC_NUMERIC, name) != nullptr &&
+                std::string(std::localeconv()->decimal_point) == ",") {
+                active_ = true;
+                return;
+            }
+        }
+        std::setlocale(LC_NUMERIC, previous_.c_str());
+    }
+    ~CommaLocale() { std::setlocale(LC_NUMERIC, previous_.c_str()); }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+
+    bool active() const { return active_; }
+
+  private:
+    std::string previous_;
+    bool active_ = false;
+};
 
 TEST(SettleDelay, BaseByFrequencyBandAndSpeed) {
     struct Case {
@@ -36,6 +65,22 @@ TEST(FrequencyText, KiloHertzAndHertzCellsToCentiHertz) {
     EXPECT_EQ(FrequencyTextToCentiHz("500", true), 50'000);
     EXPECT_EQ(FrequencyTextToCentiHz(""), 0);
     EXPECT_EQ(FrequencyTextToCentiHz("1.0x"), 0);
+    EXPECT_EQ(FrequencyTextToCentiHz("+1.5"), 150'000);
+    EXPECT_EQ(FrequencyTextToCentiHz("1e-1"), 10'000);
+    EXPECT_EQ(FrequencyTextToCentiHz("1,000"), 0);
+}
+
+// The link's number texts are the instrument's and the grids': a decimal
+// point whatever the user's regional settings say.
+TEST(LinkRules, NumberTextsIgnoreTheLocale) {
+    const CommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    EXPECT_EQ(FrequencyTextToCentiHz("1.000"), 100'000);
+    EXPECT_EQ(FrequencyTextToCentiHz("120", true), 12'000);
+    EXPECT_EQ(FrequencyTextToCentiHz("1,000"), 0);
+    EXPECT_EQ(AnswerToDisplay("+1.23456e+04", "Freq"), "12.35");
+    EXPECT_EQ(AnswerToDisplay("+5.00e-01", "Level(V)"), "500.0");
+    EXPECT_EQ(AnswerToDisplay("+1.00000e-07", "Nominal", {1, false}), "100.000n");
 }
 
 TEST(AnswerToDisplay, FrequencyAndLevelAnswers) {

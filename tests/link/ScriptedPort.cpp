@@ -71,9 +71,7 @@ void ScriptedPort::collectArrived() {
 
 void ScriptedPort::deliver() {
     collectArrived();
-    if (!input_.empty() && onCharactersReceived) {
-        onCharactersReceived(static_cast<int>(input_.size()));
-    }
+    if (!input_.empty()) charactersReceived.notify(static_cast<int>(input_.size()));
 }
 
 std::string ScriptedPort::readAll() {

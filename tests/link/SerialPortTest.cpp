@@ -2,11 +2,112 @@
 #include "seams/VirtualClock.h"
 
 #include <gmock/gmock.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#endif
 
 namespace kvx::link {
 namespace {
 
 using ::testing::HasSubstr;
+
+#if defined(__unix__) || defined(__APPLE__)
+// A pseudo-terminal: the port opens its slave side by path, the test plays
+// the instrument on the master side.
+class PseudoTerminal {
+  public:
+    PseudoTerminal() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+        if (const char* name = ::ptsname(master_)) slavePath_ = name;
+        // Opened before the port takes the line for itself; only watched.
+        watch_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    }
+    ~PseudoTerminal() {
+        if (watch_ >= 0) ::close(watch_);
+        if (master_ >= 0) ::close(master_);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    bool ok() const { return master_ >= 0 && watch_ >= 0; }
+    const std::string& slavePath() const { return slavePath_; }
+
+    // Characters from the instrument's side.
+    bool send(const std::string& text) {
+        return ::write(master_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+    // True once characters wait on the port's side, without taking them.
+    bool waitingOnPortSide(int timeoutMs) const {
+        pollfd watched{watch_, POLLIN, 0};
+        return ::poll(&watched, 1, timeoutMs) == 1;
+    }
+    // What the port wrote, up to `count` characters.
+    std::string written(std::size_t count, int timeoutMs) const {
+        std::string text;
+        QElapsedTimer waited;
+        waited.start();
+        while (text.size() < count && waited.elapsed() < timeoutMs) {
+            pollfd readable{master_, POLLIN, 0};
+            if (::poll(&readable, 1, 50) != 1) continue;
+            char buffer[64];
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+  private:
+    int master_ = -1;
+    int watch_ = -1;
+    std::string slavePath_;
+};
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+// Qt takes in what arrives while it waits for a write to be handed over; the
+// port must still announce it, or an answer sits unread until more comes.
+TEST(SerialPortOnAPseudoTerminal, AnnouncesCharactersTakenInDuringAWrite) {
+    PseudoTerminal line;
+    ASSERT_TRUE(line.ok());
+    seams::VirtualClock clock;
+    SerialPort port(PortMap({}, {{1, line.slavePath()}}), clock);
+    std::vector<int> announced;
+    const seams::Subscription subscription =
+        port.charactersReceived.subscribe([&](int count) { announced.push_back(count); });
+    std::string error;
+    ASSERT_TRUE(port.open(1, error)) << error;
+
+    ASSERT_TRUE(line.send("+1.00000e+03\n"));
+    ASSERT_TRUE(line.waitingOnPortSide(5000));
+    port.write("FETC?\n");
+    EXPECT_EQ(line.written(6, 5000), "FETC?\n");
+    EXPECT_TRUE(announced.empty());  // never from inside the write
+    ASSERT_TRUE(WaitFor([&] { return !announced.empty(); }, 2000));
+    EXPECT_EQ(announced, std::vector<int>{13});
+    EXPECT_EQ(port.readAll(), "+1.00000e+03\n");
+
+    // Characters that come between writes are announced as before.
+    ASSERT_TRUE(line.send("OFF\n"));
+    ASSERT_TRUE(WaitFor([&] { return announced.size() >= 2; }, 5000));
+    EXPECT_EQ(announced, (std::vector<int>{13, 4}));
+    EXPECT_EQ(port.readAll(), "OFF\n");
+}
+#endif
 
 TEST(PortPins, RepeatedOptionValues) {
     const PortPins parsed = ParsePortPins({"3=/dev/ttyUSB0", "5=/dev/pts/4", "3=/dev/ttyACM1"});

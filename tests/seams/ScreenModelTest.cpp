@@ -10,9 +10,8 @@ namespace {
 TEST(ScreenModel, ReportsOnlyRealChanges) {
     ScreenModel screen;
     std::vector<std::string> changed;
-    screen.onChanged = [&](const std::string& name, const ControlState&) {
-        changed.push_back(name);
-    };
+    const seams::Subscription subscription = screen.changed.subscribe(
+        [&](const std::string& name, const ControlState&) { changed.push_back(name); });
 
     screen.setText("MeasDispFreqLab", "1.0000KHz");
     screen.setText("MeasDispFreqLab", "1.0000KHz");

@@ -20,16 +20,18 @@ class SimulatedPortTest : public testing::Test {
     SimulatedPortTest() {
         std::string error;
         EXPECT_TRUE(port.open(3, error)) << error;
-        port.onCharactersReceived = [this](int count) {
+        received = port.charactersReceived.subscribe([this](int count) {
             notified.push_back({clock.nowMs(), count});
-        };
-        port.onLineChanged = [this] { ++lineChanges; };
+        });
+        lineChanged = port.lineChanged.subscribe([this] { ++lineChanges; });
     }
 
     seams::VirtualClock clock;
     SimulatedPort port{clock};
     std::vector<std::pair<std::int64_t, int>> notified;  // time, count
     int lineChanges = 0;
+    seams::Subscription received;
+    seams::Subscription lineChanged;
 };
 
 TEST_F(SimulatedPortTest, AnswersArriveCharacterByCharacterAtTheBaudRate) {
@@ -133,7 +135,8 @@ TEST(SimulatedPortRealTime, AnswersThroughTheQtEventLoop) {
     ASSERT_TRUE(port.open(1, error));
     port.setBaudRate(115200);
     int received = -1;
-    port.onCharactersReceived = [&](int count) { received = count; };
+    const seams::Subscription subscription =
+        port.charactersReceived.subscribe([&](int count) { received = count; });
     port.write("*IDN?\n");
     QElapsedTimer waited;
     waited.start();

@@ -1,0 +1,137 @@
+// The dependency rules of the folders' READMEs, checked over the source tree:
+// a file may include only its own folder and the folders its README's
+// "May use:" paragraph names as `folder/`.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kvx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The folders named in the "May use:" paragraph (up to the next blank
+// line); no value when the README has no such paragraph.
+std::optional<std::set<std::string>> MayUse(const std::string& readme) {
+    std::istringstream lines(readme);
+    std::string line;
+    std::string paragraph;
+    bool inside = false;
+    while (std::getline(lines, line)) {
+        if (!inside && line.rfind("May use:", 0) == 0) inside = true;
+        if (inside && line.find_first_not_of(" \t\r") == std::string::npos) break;
+        if (inside) paragraph += line + '\n';
+    }
+    if (!inside) return std::nullopt;
+    std::set<std::string> folders;
+    static const std::regex kFolder("`([A-Za-z0-9_-]+)/`");
+    for (std::sregex_iterator it(paragraph.begin(), paragraph.end(), kFolder), end; it != end;
+         ++it) {
+        folders.insert((*it)[1]);
+    }
+    return folders;
+}
+
+// "line N: <include>" for every include of a project folder that `folder`
+// may not use, and for every include that climbs out of its folder.
+std::vector<std::string> ForbiddenIncludes(const std::string& folder,
+                                           const std::set<std::string>& allowed,
+                                           const std::set<std::string>& projectFolders,
+                                           const std::string& fileText) {
+    static const std::regex kInclude(R"(^\s*#\s*include\s*["<]([^">]+)[">])");
+    std::vector<std::string> forbidden;
+    std::istringstream lines(fileText);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        std::smatch match;
+        if (!std::regex_search(line, match, kInclude)) continue;
+        const std::string path = match[1];
+        const std::string first = path.substr(0, path.find('/'));
+        const bool climbs = first == "..";
+        const bool otherFolder = first != path && first != folder &&
+                                 projectFolders.count(first) != 0 && allowed.count(first) == 0;
+        if (climbs || otherFolder)
+            forbidden.push_back("line " + std::to_string(number) + ": " + path);
+    }
+    return forbidden;
+}
+
+TEST(IncludeRules, ReadsTheReadmeParagraphAndTheIncludesAsMeant) {
+    const std::string readme =
+        "# link\n\nUses `seams/` a lot.\n\n"
+        "May use: `seams/`, `measure/` (vocabulary)\nand QtCore; never `panel` or `app/`\n"
+        "\nLater: `sweep/`.\n";
+    EXPECT_EQ(MayUse(readme), (std::set<std::string>{"seams", "measure", "app"}));
+    EXPECT_EQ(MayUse("# seams\n\nMay use: the C++ standard library.\n"), std::set<std::string>{});
+    EXPECT_EQ(MayUse("# nothing said\n"), std::nullopt);
+
+    const std::set<std::string> project = {"seams", "measure", "link", "panel"};
+    const std::string source =
+        "#include \"link/Link.h\"\n"
+        "#include \"seams/Port.h\"\n"
+        "#include \"panel/PanelState.h\"\n"
+        "  #  include <panel/Keys.h>\n"
+        "#include \"Local.h\"\n"
+        "#include \"../panel/PanelState.h\"\n"
+        "#include <QString>\n"
+        "#include <gtest/gtest.h>\n"
+        "// #include \"panel/Commented.h\" is no include\n";
+    EXPECT_EQ(ForbiddenIncludes("link", {"seams", "measure"}, project, source),
+              (std::vector<std::string>{"line 3: panel/PanelState.h", "line 4: panel/Keys.h",
+                                        "line 6: ../panel/PanelState.h"}));
+}
+
+TEST(IncludeRules, EveryFolderIncludesOnlyWhatItsReadmeAllows) {
+    const fs::path root = KVX_SOURCE_DIR;
+    // The project's folders are the top-level ones with their own CMakeLists.txt.
+    std::set<std::string> projectFolders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
+        if (entry.is_directory() && fs::exists(entry.path() / "CMakeLists.txt")) {
+            projectFolders.insert(entry.path().filename().string());
+        }
+    }
+    ASSERT_TRUE(projectFolders.count("link") != 0 && projectFolders.count("app") != 0)
+        << root.string();
+
+    for (const std::string& folder : projectFolders) {
+        const std::optional<std::set<std::string>> allowed =
+            MayUse(ReadText(root / folder / "README.md"));
+        if (!allowed) {
+            ADD_FAILURE() << folder << "/README.md has no \"May use:\" paragraph";
+            continue;
+        }
+        for (const std::string& named : *allowed) {
+            EXPECT_TRUE(projectFolders.count(named) != 0)
+                << folder << "/README.md names `" << named << "/`, which is no folder";
+        }
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / folder)) {
+            const fs::path& file = entry.path();
+            if (!entry.is_regular_file() ||
+                (file.extension() != ".h" && file.extension() != ".cpp")) {
+                continue;
+            }
+            for (const std::string& include :
+                 ForbiddenIncludes(folder, *allowed, projectFolders, ReadText(file))) {
+                ADD_FAILURE() << fs::relative(file, root).generic_string() << " " << include
+                              << ": not allowed by " << folder << "/README.md";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kvx::test
