@@ -2,7 +2,7 @@
 
 #include "app/PictureSource.h"
 #include "link/Connection.h"
-#include "list/ListStep.h"
+#include "list/ListTable.h"
 #include "measure/LastReading.h"
 #include "panel/PanelState.h"
 #include "panel/RunState.h"
@@ -63,7 +63,7 @@ class TLCRForm final : public QMainWindow, private ConnectionView {
     Instrument& instrument() { return *instrument_; }
     Connection& connection() { return *connection_; }
     ProgramBridge& bridge() { return *bridge_; }
-    const ListTable& listTable() const { return list_; }
+    const list::ListTable& listTable() const { return list_; }
     const SweepPanelSetup& sweepGraphSetup() const { return sweepGraph_; }
     const ListSweepSetup& listSweepSetup() const { return listSweep_; }
 
@@ -100,7 +100,7 @@ class TLCRForm final : public QMainWindow, private ConnectionView {
     RunState run_;
     LastReading lastReading_;
     ScreenModel screen_;
-    ListTable list_;
+    list::ListTable list_;
     SweepPanelSetup sweepGraph_;
     ListSweepSetup listSweep_;
     OpenPanels openPanels_;

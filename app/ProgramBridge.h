@@ -2,7 +2,7 @@
 
 #include "link/LinkHost.h"
 #include "link/ReadingRouter.h"
-#include "list/ListStep.h"
+#include "list/ListTable.h"
 #include "panel/PanelState.h"
 #include "panel/RunState.h"
 #include "seams/Clock.h"
@@ -18,7 +18,7 @@ namespace kvx {
 struct ProgramState {
     PanelState& panel;
     RunState& run;
-    ListTable& list;
+    list::ListTable& list;
     SweepPanelSetup& sweepGraph;
     ListSweepSetup& listSweep;
     ScreenModel& screen;
@@ -65,7 +65,7 @@ class ProgramBridge final : public LinkHost, public ReadingRouter {
     int currentStep() const override { return s_.run.currentStep; }
     int currentPoint() const override { return s_.run.currentPoint; }
     std::string listSetupCell(int row, int column) const override {
-        return s_.list.cell(row, column);
+        return s_.list.cellText(list::columnAt(column), row - 1);
     }
     // The sweep result grid has no filled rows until a sweep runs.
     std::string sweepResultCell(int, int) const override { return {}; }

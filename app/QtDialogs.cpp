@@ -47,11 +47,16 @@ std::optional<std::string> QtDialogs::openFile(const std::string& caption,
 
 std::optional<std::string> QtDialogs::saveFile(const std::string& caption,
                                                const std::string& folder, const std::string& filter,
-                                               const std::string& suggestedName) {
-    const QString start = QDir(q(folder)).filePath(q(suggestedName));
-    const QString path = QFileDialog::getSaveFileName(parent_, q(caption), start, q(filter));
-    if (path.isEmpty()) return std::nullopt;
-    return QDir::toNativeSeparators(path).toStdString();
+                                               const std::string& suggestedName,
+                                               const std::string& defaultSuffix) {
+    QFileDialog dialog(parent_, q(caption), q(folder), q(filter));
+    dialog.setObjectName("SaveFileDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(q(defaultSuffix));
+    if (!suggestedName.empty()) dialog.selectFile(q(suggestedName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdString();
 }
 
 std::optional<std::string> QtDialogs::inputText(const std::string& caption,

@@ -21,8 +21,8 @@ class QtDialogs final : public Dialogs {
     std::optional<std::string> openFile(const std::string& caption, const std::string& folder,
                                         const std::string& filter) override;
     std::optional<std::string> saveFile(const std::string& caption, const std::string& folder,
-                                        const std::string& filter,
-                                        const std::string& suggestedName) override;
+                                        const std::string& filter, const std::string& suggestedName,
+                                        const std::string& defaultSuffix) override;
     std::optional<std::string> inputText(const std::string& caption, const std::string& prompt,
                                          const std::string& initial) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;

@@ -21,14 +21,17 @@ class Dialogs {
     // Yes and No; true for Yes.
     virtual bool askYesNo(const std::string& text, const std::string& caption = "Warning") = 0;
     // File dialogs start in `folder`; filter is a Qt name filter such as
-    // "Text files (*.txt)". No value when the user cancels.
+    // "Text files (*.txt)". No value when the user cancels. The save dialog
+    // adds `defaultSuffix` to a name typed without one and asks no overwrite
+    // question of its own: the caller decides about existing files.
     virtual std::optional<std::string> openFile(const std::string& caption,
                                                 const std::string& folder,
                                                 const std::string& filter) = 0;
     virtual std::optional<std::string> saveFile(const std::string& caption,
                                                 const std::string& folder,
                                                 const std::string& filter,
-                                                const std::string& suggestedName) = 0;
+                                                const std::string& suggestedName,
+                                                const std::string& defaultSuffix) = 0;
     virtual std::optional<std::string> inputText(const std::string& caption,
                                                  const std::string& prompt,
                                                  const std::string& initial) = 0;

@@ -41,8 +41,10 @@ std::optional<std::string> ScriptedDialogs::openFile(const std::string& caption,
 std::optional<std::string> ScriptedDialogs::saveFile(const std::string& caption,
                                                      const std::string& folder,
                                                      const std::string& /*filter*/,
-                                                     const std::string& suggestedName) {
+                                                     const std::string& suggestedName,
+                                                     const std::string& defaultSuffix) {
     shown.push_back({"save", caption, suggestedName});
+    lastDefaultSuffix = defaultSuffix;
     lastFolder = folder;
     return takeFront(fileAnswers, std::optional<std::string>{});
 }

@@ -24,8 +24,8 @@ class ScriptedDialogs final : public Dialogs {
     std::optional<std::string> openFile(const std::string& caption, const std::string& folder,
                                         const std::string& filter) override;
     std::optional<std::string> saveFile(const std::string& caption, const std::string& folder,
-                                        const std::string& filter,
-                                        const std::string& suggestedName) override;
+                                        const std::string& filter, const std::string& suggestedName,
+                                        const std::string& defaultSuffix) override;
     std::optional<std::string> inputText(const std::string& caption, const std::string& prompt,
                                          const std::string& initial) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
@@ -38,7 +38,8 @@ class ScriptedDialogs final : public Dialogs {
     std::deque<std::optional<std::string>> fileAnswers;
     std::deque<std::optional<std::string>> inputAnswers;
     std::deque<std::optional<std::uint32_t>> colourAnswers;
-    std::string lastFolder;  // folder the last file dialog started in
+    std::string lastFolder;         // folder the last file dialog started in
+    std::string lastDefaultSuffix;  // default suffix of the last save dialog
 };
 
 }  // namespace kvx
