@@ -3,6 +3,7 @@
 #include "app/AboutBox.h"
 #include "app/ComPortPanel.h"
 #include "app/FrontPanel.h"
+#include "app/ListSetupTab.h"
 #include "app/ProgramBridge.h"
 #include "app/ScreenRenderer.h"
 #include "link/Console.h"
@@ -141,7 +142,11 @@ void TLCRForm::buildPages() {
     frontPanel_->setEnabled(false);
     pages_->addTab(frontPanel_, "Main View");
     pages_->addTab(buildWorkTab("ListMeasPan", "MeasDispBtn"), "List Meas");
-    pages_->addTab(buildWorkTab("ListSetupPan", "ListSetupMeasDispBtn"), "List Setup");
+    auto* listSetup = new app::ListSetupTab(
+        list_, run_, openPanels_, context_.dialogs, context_.folders.listSetupFolder,
+        [this] { return link_ ? link_->state().ModelName : std::string(); }, pages_);
+    connect(listSetup, &app::ListSetupTab::mainViewRequested, this, &TLCRForm::returnToMainView);
+    pages_->addTab(listSetup, "List Setup");
     pages_->addTab(buildWorkTab("SweepGraphPan", "SweepGraphMeasDispBtn"), "Sweep Graph");
     auto* report = new QWidget(pages_);
     report->setObjectName("GraphReportPan");

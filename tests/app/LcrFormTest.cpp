@@ -1,5 +1,6 @@
 #include "app/AccessibleIds.h"
 #include "app/LcrForm.h"
+#include "app/ListSetupTab.h"
 #include "images/PictureTable.h"
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
@@ -171,6 +172,23 @@ TEST_F(LcrFormTest, MainViewButtonsReturnToThePanelUnlessAnEntryAwaitsCorrection
     EXPECT_TRUE(tabs->isTabVisible(0));
     for (int i = 1; i <= 4; ++i) EXPECT_FALSE(tabs->isTabVisible(i));
     EXPECT_EQ(form.panelState().page, kPageMeasDisplay);
+}
+
+TEST_F(LcrFormTest, ListSetupPanelsKeepTheUserOnTheTab) {
+    QTabWidget* tabs = pages();
+    for (int i = 1; i <= 3; ++i) tabs->setTabVisible(i, true);
+    tabs->setCurrentIndex(2);
+    auto* tab = qobject_cast<app::ListSetupTab*>(tabs->widget(2));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->objectName(), "ListSetupPan");
+
+    tab->findChild<QPushButton*>("ListSetupCopyBtn")->click();
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(dialogs.warnings().size(), 1u);
+    tab->findChild<QPushButton*>("CopyCancelBtn")->click();
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(tabs->currentIndex(), 1);
 }
 
 TEST_F(LcrFormTest, AboutBoxShowsVersionAndProductName) {
