@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
@@ -26,6 +27,7 @@ constexpr int kRowHeight = 21;
 const QColor kLime(0x00, 0xFF, 0x00);
 const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
+const QColor kSelection(0x00, 0x00, 0x80);
 constexpr const char* kPickedProperty = "kvxPicked";
 
 // Two-line captions over the heading cells that have no heading text.
@@ -53,6 +55,16 @@ bool movedWithinWindow(const QWidget* from, const QWidget* now) {
 }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// The application's style with sky-blue grid lines.
+class GridLineStyle final : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_Table_GridLineColor) return static_cast<int>(kSkyBlue.rgba());
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
 
 }  // namespace
 
@@ -107,17 +119,20 @@ void ListSetupHeader::paintEvent(QPaintEvent* event) {
 ListSetupDelegate::ListSetupDelegate(list::ListSetupEditor& editor, QObject* parent)
     : QStyledItemDelegate(parent), editor_(editor) {}
 
-void ListSetupDelegate::initStyleOption(QStyleOptionViewItem* option,
-                                        const QModelIndex& index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
-    option->backgroundBrush = Qt::black;
+void ListSetupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
     const bool limit = index.column() >= 8 && index.column() <= 15;
-    const QColor text = limit ? QColor(Qt::red) : kLime;
-    option->palette.setColor(QPalette::Text, text);
-    option->palette.setColor(QPalette::HighlightedText, text);
-    option->palette.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0x80));
-    option->font.setBold(true);
-    option->displayAlignment = Qt::AlignCenter;
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->fillRect(option.rect, selected ? kSelection : QColor(Qt::black));
+    QFont bold = option.font;
+    bold.setBold(true);
+    painter->setFont(bold);
+    painter->setPen(limit ? QColor(Qt::red) : kLime);
+    painter->drawText(option.rect, Qt::AlignCenter, index.data().toString());
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(kLime, 1, Qt::DotLine));
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
 }
 
 QWidget* ListSetupDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
@@ -211,9 +226,13 @@ ListSetupGrid::ListSetupGrid(list::ListSetupEditor& editor, QWidget* parent)
     cells.setPointSize(8);  // the fixed column widths hold the cell texts at this size
     setFont(cells);
     horizontalHeader()->setFont(cells);
-    setStyleSheet(
-        QStringLiteral("QTableView#ListSetupGrid { background: black; gridline-color: %1; }")
-            .arg(kSkyBlue.name()));
+    // Colours by palette and style hint: a style sheet would slow every cell's painting.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::black);
+    setPalette(colours);
+    auto* style = new GridLineStyle;
+    style->setParent(this);
+    setStyle(style);
     connect(qApp, &QApplication::focusChanged, this, &ListSetupGrid::focusChanged);
 }
 

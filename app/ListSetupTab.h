@@ -42,6 +42,9 @@ class ListSetupDelegate final : public QStyledItemDelegate {
   public:
     ListSetupDelegate(list::ListSetupEditor& editor, QObject* parent);
 
+    // Drawn directly: the grid repaints hundreds of cells at a time.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -52,7 +55,6 @@ class ListSetupDelegate final : public QStyledItemDelegate {
     std::function<void()> onEnter;
 
   protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     bool eventFilter(QObject* object, QEvent* event) override;
 
   private:

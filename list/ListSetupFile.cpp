@@ -275,10 +275,10 @@ std::string ListSetupSaveName(std::string_view chosen) {
             return name;
         }
         name.resize(name.size() - 4);
-        return name + std::string(kSuffix);
+        return name.append(kSuffix);
     }
     if (name.ends_with(kTag)) return name;
-    return name + std::string(kSuffix);
+    return name.append(kSuffix);
 }
 
 }  // namespace kvx::list

@@ -173,7 +173,7 @@ StepValueCheck CheckStepValue(const ListStep& step, ListColumn column, double x,
             if (step.freqUnit() == FreqUnit::KHz) {
                 const bool ok = 0.01 <= v.value && v.value <= readTop(topKHz);
                 std::string text = message("Freq_Level", "0.01 kHz <= Freq_Value <=");
-                if (!topKHz.empty()) text += " " + std::string(topKHz) + " kHz !";
+                if (!topKHz.empty()) text.append(" ").append(topKHz).append(" kHz !");
                 return {ok, v, ok ? std::string() : text};
             }
             if (step.freqUnit() == FreqUnit::Hz) {
