@@ -478,7 +478,7 @@ void ListSetupTab::showNominalPanel(const std::string& caption,
     nominalUnit_->clear();
     for (const std::string& unit : units) nominalUnit_->addItem(q(unit));
     nominalUnit_->setCurrentIndex(0);
-    nominalUnit_->setCurrentIndex(unitIndex);
+    if (unitIndex < nominalUnit_->count()) nominalUnit_->setCurrentIndex(unitIndex);
     nominalEdit_->setText(q(text));
     openPanels_.nominal = true;
     nominalPanel_->show();
