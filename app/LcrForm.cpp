@@ -5,6 +5,7 @@
 #include "app/ConsolePanel.h"
 #include "app/FrontPanel.h"
 #include "app/GraphReportTab.h"
+#include "app/ListSetupTab.h"
 #include "app/ScreenRenderer.h"
 #include "app/SweepGraphTab.h"
 #include "app/WorkTab.h"
@@ -116,10 +117,12 @@ void TLCRForm::buildPages() {
     frontPanel_->setEnabled(false);
     connect(frontPanel_, &FrontPanel::keyPressed, this, &TLCRForm::onKey);
     auto* listMeas = new WorkTab("ListMeasPan", "MeasDispBtn", pages_);
-    auto* listSetup = new WorkTab("ListSetupPan", "ListSetupMeasDispBtn", pages_);
-    for (WorkTab* tab : {listMeas, listSetup}) {
-        connect(tab, &WorkTab::mainViewRequested, this, &TLCRForm::returnToMainView);
-    }
+    connect(listMeas, &WorkTab::mainViewRequested, this, &TLCRForm::returnToMainView);
+    auto* listSetup = new ListSetupTab(
+        program_->listTable(), program_->runState(), openPanels_, context_.dialogs,
+        context_.folders.listSetupFolder, [this] { return program_->link().state().ModelName; },
+        pages_);
+    connect(listSetup, &ListSetupTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     auto* sweepGraph = new SweepGraphTab(
         SweepGraphTabContext{program_->sweepPanel(), program_->sweepTable(), program_->sweepGraph(),
                              program_->runState(), openPanels_, context_.dialogs,

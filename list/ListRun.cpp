@@ -6,13 +6,14 @@
 namespace kvx::list {
 
 measure::MeasurementContext ListRun::measurementContext() const {
-    const int step = run_.currentStep;
-    const std::string function = table_.cell(step, 1);
+    const int row = run_.currentStep - 1;
+    const auto cell = [&](ListColumn column) { return table_.cellText(column, row); };
+    const std::string function = cell(ListColumn::Function);
     const bool dcr = function == "DCR";
     measure::MeasurementContext context;
     context.function = measure::FunctionNumber(function);
-    context.frequencyCentiHz =
-        link::FrequencyTextToCentiHz(table_.cell(step, 3), table_.cell(step, 2) == "Freq(Hz)");
+    context.frequencyCentiHz = link::FrequencyTextToCentiHz(
+        cell(ListColumn::FreqValue), cell(ListColumn::FreqType) == "Freq(Hz)");
     context.speed = measure::Speed::Medium;
     context.average = panel_.settings.average;
     context.triggerDelayMs = panel_.settings.triggerDelay;
@@ -20,7 +21,7 @@ measure::MeasurementContext ListRun::measurementContext() const {
     context.comparatorOn = panel_.compOn;
     context.auxOn = panel_.auxOn;
     context.dcrMode = dcr;
-    context.monitorOn = {table_.cell(step, 16) != "OFF", table_.cell(step, 17) != "OFF"};
+    context.monitorOn = {cell(ListColumn::Monitor1) != "OFF", cell(ListColumn::Monitor2) != "OFF"};
     context.monitorsFollowFetch = !dcr;
     context.oddLengthAnswers = measure::OddLengthAnswer::SkipAndAdvance;
     return context;

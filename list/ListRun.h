@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/Roles.h"
-#include "list/ListStep.h"
+#include "list/ListTable.h"
 #include "panel/PanelState.h"
 #include "panel/RunState.h"
 #include "seams/Clock.h"

@@ -44,6 +44,7 @@ std::optional<std::string> ScriptedDialogs::saveFile(const std::string& caption,
                                                      const std::string& suggestedName,
                                                      const std::string& defaultSuffix) {
     shown.push_back({"save", caption, suggestedName});
+    lastDefaultSuffix = defaultSuffix;
     lastFolder = folder;
     std::optional<std::string> answer = takeFront(fileAnswers, std::optional<std::string>{});
     // As the real dialog: a name typed without suffix gets the default one.

@@ -38,7 +38,8 @@ class ScriptedDialogs final : public Dialogs {
     std::deque<std::optional<std::string>> fileAnswers;
     std::deque<std::optional<std::string>> inputAnswers;
     std::deque<std::optional<std::uint32_t>> colourAnswers;
-    std::string lastFolder;  // folder the last file dialog started in
+    std::string lastFolder;         // folder the last file dialog started in
+    std::string lastDefaultSuffix;  // default suffix of the last save dialog
 };
 
 }  // namespace kvx::seams

@@ -1,5 +1,6 @@
 #include "app/AccessibleIds.h"
 #include "app/LcrForm.h"
+#include "app/ListSetupTab.h"
 #include "images/PictureTable.h"
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +191,49 @@ TEST_F(LcrFormTest, MainViewButtonsReturnToThePanelUnlessAnEntryAwaitsCorrection
     EXPECT_TRUE(tabs->isTabVisible(0));
     for (int i = 1; i <= 4; ++i) EXPECT_FALSE(tabs->isTabVisible(i));
     EXPECT_EQ(form.program().frontPanel().state().page, panel::Page::MeasDisplay);
+}
+
+TEST_F(LcrFormTest, ListSetupPanelsKeepTheUserOnTheTab) {
+    QTabWidget* tabs = pages();
+    for (int i = 1; i <= 3; ++i) tabs->setTabVisible(i, true);
+    tabs->setCurrentIndex(2);
+    auto* tab = qobject_cast<app::ListSetupTab*>(tabs->widget(2));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->objectName(), "ListSetupPan");
+
+    tab->findChild<QPushButton*>("ListSetupCopyBtn")->click();
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(dialogs.warnings().size(), 1u);
+    tab->findChild<QPushButton*>("CopyCancelBtn")->click();
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+}
+
+TEST_F(LcrFormTest, ListSetupChecksFrequenciesAgainstTheConnectedModel) {
+    connect();
+    form.findChild<QToolButton*>("PowerBtn")->click();
+    form.show();
+    QTabWidget* tabs = pages();
+    for (int i = 1; i <= 3; ++i) tabs->setTabVisible(i, true);
+    tabs->setCurrentIndex(2);
+    auto* tab = qobject_cast<app::ListSetupTab*>(tabs->widget(2));
+    ASSERT_NE(tab, nullptr);
+
+    tab->model().setData(tab->model().index(0, 3), "100.1");
+    tab->editor().enterPressed(0, list::ListColumn::FreqValue);
+    tab->editor().ValidateStepCell();
+    EXPECT_EQ(dialogs.warnings(),
+              std::vector<std::string>{
+                  "Step1 ''Freq_Level'' over  range! 0.01 kHz <= Freq_Value <= 100 kHz !"});
+    tab->model().setData(tab->model().index(0, 3), "100");
+    tab->editor().enterPressed(0, list::ListColumn::FreqValue);
+    tab->editor().ValidateStepCell();
+    EXPECT_EQ(form.program().listTable().cellText(list::ListColumn::FreqValue, 0), "100.0");
+
+    // The window as the user sees it, for a look by eye.
+    QDir().mkpath(QDir::currentPath() + "/screenshots");
+    form.grab().save(QDir::currentPath() + "/screenshots/ListSetupInWindow.png");
 }
 
 TEST_F(LcrFormTest, AboutBoxShowsVersionAndProductName) {

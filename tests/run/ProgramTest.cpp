@@ -31,7 +31,7 @@ TEST(Program, BuildsEveryPartWiredAndInItsStartState) {
     EXPECT_EQ(program.stepTimer().interval(), 10);
     EXPECT_EQ(program.frontPanel().state().page, panel::Page::Off);
     EXPECT_TRUE(program.runState().runIdle());
-    EXPECT_EQ(program.listTable().steps.size(), 1u);
+    EXPECT_EQ(program.listTable().stepCount(), 1);
 }
 
 }  // namespace

@@ -73,11 +73,12 @@ TEST(ListRun, MeasuresTheStepUnderWayAtMed) {
     seams::VirtualClock clock;
     auto timer = clock.createTimer();
     list::ListTable table;
-    table.steps.push_back(list::DefaultListStep(2));
-    table.steps[1].cells[2] = "Freq(Hz)";
-    table.steps[1].cells[3] = "500";
-    table.steps[1].cells[1] = "DCR";
-    table.steps[1].cells[17] = "Z";
+    table.addDefaultSteps(1);
+    list::ListStep& second = table.step(1);
+    second.setCellText(list::ListColumn::FreqType, "Freq(Hz)");
+    second.setCellText(list::ListColumn::FreqValue, "500");
+    second.setCellText(list::ListColumn::Function, "DCR");
+    second.setCellText(list::ListColumn::Monitor2, "Z");
     panel::RunState run;
     panel::PanelState panel;
     panel.settings.speed = measure::Speed::Fast;  // the panel's own: not what a step uses

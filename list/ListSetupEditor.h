@@ -1,0 +1,117 @@
+#pragma once
+
+#include "list/ListSetupModel.h"
+#include "list/StepValidation.h"
+#include "panel/RunState.h"
+#include "seams/Dialogs.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvx::list {
+
+// What the editor asks of the List Setup tab's widgets.
+class ListSetupView {
+  public:
+    virtual ~ListSetupView() = default;
+    // Disables or enables the grid group and the tab's buttons.
+    virtual void setLocked(bool locked) = 0;
+    // The nominal panel for a step: caption "<row> :", units, selected unit, text.
+    virtual void showNominalPanel(const std::string& caption, const std::vector<std::string>& units,
+                                  int unitIndex, const std::string& text) = 0;
+    virtual void hideNominalPanel() = 0;
+    virtual void setNominalText(const std::string& text) = 0;
+    virtual void focusNominalEdit() = 0;
+    virtual void showCopyPanel() = 0;
+    virtual void hideCopyPanel() = 0;
+    virtual void focusCopyField(CopyField field) = 0;
+    // Makes the cell current and selected, with the focus in the grid.
+    virtual void selectCell(int row, ListColumn column) = 0;
+    virtual void focusGrid() = 0;
+    virtual void focusPanel() = 0;
+};
+
+// Where the tab's files live and what the dialogs say.
+struct ListSetupFiles {
+    std::string folder;  // the ListSetup folder the dialogs start in
+};
+
+// The List Setup tab without its widgets: buttons, keys, panels, the range
+// checks of typed values and the list file. RunState::entryErrorPending is
+// the form-wide flag that a rejected value sets.
+class ListSetupEditor {
+  public:
+    ListSetupEditor(ListSetupModel& model, panel::RunState& run, seams::Dialogs& dialogs,
+                    ListSetupView& view, std::string listSetupFolder,
+                    std::function<std::string()> modelName);
+
+    ListSetupModel& model() { return model_; }
+    bool nominalPanelOpen() const { return nominalRow_.has_value(); }
+    bool copyPanelOpen() const { return copyPanelOpen_; }
+
+    // Buttons of the tab.
+    void newTable();
+    void openFile();
+    void saveFile();
+    void addStepButton();
+    void copyStepButton();
+
+    // Keys of the grid on the current row.
+    void insertKey(int row);
+    void deleteKey(int row);
+    void addStepKey();  // F2: the "Add Step" dialogue even with a rejected value
+    void copyKey();     // F3
+    // Enter on the last cell of the last row; false when the table is full.
+    bool appendStep();
+
+    // A pick in a drop-down cell.
+    void pick(int row, ListColumn column, const std::string& text);
+
+    // Marking typed values and ValidateStepCell.
+    void typed(int row, ListColumn column);
+    void enterPressed(int row, ListColumn column);
+    void gridFocusLost(int row, ListColumn column);
+    void ValidateStepCell();
+    bool validating() const { return validating_; }
+
+    // The copy panel.
+    void copyOk(const std::string& start, const std::string& end, const std::string& destination);
+    void copyCancel();
+
+    // The nominal panel: leaving its edit or Enter in it, "Ok", "Cancel".
+    bool nominalEditDone(const std::string& text, int unitIndex);
+    void nominalOk(const std::string& text, int unitIndex);
+    void nominalCancel();
+
+  private:
+    void addStepDialogue();
+    void openCopyPanel();
+    void openNominalPanel(int row);
+    void reject(int row, ListColumn column, const std::string& message);
+    std::string topKHz() const;
+
+    ListSetupModel& model_;
+    panel::RunState& run_;
+    seams::Dialogs& dialogs_;
+    ListSetupView& view_;
+    std::string folder_;
+    std::function<std::string()> modelName_;
+
+    // PendingCheck by kCheckedColumns, each with its EditRow, and OpenError.
+    std::array<std::optional<int>, kCheckedColumns.size()> pendingRow_{};
+    struct OpenError {
+        int row = 0;
+        ListColumn column = ListColumn::FreqValue;
+        std::string message;
+        bool open = false;
+    } openError_;
+    bool validating_ = false;  // the check's own warnings and selection start no other check
+
+    std::optional<int> nominalRow_;
+    bool nominalRejected_ = false;  // the panel's check refused the typed nominal
+    bool copyPanelOpen_ = false;
+};
+
+}  // namespace kvx::list

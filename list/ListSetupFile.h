@@ -1,0 +1,52 @@
+#pragma once
+
+#include "list/ListTable.h"
+
+#include <QIODevice>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvx::list {
+
+// What the header of a list file records besides the table.
+struct ListFileStamp {
+    std::string date;         // "2014/12/18"
+    std::string time;         // "09:05:00"
+    std::string fileName;     // the file's full path, in the system's 8-bit encoding
+    std::string exeDateTime;  // "2014/12/18-09:05:00"; empty when unknown
+};
+
+// The whole list file: six header lines, the heading, one line per step and
+// the end marker, each line ending in CR LF.
+std::string ListSetupText(const ListTable& table, const ListFileStamp& stamp);
+
+// The stamp for a file written now under `path`; line 5 names the running program.
+ListFileStamp StampNow(const std::string& path);
+
+// Writes the file atomically, up to three attempts; the old file stays as it
+// was when all fail. Empty on success, otherwise the system's reason.
+std::string WriteListSetup(const ListTable& table, const std::string& path);
+
+// The outcome of reading a list file: the complete steps read (at most
+// 1000) and, when the file cannot serve as it is, the one warning to show.
+// The table takes the steps only when `steps` is not empty; a warning with
+// steps (a cut record) still loads them.
+struct ListReadResult {
+    std::vector<ListStep> steps;
+    std::string warning;
+};
+
+// Reads the tokens of a list file from `input` in chunks. `path` names the
+// file in warnings.
+ListReadResult ReadListSetup(QIODevice& input, const std::string& path);
+// Opens the file and reads it; "File open Error !" when it cannot be opened.
+ListReadResult ReadListSetup(const std::string& path);
+
+// Name rules: a name opens when its last nine characters, or the nine before
+// the last four, are "ListSetup"; a name to save gets "_ListSetup.txt" unless
+// it already ends in "ListSetup.txt" or "ListSetup".
+bool IsListSetupName(std::string_view path);
+std::string ListSetupSaveName(std::string_view chosen);
+
+}  // namespace kvx::list
