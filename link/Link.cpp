@@ -171,6 +171,13 @@ void Link::startPolling() {
 
 void Link::stopPolling() { lcrTimer_.stop(); }
 
+bool Link::pollWhenIdle(const std::string& query) {
+    if (!state_.LinkIdle) return false;
+    state_.LinkIdle = false;
+    SendCommand(query);
+    return true;
+}
+
 std::optional<int> Link::readBackFunction() {
     // Written straight to the port: LastCommand keeps naming the poll.
     writeLine("FUNC?");

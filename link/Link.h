@@ -69,6 +69,9 @@ class Link {
     void stopPolling();
     // The reading polled next: 1 main, 2 monitor 1, 3 monitor 2.
     void setNextPoll(int nextPoll) { state_.NextPoll = nextPoll; }
+    // Sends a poll query only when the last one has been answered, and marks
+    // it outstanding. False when it was not sent.
+    bool pollWhenIdle(const std::string& query);
 
     // The instrument's own choice of function (AUTO LCZ) and of range (AUTO
     // ranging), asked for at the end of a front-panel cycle: the function's

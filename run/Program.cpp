@@ -20,8 +20,31 @@ Program::Program(const ProgramContext& context)
       console_(link_, context.port) {
     coordinator_.attach({frontPanel_.state(), frontPanel_, listRun_, sweepRun_});
     lcrTimer_->setInterval(kPollIntervalAtStart);
+    lcrTimer_->onTimeout = [this] { pollTick(); };
     stepTimer_->setInterval(kStepInterval);
     stepTimer_->setSingleShot(true);
+}
+
+void Program::pollTick() {
+    const panel::Page page = frontPanel_.state().page;
+    std::string query;
+    switch (link_.state().NextPoll) {
+        case 2:
+            query = "FETC:MON1?";
+            break;
+        case 3:
+            query = "FETC:MON2?";
+            break;
+        default:
+            query = page == panel::Page::BinMeas ? "FETC?" : "FETC:IMP?";
+    }
+    if (page == panel::Page::MeasDisplay || page == panel::Page::EnlargeDisplay ||
+        page == panel::Page::BinMeas) {
+        if (link_.pollWhenIdle(query)) return;
+    }
+    const bool tabOfARun = page == panel::Page::ListMeas || page == panel::Page::ListSetup ||
+                           page == panel::Page::SweepGraph;
+    if (tabOfARun || run_.listRunActive() || run_.sweepRunActive()) link_.SendCommand(query);
 }
 
 // The port outlives the program: Reception and Connection unsubscribe as they go.

@@ -61,6 +61,11 @@ class Program {
     const RunCoordinator& coordinator() const { return coordinator_; }
 
   private:
+    // A tick of LCRTimer: the next poll query of the cycle, sent by the
+    // measuring pages once the last one is answered, and during runs and
+    // on the list and sweep tabs whatever the last one did.
+    void pollTick();
+
     std::unique_ptr<seams::Timer> lcrTimer_;
     std::unique_ptr<seams::Timer> stepTimer_;
     panel::RunState run_;

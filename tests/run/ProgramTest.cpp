@@ -3,7 +3,7 @@
 #include "seams/ScriptedDialogs.h"
 #include "tests/link/ScriptedPort.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace kvx::run {
 namespace {
@@ -32,6 +32,64 @@ TEST(Program, BuildsEveryPartWiredAndInItsStartState) {
     EXPECT_EQ(program.frontPanel().state().page, panel::Page::Off);
     EXPECT_TRUE(program.runState().runIdle());
     EXPECT_EQ(program.listTable().stepCount(), 1);
+}
+
+class PollTickTest : public testing::Test {
+  protected:
+    PollTickTest() {
+        std::string error;
+        port.open(3, error);
+        program.link().setBaudCode(5);
+    }
+    // Ticks for `ms` and returns the lines the instrument received meanwhile.
+    std::vector<std::string> linesWithin(int ms) {
+        port.clearWritten();
+        clock.runFor(ms);
+        return port.lines();
+    }
+
+    seams::VirtualClock clock;
+    test::ScriptedPort port{clock};
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
+    NoView view;
+    Program program{{clock, port, dialogs, screen, view}};
+};
+
+TEST_F(PollTickTest, MeasuringPagesPollOnceTheLastPollIsAnswered) {
+    using ::testing::ElementsAre;
+    const std::string answer(51, '1');
+    port.reply("FETC:IMP?", answer + "\n", 5);
+    port.reply("FETC?", std::string(27, '1') + "\n", 5);
+    panel::PanelState& panel = program.frontPanel().state();
+    panel.page = panel::Page::MeasDisplay;
+    program.link().startPolling();
+    EXPECT_THAT(linesWithin(350), ElementsAre("FETC:IMP?", "FETC:IMP?", "FETC:IMP?"));
+
+    panel.page = panel::Page::BinMeas;
+    EXPECT_THAT(linesWithin(200), ElementsAre("FETC?", "FETC?"));
+
+    for (const panel::Page quiet :
+         {panel::Page::MeasSetup, panel::Page::BinSetup, panel::Page::BinCount}) {
+        panel.page = quiet;
+        EXPECT_TRUE(linesWithin(300).empty()) << static_cast<int>(quiet);
+    }
+}
+
+TEST_F(PollTickTest, AnUnansweredPollHoldsTheMeasuringPagesButNotTheRunTabs) {
+    using ::testing::ElementsAre;
+    panel::PanelState& panel = program.frontPanel().state();
+    panel.page = panel::Page::EnlargeDisplay;
+    program.link().startPolling();
+    EXPECT_THAT(linesWithin(350), ElementsAre("FETC:IMP?"));  // never answered
+
+    panel.page = panel::Page::ListMeas;
+    EXPECT_THAT(linesWithin(200), ElementsAre("FETC:IMP?", "FETC:IMP?"));
+
+    panel.page = panel::Page::MeasSetup;
+    program.runState().mode = measure::RunMode::SweepRunning;
+    program.link().setNextPoll(3);
+    EXPECT_THAT(linesWithin(100), ElementsAre("FETC:MON2?"));
 }
 
 }  // namespace
