@@ -6,13 +6,30 @@
 
 namespace kvx::panel {
 
-const std::array<FrontPanelController::KeyRow, 1> FrontPanelController::kKeyTable = {{
+const std::array<FrontPanelController::KeyRow, 13> FrontPanelController::kKeyTable = {{
     {Key::Power, &FrontPanelController::pressPower},
+    {Key::Meas, &FrontPanelController::pressMeas},
+    {Key::Setup, &FrontPanelController::pressSetup},
+    {Key::Soft1, &FrontPanelController::pressSoftKey<1>},
+    {Key::Soft2, &FrontPanelController::pressSoftKey<2>},
+    {Key::Soft3, &FrontPanelController::pressSoftKey<3>},
+    {Key::Soft4, &FrontPanelController::pressSoftKey<4>},
+    {Key::Soft5, &FrontPanelController::pressSoftKey<5>},
+    {Key::Soft8, &FrontPanelController::pressEnlarge},
+    {Key::Up, &FrontPanelController::pressCursorKey<CursorDirection::Up>},
+    {Key::Down, &FrontPanelController::pressCursorKey<CursorDirection::Down>},
+    {Key::Left, &FrontPanelController::pressCursorKey<CursorDirection::Left>},
+    {Key::Right, &FrontPanelController::pressCursorKey<CursorDirection::Right>},
 }};
 
 FrontPanelController::FrontPanelController(link::Link& link, link::Instrument& instrument,
-                                           seams::ScreenModel& screen, seams::Timer& lcrTimer)
-    : link_(link), instrument_(instrument), screen_(screen), lcrTimer_(lcrTimer) {}
+                                           seams::ScreenModel& screen, seams::Timer& lcrTimer,
+                                           PanelActions& actions)
+    : link_(link),
+      instrument_(instrument),
+      screen_(screen),
+      lcrTimer_(lcrTimer),
+      actions_(actions) {}
 
 void FrontPanelController::pressKey(Key key) {
     for (const KeyRow& row : kKeyTable) {
@@ -89,9 +106,12 @@ void FrontPanelController::panelSwitchedOn() {
     ShowOnlyScreen(screen_, kScreenPanels[0]);
     state_.page = Page::MeasDisplay;
     ShowPowerState(screen_, true);
+    pages_.SwitchPage("Send");
 }
 
 void FrontPanelController::panelSwitchedOff() {
+    // An open entry would keep MEAS, SETUP and TRIG locked after the next POWER on.
+    CancelEntry(state_, screen_);
     screen_.setVisible(link::kLockIndicator, false);
     ShowOnlyScreen(screen_, "");
     state_.page = Page::Off;

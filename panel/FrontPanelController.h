@@ -3,7 +3,10 @@
 #include "link/Instrument.h"
 #include "link/Link.h"
 #include "link/Roles.h"
+#include "panel/Cursor.h"
 #include "panel/Keys.h"
+#include "panel/Pages.h"
+#include "panel/PanelActions.h"
 #include "panel/PanelState.h"
 #include "seams/Clock.h"
 #include "seams/ScreenModel.h"
@@ -19,10 +22,12 @@ namespace kvx::panel {
 class FrontPanelController final : public link::ReadingSink, public link::PowerSequence {
   public:
     FrontPanelController(link::Link& link, link::Instrument& instrument, seams::ScreenModel& screen,
-                         seams::Timer& lcrTimer);
+                         seams::Timer& lcrTimer, PanelActions& actions);
 
     PanelState& state() { return state_; }
     const PanelState& state() const { return state_; }
+    Pages& pages() { return pages_; }
+    Cursor& cursor() { return cursor_; }
 
     // A key of the panel was pressed; keys without an action do nothing.
     void pressKey(Key key);
@@ -45,9 +50,20 @@ class FrontPanelController final : public link::ReadingSink, public link::PowerS
         Key key;
         void (FrontPanelController::*action)();
     };
-    static const std::array<KeyRow, 1> kKeyTable;
+    static const std::array<KeyRow, 13> kKeyTable;
 
     void pressPower();
+    void pressMeas() { pages_.MeasKey(); }
+    void pressSetup() { pages_.SetupKey(); }
+    void pressEnlarge() { pages_.EnlargeKey(); }
+    template <int key>
+    void pressSoftKey() {
+        pages_.SoftKey(key);
+    }
+    template <CursorDirection direction>
+    void pressCursorKey() {
+        cursor_.MoveCursor(direction);
+    }
     void readBackFunction();
     void readBackRange();
 
@@ -55,7 +71,10 @@ class FrontPanelController final : public link::ReadingSink, public link::PowerS
     link::Instrument& instrument_;
     seams::ScreenModel& screen_;
     seams::Timer& lcrTimer_;
+    PanelActions& actions_;
     PanelState state_;
+    Cursor cursor_{state_, screen_, link_, actions_, pages_};
+    Pages pages_{state_, screen_, link_, actions_, cursor_};
 };
 
 }  // namespace kvx::panel

@@ -95,7 +95,10 @@ struct PanelState {
     bool delayEntryMs = true;
     int entryUnitKey = 1;
     bool dcrShown = false;
-    std::string entryText;  // what the keypad has collected so far
+    // Numeric entry: in progress exactly while the entry strip InputValuePan shows.
+    bool entryInProgress = false;
+    std::string entryText;    // what the keypad has collected so far
+    bool entryMinus = false;  // the sign key typed the leading "-"
 
     // Mirrored measurement settings, and their copy while a list or sweep tab is open
     MeasurementSettings settings;

@@ -12,7 +12,7 @@ Program::Program(const ProgramContext& context)
       link_(context.port, context.clock, *lcrTimer_, context.dialogs, context.screen, coordinator_),
       reception_(link_, context.port, coordinator_),
       instrument_(link_, context.screen, coordinator_),
-      frontPanel_(link_, instrument_, context.screen, *lcrTimer_),
+      frontPanel_(link_, instrument_, context.screen, *lcrTimer_, panelActions_),
       listRun_(list_, run_, frontPanel_.state(), *lcrTimer_),
       sweepRun_(sweepTable_, frontPanel_.state(), *lcrTimer_),
       connection_(link_, context.port, context.dialogs, instrument_, frontPanel_,

@@ -78,6 +78,8 @@ class Program {
     link::Link link_;
     link::Reception reception_;
     link::Instrument instrument_;
+    // The soft-key menus, setting operations and bin count do nothing yet.
+    panel::PendingPanelActions panelActions_;
     panel::FrontPanelController frontPanel_;
     list::ListRun listRun_;
     sweep::SweepRun sweepRun_;

@@ -52,7 +52,8 @@ class FrontPanelTest : public testing::Test {
     link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
     link::Reception reception{link, port, router};
     link::Instrument instrument{link, screen, modelInfo};
-    FrontPanelController panel{link, instrument, screen, *lcrTimer};
+    PendingPanelActions actions;
+    FrontPanelController panel{link, instrument, screen, *lcrTimer, actions};
     bool routed = [this] { return router.panel = &panel; }();
 };
 

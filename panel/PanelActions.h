@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+namespace kvx::panel {
+
+// What page switching and the cursor ask of the soft keys and the setting
+// operations. Mode words are compared exactly: "Send" sends and confirms,
+// any other word ("NO_Send", "No_Send", "") only redraws; a look word "Now"
+// draws a field highlighted, any other word in its normal look.
+class PanelActions {
+  public:
+    virtual ~PanelActions() = default;
+
+    // Soft key n = 1..5 pressed, or 0: redraw the labels of the field under
+    // the cursor.
+    virtual void SoftKeyDispatch(int key) = 0;
+
+    // Re-applies of the fields that are drawn as pictures. A Z-θ function and
+    // a picture monitor are sent again, as the instrument's own cursor does.
+    virtual void SetFunction(int function) = 0;
+    virtual void SetMonitor(const std::string& slot, int value) = 0;
+    virtual void SetRange(int code, const std::string& mode) = 0;
+    virtual void SetSourceResistance(int value, const std::string& mode) = 0;
+    // A nominal (field 15 of MEAS SETUP, 14 of BIN SETUP) or limit (4..13,
+    // 19..28 of BIN SETUP) value with its unit index.
+    virtual void ShowCompValue(int value, int unit, int field, const std::string& look,
+                               const std::string& send) = 0;
+
+    // The BIN COUNT page: 1 counting on, 2 off, 5 reset.
+    virtual void ShowBinCount(int code) = 0;
+};
+
+// The actions the program uses until the soft-key menus, the setting
+// operations and the bin count are built: every call does nothing, so the
+// soft keys have no effect yet and picture fields keep what they show.
+class PendingPanelActions final : public PanelActions {
+  public:
+    void SoftKeyDispatch(int) override {}
+    void SetFunction(int) override {}
+    void SetMonitor(const std::string&, int) override {}
+    void SetRange(int, const std::string&) override {}
+    void SetSourceResistance(int, const std::string&) override {}
+    void ShowCompValue(int, int, int, const std::string&, const std::string&) override {}
+    void ShowBinCount(int) override {}
+};
+
+}  // namespace kvx::panel
