@@ -1,0 +1,128 @@
+#pragma once
+
+#include "link/Connection.h"
+#include "link/Instrument.h"
+#include "link/Link.h"
+#include "link/Reception.h"
+#include "panel/FrontPanelController.h"
+#include "panel/PanelActions.h"
+#include "seams/ScriptedDialogs.h"
+#include "seams/VirtualClock.h"
+#include "sim/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kvx::panel::test {
+
+// The soft-key menus and setting operations as a record of their calls,
+// each with the soft key pressed while it ran.
+class RecordingActions final : public PanelActions {
+  public:
+    // The panel whose pressed soft key is noted; set once the panel exists.
+    const PanelState* state = nullptr;
+    std::vector<std::string> calls;
+
+    void SoftKeyDispatch(int key) override { note("SoftKeyDispatch " + std::to_string(key)); }
+    void SetFunction(int function) override { note("SetFunction " + std::to_string(function)); }
+    void SetMonitor(const std::string& slot, int value) override {
+        note("SetMonitor " + slot + " " + std::to_string(value));
+    }
+    void SetRange(int code, const std::string& mode) override {
+        note("SetRange " + std::to_string(code) + " " + mode);
+    }
+    void SetSourceResistance(int value, const std::string& mode) override {
+        note("SetSourceResistance " + std::to_string(value) + " " + mode);
+    }
+    void ShowCompValue(int value, int unit, int field, const std::string& look,
+                       const std::string& send) override {
+        note("ShowCompValue " + std::to_string(value) + " " + std::to_string(unit) + " " +
+             std::to_string(field) + " " + look + " " + send);
+    }
+    void ShowBinCount(int code) override { note("ShowBinCount " + std::to_string(code)); }
+
+    // The soft key that was pressed during each call, 0 for none.
+    std::vector<int> pressedKeys;
+
+  private:
+    void note(std::string call) {
+        calls.push_back(std::move(call));
+        pressedKeys.push_back(state->pressedSoftKey);
+    }
+};
+
+// The front panel over the real link and the simulated instrument, in
+// virtual time at 115200 baud, connected and switched on: MEAS DISPLAY with
+// the cursor on its title. Nothing polls: the poll timer's ticks go nowhere.
+class PanelFixture : public ::testing::Test {
+  protected:
+    PanelFixture() {
+        lcrTimer->setInterval(200);
+        actions.state = &panel.state();
+        connection.ok(2, 4);
+        panel.pressKey(Key::Power);
+        clearRecords();
+    }
+
+    PanelState& state() { return panel.state(); }
+    void clearRecords() {
+        port.instrument().clearReceived();
+        actions.calls.clear();
+        actions.pressedKeys.clear();
+    }
+    // The lines the instrument received since the last clearRecords().
+    std::vector<std::string> lines() const {
+        std::vector<std::string> texts;
+        for (const sim::ReceivedLine& line : port.instrument().received()) {
+            texts.push_back(line.text);
+        }
+        return texts;
+    }
+    // Every "DISP:PAGE …" is asked back with "DISP:PAGE?" no sooner than
+    // 400 ms later, and nothing comes between the two.
+    void expectPageQueriesLate() const {
+        const auto& received = port.instrument().received();
+        for (std::size_t i = 0; i < received.size(); ++i) {
+            if (received[i].text.rfind("DISP:PAGE ", 0) != 0) continue;
+            ASSERT_LT(i + 1, received.size()) << received[i].text;
+            EXPECT_EQ(received[i + 1].text, "DISP:PAGE?") << received[i].text;
+            EXPECT_GE(received[i + 1].at - received[i].at, std::chrono::milliseconds(400))
+                << received[i].text;
+        }
+    }
+    bool polling() const { return lcrTimer->isActive(); }
+
+    struct PanelRouter final : link::ReadingRouter {
+        link::ReadingSink* sink = nullptr;
+        link::ReadingSink& measuringSink() const override { return *sink; }
+    };
+    struct NoModelInfo final : link::ModelInfoSink {
+        void modelIdentified(const link::InstrumentModel&) override {}
+    };
+    struct NoView final : link::ConnectionView {
+        void setSettingsPanelVisible(bool) override {}
+        void setWorkingPanelsEnabled(bool) override {}
+        void setMainViewEnabled(bool) override {}
+        void setCaption(const std::string&) override {}
+    };
+
+    seams::VirtualClock clock;
+    sim::SimulatedPort port{clock};
+    std::unique_ptr<seams::Timer> lcrTimer = clock.createTimer();
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
+    PanelRouter router;
+    NoModelInfo modelInfo;
+    NoView view;
+    link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
+    link::Reception reception{link, port, router};
+    link::Instrument instrument{link, screen, modelInfo};
+    RecordingActions actions;
+    FrontPanelController panel{link, instrument, screen, *lcrTimer, actions};
+    bool routed = [this] { return router.sink = &panel; }();
+    link::Connection connection{link, port, dialogs, instrument, panel, view};
+};
+
+}  // namespace kvx::panel::test
