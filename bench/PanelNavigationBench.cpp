@@ -1,0 +1,98 @@
+// Times the front panel's own work for a page switch and a cursor move: the
+// screen model written, the page announced and confirmed through the link,
+// the simulated instrument answering. The waits run in virtual time, so what
+// is measured is CPU alone; each should stay well under 1 ms.
+#include "link/Connection.h"
+#include "link/Instrument.h"
+#include "link/Link.h"
+#include "link/Reception.h"
+#include "panel/FrontPanelController.h"
+#include "panel/PanelActions.h"
+#include "seams/ScriptedDialogs.h"
+#include "seams/VirtualClock.h"
+#include "sim/SimulatedPort.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace kvx;
+
+// The panel connected and switched on, over the simulated instrument.
+struct PanelOnSimulator {
+    struct Router final : link::ReadingRouter {
+        link::ReadingSink* sink = nullptr;
+        link::ReadingSink& measuringSink() const override { return *sink; }
+    };
+    struct NoModelInfo final : link::ModelInfoSink {
+        void modelIdentified(const link::InstrumentModel&) override {}
+    };
+    struct NoView final : link::ConnectionView {
+        void setSettingsPanelVisible(bool) override {}
+        void setWorkingPanelsEnabled(bool) override {}
+        void setMainViewEnabled(bool) override {}
+        void setCaption(const std::string&) override {}
+    };
+
+    PanelOnSimulator() {
+        router.sink = &panel;
+        lcrTimer->setInterval(200);
+        connection.ok(2, 4);
+        panel.pressKey(panel::Key::Power);
+    }
+
+    seams::VirtualClock clock;
+    sim::SimulatedPort port{clock};
+    std::unique_ptr<seams::Timer> lcrTimer = clock.createTimer();
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
+    Router router;
+    NoModelInfo modelInfo;
+    NoView view;
+    link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
+    link::Reception reception{link, port, router};
+    link::Instrument instrument{link, screen, modelInfo};
+    panel::PendingPanelActions actions;
+    panel::FrontPanelController panel{link, instrument, screen, *lcrTimer, actions};
+    link::Connection connection{link, port, dialogs, instrument, panel, view};
+};
+
+// SwitchPage("Send") between MEAS SETUP and BIN MEAS: panels, the page
+// command and its confirmation, the polling rule, the labels.
+void BM_SwitchPage(benchmark::State& state) {
+    PanelOnSimulator bench;
+    panel::PanelState& panel = bench.panel.state();
+    bool setup = false;
+    for (auto _ : state) {
+        setup = !setup;
+        panel.page = setup ? panel::Page::MeasSetup : panel::Page::BinMeas;
+        bench.panel.pages().SwitchPage("Send");
+    }
+}
+BENCHMARK(BM_SwitchPage)->Unit(benchmark::kMicrosecond);
+
+// Down round MEAS DISPLAY's left column: title, FUNC, FREQ, LEVEL, title;
+// every fourth move highlights the title and redraws the page's labels.
+void BM_MoveCursorMeasDisplay(benchmark::State& state) {
+    PanelOnSimulator bench;
+    for (auto _ : state) bench.panel.pressKey(panel::Key::Down);
+}
+BENCHMARK(BM_MoveCursorMeasDisplay)->Unit(benchmark::kMicrosecond);
+
+// Down through BIN SETUP with nine bins and AUX on: the longest walk, the
+// limit fields looked up at the far end of the field table.
+void BM_MoveCursorBinSetup(benchmark::State& state) {
+    PanelOnSimulator bench;
+    panel::PanelState& panel = bench.panel.state();
+    panel.binCount = 9;
+    panel.auxOn = true;
+    panel.settings.function = 1;
+    panel.page = panel::Page::BinSetup;
+    bench.panel.pages().SwitchPage("Send");
+    for (auto _ : state) bench.panel.pressKey(panel::Key::Down);
+}
+BENCHMARK(BM_MoveCursorBinSetup)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
