@@ -182,8 +182,8 @@ namespace {
 // lower-case "e", a sign and at least two exponent digits.
 std::string InstrumentValueText(double value, int digits) {
     char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value,
-                                            std::chars_format::scientific, digits - 1);
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, digits - 1);
     if (error != std::errc{}) return {};
     const std::string written(text, end);
     return value < 0 ? written : "+" + written;

@@ -34,10 +34,10 @@ class SweepRunWindowTest : public testing::Test {
 
     QPushButton* button(const char* name) { return form.findChild<QPushButton*>(name); }
     bool idleButtons() {
-        for (const char* name : {"SweepGraphMeasDispBtn", "SweepParaBtn", "GraphParaBtn",
-                                 "SweepGraphStartBtn", "SweepGraphSaveBtn",
-                                 "SweepGraphSaveGraphBtn", "SweepGraphPreviewBtn",
-                                 "SweepGraphRemoveBtn"}) {
+        for (const char* name :
+             {"SweepGraphMeasDispBtn", "SweepParaBtn", "GraphParaBtn", "SweepGraphStartBtn",
+              "SweepGraphSaveBtn", "SweepGraphSaveGraphBtn", "SweepGraphPreviewBtn",
+              "SweepGraphRemoveBtn"}) {
             if (!button(name)->isEnabled()) return false;
         }
         return !button("SweepGraphTerminateBtn")->isEnabled();
@@ -53,7 +53,8 @@ class SweepRunWindowTest : public testing::Test {
 TEST_F(SweepRunWindowTest, StartRunsTheSweepWithTheButtonsOfARunAndIdlesThemAfter) {
     button("SweepParaBtn")->click();
     button("SweepGraphOkBtn")->click();
-    ASSERT_TRUE(form.program().sweepTable().applied()) << testing::PrintToString(dialogs.warnings());
+    ASSERT_TRUE(form.program().sweepTable().applied())
+        << testing::PrintToString(dialogs.warnings());
 
     button("SweepGraphStartBtn")->click();
     EXPECT_FALSE(button("SweepGraphStartBtn")->isEnabled());

@@ -94,8 +94,8 @@ TEST_F(SweepRunTest, DefaultsSendEachSettingOnceWithTheirWaitsAndPlotTenPoints) 
     finish();
 
     std::vector<std::string> expected = {
-        "FUNC Cs-Rs;:FUNC?",         "FUNC:MON1 OFF;:FUNC:MON1?", "FUNC:MON2 OFF;:FUNC:MON2?",
-        "FREQ 1.000K;:FREQ?",        "LEV:VOLT 1.00;:VOLT?",      "TRIG",
+        "FUNC Cs-Rs;:FUNC?",  "FUNC:MON1 OFF;:FUNC:MON1?", "FUNC:MON2 OFF;:FUNC:MON2?",
+        "FREQ 1.000K;:FREQ?", "LEV:VOLT 1.00;:VOLT?",      "TRIG",
         "FETC:IMP?"};
     for (const char* frequency :
          {"23.11", "45.22", "67.33", "89.44", "111.6", "133.7", "155.8", "177.9", "200.0"}) {
@@ -107,7 +107,9 @@ TEST_F(SweepRunTest, DefaultsSendEachSettingOnceWithTheirWaitsAndPlotTenPoints) 
     // Point 2 waits out the query, the settling around the frequency
     // confirmation and the settling before "TRIG": 50 + 235 + 100 + 235 ms.
     const auto& received = port.instrument().received();
-    const auto at = [&](std::size_t i) { return received[from + i].at / std::chrono::microseconds(1); };
+    const auto at = [&](std::size_t i) {
+        return received[from + i].at / std::chrono::microseconds(1);
+    };
     EXPECT_NEAR(static_cast<double>(at(8) - at(7)), 620'000, 3'000);
 
     for (int k : {0, 1}) EXPECT_EQ(program.sweepGraph().points(k).size(), 10u) << k;
@@ -300,7 +302,7 @@ TEST_F(SweepRunTest, MeasuresThePointUnderWayWithTheAppliedFunctionAndMonitors) 
     EXPECT_FALSE(point.monitorsFollowFetch);
     EXPECT_EQ(point.monitorOn, (std::array<bool, 2>{true, false}));
     EXPECT_EQ(point.speed, measure::Speed::Medium);
-    EXPECT_EQ(point.frequencyCentiHz, 2'311'000);  // 23.11 kHz
+    EXPECT_EQ(point.frequencyCentiHz, 2'311'000);                 // 23.11 kHz
     program.frontPanel().state().page = panel::Page::SweepGraph;  // the sweep run measures
     EXPECT_EQ(program.link().settleDelayMs(), 235);
 
