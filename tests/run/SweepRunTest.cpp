@@ -179,6 +179,21 @@ TEST_F(SweepRunTest, NominalsGoOutAsTheListRunSendsThemAndAreConfirmedOnce) {
     EXPECT_TRUE(dialogs.warnings().empty());
 }
 
+TEST_F(SweepRunTest, ALevelSweepSendsEachLevelOnceAndTheFrequencyOnlyForPointOne) {
+    program.sweepPanel().typeChanged(sweep::SweepType::VoltageLevel);  // 0.01 V to 2 V
+    fields().points = "4";
+    apply();
+    const std::size_t from = lineCount();
+    startAndFinish();
+    EXPECT_THAT(
+        lines(from),
+        ElementsAre("FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?", "FUNC:MON2 OFF;:FUNC:MON2?",
+                    "FREQ 1.000K;:FREQ?", "LEV:VOLT 10.00m;:VOLT?", "TRIG", "FETC:IMP?",
+                    "LEV:VOLT 0.67;:VOLT?", "TRIG", "FETC:IMP?", "LEV:VOLT 1.33;:VOLT?", "TRIG",
+                    "FETC:IMP?", "LEV:VOLT 2.00;:VOLT?", "TRIG", "FETC:IMP?"));
+    EXPECT_EQ(program.sweepGraph().points(0).size(), 4u);
+}
+
 TEST_F(SweepRunTest, CompareFillsSlotOneTwoOneAndTheFileHoldsBothBlocks) {
     fields().points = "3";
     apply();
