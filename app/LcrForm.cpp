@@ -130,6 +130,10 @@ void TLCRForm::buildPages() {
                              [this] { return program_->link().state().ModelName; }},
         pages_);
     connect(sweepGraph, &SweepGraphTab::mainViewRequested, this, &TLCRForm::returnToMainView);
+    connect(sweepGraph, &SweepGraphTab::startRequested, this,
+            [this] { program_->sweepRun().StartSweep(); });
+    connect(sweepGraph, &SweepGraphTab::terminateRequested, this,
+            [this] { program_->sweepRun().TerminateSweep(); });
     auto* report = new GraphReportTab(program_->sweepGraph(), pages_);
     connect(sweepGraph, &SweepGraphTab::previewRequested, report, &GraphReportTab::showPreview);
     workingPanels_ = {frontPanel_, listMeas, listSetup, sweepGraph};

@@ -229,6 +229,18 @@ void SweepGraphTab::buildResultPages() {
     };
     selectionColour(c_.table.running());
     connect(&c_.table, &sweep::SweepResultTable::runningChanged, this, selectionColour);
+    // "Start" and the end of a run switch the buttons; the result pages take the focus.
+    connect(&c_.table, &sweep::SweepResultTable::runningChanged, this, [this](bool running) {
+        setWorkingControlsEnabled(!running);
+        terminateBtn_->setEnabled(running);
+        chartView_->setEnabled(true);
+        resultPages_->setEnabled(true);
+        if (running) resultPages_->setFocus();
+    });
+    connect(&c_.table, &sweep::SweepResultTable::rowShown, this, [this](int row) {
+        grid_->selectRow(row);
+        grid_->scrollTo(c_.table.index(row, 0));
+    });
     groupColumn->addWidget(grid_);
     resultColumn->addWidget(group);
     resultPages_->addTab(resultPage, QStringLiteral("Result"));

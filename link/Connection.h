@@ -45,6 +45,9 @@ class Connection {
 
     // DSR changed or the device went away.
     void onLineChanged();
+    // The instrument dropped off the line: after the warning, with the panel
+    // switched off. A run ends here without a warning of its own.
+    seams::Notifier<> wentOffLine;
 
   private:
     bool openPort(int number);

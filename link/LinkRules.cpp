@@ -176,4 +176,29 @@ std::string AnswerToDisplay(std::string_view answer, std::string_view kind,
     return std::string(answer);
 }
 
+namespace {
+
+// "+1.00000e+03": a signed mantissa with `digits` significant digits, a
+// lower-case "e", a sign and at least two exponent digits.
+std::string InstrumentValueText(double value, int digits) {
+    char text[32];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, digits - 1);
+    if (error != std::errc{}) return {};
+    const std::string written(text, end);
+    return value < 0 ? written : "+" + written;
+}
+
+}  // namespace
+
+std::string ExpectedAnswerForValue(double value, std::string_view kind,
+                                   const NominalContext& context) {
+    if (kind == "Freq") return AnswerToDisplay(InstrumentValueText(value, 6), kind);
+    if (kind == "Nominal") return AnswerToDisplay(InstrumentValueText(value, 5), kind, context);
+    // Levels come with three digits, four when three would change the value.
+    const std::string four = InstrumentValueText(value, 4);
+    const bool fourthDigitUsed = four.size() > 1 && four[four.find('e') - 1] != '0';
+    return AnswerToDisplay(fourthDigitUsed ? four : InstrumentValueText(value, 3), kind);
+}
+
 }  // namespace kvx::link

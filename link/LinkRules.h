@@ -44,4 +44,12 @@ struct NominalContext {
 std::string AnswerToDisplay(std::string_view answer, std::string_view kind,
                             const NominalContext& context = {});
 
+// What a setting is confirmed against: AnswerToDisplay of the answer a
+// correct instrument gives once it holds `value` (Hz for "Freq", V for
+// "Level(V)", A for "Level(mA)", F, H or ohm for "Nominal"), written as the
+// instrument writes it: "+2.31100e+04", "+1.00e-04" (a fourth digit when the
+// level needs one), "+1.5000e+06".
+std::string ExpectedAnswerForValue(double value, std::string_view kind,
+                                   const NominalContext& context = {});
+
 }  // namespace kvx::link

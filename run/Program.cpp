@@ -14,7 +14,8 @@ Program::Program(const ProgramContext& context)
       instrument_(link_, context.screen, coordinator_),
       frontPanel_(link_, instrument_, context.screen, *lcrTimer_, panelActions_),
       listRun_(list_, run_, frontPanel_.state(), *lcrTimer_),
-      sweepRun_(sweepTable_, frontPanel_.state(), *lcrTimer_),
+      sweepRun_({link_, sweepTable_, sweepGraph_, run_, frontPanel_.state(), context.dialogs,
+                 *lcrTimer_, *stepTimer_}),
       connection_(link_, context.port, context.dialogs, instrument_, frontPanel_,
                   context.connectionView),
       console_(link_, context.port) {
@@ -23,6 +24,10 @@ Program::Program(const ProgramContext& context)
     lcrTimer_->onTimeout = [this] { pollTick(); };
     stepTimer_->setInterval(kStepInterval);
     stepTimer_->setSingleShot(true);
+    stepTimer_->onTimeout = [this] {
+        if (run_.sweepEngineActive()) sweepRun_.StepTimerTimer();
+    };
+    offLine_ = connection_.wentOffLine.subscribe([this] { sweepRun_.instrumentOffLine(); });
 }
 
 void Program::pollTick() {

@@ -12,6 +12,7 @@
 #include "run/RunCoordinator.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
+#include "seams/Notifier.h"
 #include "seams/Port.h"
 #include "seams/ScreenModel.h"
 #include "sweep/SweepGraph.h"
@@ -58,6 +59,7 @@ class Program {
     link::Connection& connection() { return connection_; }
     link::Console& console() { return console_; }
     panel::FrontPanelController& frontPanel() { return frontPanel_; }
+    sweep::SweepRun& sweepRun() { return sweepRun_; }
     const RunCoordinator& coordinator() const { return coordinator_; }
 
   private:
@@ -85,6 +87,7 @@ class Program {
     sweep::SweepRun sweepRun_;
     link::Connection connection_;
     link::Console console_;
+    seams::Subscription offLine_;
 };
 
 }  // namespace kvx::run

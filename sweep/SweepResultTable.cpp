@@ -1,5 +1,7 @@
 #include "sweep/SweepResultTable.h"
 
+#include <algorithm>
+
 namespace kvx::sweep {
 
 namespace {
@@ -91,6 +93,20 @@ void SweepResultTable::setCell(int row, int column, const std::string& text) {
 void SweepResultTable::setReading(int point, int slot, int column, const std::string& text) {
     if (column < kPrimaryColumn || column > kMonitor2Column) return;
     setCell(rowOf(point, slot), column, text);
+}
+
+void SweepResultTable::clearReadings(int slot) {
+    const int first = slot == 2 ? pointCount_ : 0;
+    const int last = std::min(slot == 2 ? dataRows() : pointCount_, dataRows());
+    if (first >= last) return;
+    for (int row = first; row < last; ++row) {
+        Row& cells = rows_[static_cast<std::size_t>(row)];
+        for (int column = kPrimaryColumn; column <= kMonitor2Column; ++column) {
+            cells[static_cast<std::size_t>(column)].clear();
+        }
+    }
+    emit dataChanged(index(first, kPrimaryColumn), index(last - 1, kMonitor2Column),
+                     {Qt::DisplayRole});
 }
 
 void SweepResultTable::applySchedule(const SweepSetup& setup) {

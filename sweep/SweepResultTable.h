@@ -62,6 +62,10 @@ class SweepResultTable final : public QAbstractTableModel {
     // Where the run engine writes a reading (columns 4 to 7) of a point.
     void setReading(int point, int slot, int column, const std::string& text);
     void setCell(int row, int column, const std::string& text);
+    // Empties the readings (columns 4 to 7) of a slot's rows.
+    void clearReadings(int slot);
+    // The run sets the point of this row: the view selects and shows it.
+    void showRow(int row) { emit rowShown(row); }
 
     // Discards everything and writes the schedule of `setup`: N rows with
     // point number, function, frequency and level; headers after the level
@@ -89,6 +93,7 @@ class SweepResultTable final : public QAbstractTableModel {
 
   signals:
     void runningChanged(bool running);
+    void rowShown(int row);
 
   private:
     using Row = std::array<std::string, kResultColumns>;

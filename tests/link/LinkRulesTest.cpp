@@ -169,5 +169,36 @@ TEST(LinkRules, PollQueriesAndOffLineText) {
     EXPECT_EQ(OffLineWarning("KVX-4100"), "''KVX-4100'' ComPort Off_Line !");
 }
 
+TEST(ExpectedAnswerForValue, IsWhatTheLinkMakesOfACorrectAnswer) {
+    const struct {
+        double value;
+        const char* kind;
+        int function;
+        const char* expected;
+    } cases[] = {
+        {1000.0, "Freq", 0, "1.000"},
+        {23110.0, "Freq", 0, "23.11"},
+        {500.0, "Freq", 0, "500.0"},
+        {1.0, "Level(V)", 0, "1.00"},
+        {0.01, "Level(V)", 0, "10.00"},
+        {0.5, "Level(V)", 0, "500.0"},
+        {1.234, "Level(V)", 0, "1.23"},
+        {0.0001, "Level(mA)", 0, "0.10"},
+        {0.01234, "Level(mA)", 0, "12.34"},
+        {10e-12, "Nominal", 1, "10.0000p"},
+        {123.456e-9, "Nominal", 1, "123.460n"},
+        {10.0, "Nominal", 11, "10.0000"},
+        {1.5e6, "Nominal", 11, "1.50000M"},
+        {2000.0, "Nominal", 7, "2000.00"},
+        {0.5e-6, "Nominal", 7, "500.000n"},
+        {0.0, "Nominal", 1, "0.00000"},
+        {-2.5e-9, "Nominal", 1, "-2.50000n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExpectedAnswerForValue(c.value, c.kind, {c.function}), c.expected)
+            << c.value << " " << c.kind;
+    }
+}
+
 }  // namespace
 }  // namespace kvx::link

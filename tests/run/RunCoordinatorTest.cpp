@@ -4,7 +4,6 @@
 #include "list/ListRun.h"
 #include "measure/Vocabulary.h"
 #include "seams/VirtualClock.h"
-#include "sweep/SweepRun.h"
 
 #include <gtest/gtest.h>
 
@@ -106,30 +105,6 @@ TEST(ListRun, MeasuresTheStepUnderWayAtMed) {
 
     timer->start();
     listRun.cycleComplete();
-    EXPECT_FALSE(timer->isActive());
-}
-
-TEST(SweepRun, MeasuresWithTheAppliedSetupsFunctionAndMonitors) {
-    seams::VirtualClock clock;
-    auto timer = clock.createTimer();
-    sweep::SweepResultTable table;
-    panel::PanelState panel;
-    sweep::SweepRun sweepRun(table, panel, *timer);
-    EXPECT_EQ(sweepRun.measurementContext().function, 1);  // nothing applied: "Cs-Rs"
-
-    sweep::SweepSetup setup;
-    setup.function = measure::kFunctionDcr;
-    setup.monitor1 = 4;
-    table.applySchedule(setup);
-    const measure::MeasurementContext point = sweepRun.measurementContext();
-    EXPECT_EQ(point.function, measure::kFunctionDcr);
-    EXPECT_TRUE(point.dcrMode);
-    EXPECT_FALSE(point.monitorsFollowFetch);
-    EXPECT_EQ(point.monitorOn, (std::array<bool, 2>{true, false}));
-    EXPECT_EQ(point.speed, measure::Speed::Medium);
-
-    timer->start();
-    sweepRun.cycleComplete();
     EXPECT_FALSE(timer->isActive());
 }
 

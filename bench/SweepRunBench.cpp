@@ -1,0 +1,105 @@
+// Wall time of a sweep run against kvx-sim on a pseudo-terminal, against its
+// floor: the same run in virtual time against the simulated instrument,
+// where nothing takes time but the waits, the timers, the line and the
+// instrument's measuring.
+#include "link/SerialPort.h"
+#include "run/Program.h"
+#include "seams/QtClock.h"
+#include "seams/ScriptedDialogs.h"
+#include "seams/VirtualClock.h"
+#include "sim/SimulatedPort.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+namespace {
+
+using namespace kvx;
+
+struct NoView final : link::ConnectionView {
+    void setSettingsPanelVisible(bool) override {}
+    void setWorkingPanelsEnabled(bool) override {}
+    void setMainViewEnabled(bool) override {}
+    void setCaption(const std::string&) override {}
+};
+
+// The KVX-4200 defaults: ten points from 1 to 200 kHz, Cs-Rs, 1 V.
+struct SweepProgram {
+    SweepProgram(seams::Clock& clock, seams::Port& port)
+        : program({clock, port, dialogs, screen, view}) {
+        program.connection().ok(0, 4);  // COM 1 at 115200 baud
+        program.frontPanel().state().settings.average = 1;
+        program.sweepPanel().open(sweep::PanelPage::SweepParameter);
+        const auto outcome = program.sweepPanel().okSweepParameter();
+        if (outcome.apply) {
+            sweep::ApplySweepSetup(*outcome.apply, program.sweepTable(), program.sweepGraph(),
+                                   program.runState());
+        }
+    }
+    bool ready() { return program.link().state().LinkConnected && program.sweepTable().applied(); }
+    bool running() { return !program.runState().runIdle() || program.sweepRun().pointUnderWay(); }
+
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
+    NoView view;
+    run::Program program;
+};
+
+double FloorMs() {
+    seams::VirtualClock clock;
+    sim::SimulatedPort port(
+        clock, std::make_unique<sim::SimulatedInstrument>(*sim::FindSimulatedModel("KVX-4200")));
+    SweepProgram sweep(clock, port);
+    const std::int64_t start = clock.nowMs();
+    sweep.program.sweepRun().StartSweep();
+    while (sweep.running()) clock.runFor(1);
+    return static_cast<double>(clock.nowMs() - start);
+}
+
+void SweepRunOnKvxSim(benchmark::State& state) {
+    QProcess sim;
+    sim.start(KVX_SIM, {"--model", "KVX-4200"});
+    if (!sim.waitForReadyRead(10000)) {
+        state.SkipWithError("kvx-sim did not start");
+        return;
+    }
+    const std::string pty = sim.readLine().trimmed().toStdString();
+    seams::QtClock clock;
+    link::SerialPort port(link::PortMap::ForThisMachine({{1, pty}}), clock);
+    SweepProgram sweep(clock, port);
+    if (!sweep.ready()) {
+        state.SkipWithError("no instrument on the pseudo-terminal");
+        return;
+    }
+    const double floor = FloorMs();
+    double wall = 0.0;
+    for (auto _ : state) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        sweep.program.sweepRun().StartSweep();
+        while (sweep.running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        wall = static_cast<double>(elapsed.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(wall / 1000.0);
+    }
+    state.counters["floor_ms"] = floor;
+    state.counters["wall_ms"] = wall;
+    state.counters["over_floor_pct"] = (wall / floor - 1.0) * 100.0;
+    port.close();
+    sim.terminate();
+    sim.waitForFinished(10000);
+}
+BENCHMARK(SweepRunOnKvxSim)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
