@@ -76,6 +76,7 @@ void Connection::onLineChanged() {
     power_.panelSwitchedOff();
     view_.setCaption(kPlainCaption);
     // The port stays open: the list and sweep tabs may still write to it.
+    lineLost.notify();
 }
 
 }  // namespace kvx::link

@@ -46,6 +46,10 @@ class Connection {
     // DSR changed or the device went away.
     void onLineChanged();
 
+    // The instrument dropped off the line and the off-line sequence has run
+    // (warning shown, polling stopped, panel off): a run under way ends.
+    seams::Notifier<> lineLost;
+
   private:
     bool openPort(int number);
     void showSettings(bool visible);

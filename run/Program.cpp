@@ -13,7 +13,8 @@ Program::Program(const ProgramContext& context)
       reception_(link_, context.port, coordinator_),
       instrument_(link_, context.screen, coordinator_),
       frontPanel_(link_, instrument_, context.screen, *lcrTimer_),
-      listRun_(list_, run_, frontPanel_.state(), *lcrTimer_),
+      listRun_(list_, run_, frontPanel_.state(), link_, *stepTimer_, context.dialogs,
+               listResults_),
       sweepRun_(sweepTable_, frontPanel_.state(), *lcrTimer_),
       connection_(link_, context.port, context.dialogs, instrument_, frontPanel_,
                   context.connectionView),
@@ -23,6 +24,11 @@ Program::Program(const ProgramContext& context)
     lcrTimer_->onTimeout = [this] { pollTick(); };
     stepTimer_->setInterval(kStepInterval);
     stepTimer_->setSingleShot(true);
+    // One step timer for both engines: the list run takes the ticks the sweep engine does not.
+    stepTimer_->onTimeout = [this] {
+        if (!run_.sweepEngineActive()) listRun_.stepTimerTick();
+    };
+    lineLost_ = connection_.lineLost.subscribe([this] { listRun_.lineLost(); });
 }
 
 void Program::pollTick() {
