@@ -350,6 +350,35 @@ TEST_F(ListRunTest, PullingTheLineEndsTheRunWithOneWarningAndKeepsTheRows) {
     EXPECT_EQ(text.count("\r\n"), 6 + 1 + 2 + 1 + 1 + program.listResults().rowCount() + 1);
 }
 
+TEST_F(ListRunTest, SaveCompletesTheNameAsksBeforeOverwritingAndReportsFailures) {
+    QTemporaryDir folder;
+    const std::string kept = folder.filePath("x_ListMeasResult.txt").toStdString();
+    dialogs.fileAnswers = {kept, kept};
+    dialogs.questionAnswers = {false};
+    run().saveResults(folder.path().toStdString());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(kept)));
+    run().saveResults(folder.path().toStdString());  // exists: Cancel keeps it
+    EXPECT_EQ(dialogs.shown.back().text, "Overwrite the exists file !");
+    EXPECT_EQ(dialogs.lastFolder, folder.path().toStdString());
+    EXPECT_EQ(dialogs.lastDefaultSuffix, "txt");
+
+    const std::string underAFile = kept + "/y";
+    dialogs.fileAnswers = {underAFile};
+    run().saveResults(folder.path().toStdString());
+    ASSERT_EQ(dialogs.warnings().size(), 1u);
+    EXPECT_EQ(dialogs.warnings()[0].rfind("File save Error ! ''" + underAFile +
+                                          "_ListMeasResult.txt'' ", 0),
+              0u);
+
+    dialogs.questionAnswers = {false, true};
+    program.listResults().startRow(1, {});
+    run().removeAllResults();
+    EXPECT_EQ(program.listResults().rowCount(), 2);
+    run().removeAllResults();
+    EXPECT_EQ(dialogs.shown.back().text, "Sure you remove all ''List Meas Result'' ?");
+    EXPECT_EQ(program.listResults().rowCount(), 1);
+}
+
 TEST_F(ListRunTest, StartChecksTheLoopCountFirst) {
     for (const char* refused : {"0", "9999", "1001"}) {
         run().setLoopText(refused);
