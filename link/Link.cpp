@@ -166,8 +166,7 @@ std::string Link::AnswerToDisplay(const std::string& answer, const std::string& 
 
 std::string Link::ExpectedAnswer(const std::string& query, const std::string& sent) const {
     const measure::MeasurementContext measuring = context();
-    return link::ExpectedAnswer(query, sent,
-                                {measuring.function, measuring.dcrNominalFieldLive});
+    return link::ExpectedAnswer(query, sent, {measuring.function, measuring.dcrNominalFieldLive});
 }
 
 void Link::startPolling() {

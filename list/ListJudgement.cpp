@@ -58,8 +58,9 @@ Verdict Judge(const ListStep& step, std::string_view text, const Limits& columns
 
     const bool rescale = kind == RankKind::Primary || HasOhmSecondary(f);
     if (rescale) {
-        const bool fourLetters = kind == RankKind::Secondary ||
-                                 measure::FunctionFamilyOf(f) == measure::FunctionFamily::Resistance;
+        const bool fourLetters =
+            kind == RankKind::Secondary ||
+            measure::FunctionFamilyOf(f) == measure::FunctionFamily::Resistance;
         const std::size_t width = fourLetters ? 4 : 2;
         const std::string_view readingUnit = reading.unit.substr(0, width);
         const std::string limitCell = step.cellText(columns.unit);
@@ -119,9 +120,17 @@ int PrefixRank(int function, char letter, RankKind kind) {
     }
     switch (measure::FunctionFamilyOf(function)) {
         case measure::FunctionFamily::Capacitance:
-            return letter == 'p' ? 1 : letter == 'n' ? 2 : letter == 'u' ? 3 : letter == 'm' ? 4 : 0;
+            return letter == 'p'   ? 1
+                   : letter == 'n' ? 2
+                   : letter == 'u' ? 3
+                   : letter == 'm' ? 4
+                                   : 0;
         case measure::FunctionFamily::Inductance:
-            return letter == 'u' ? 1 : letter == 'm' ? 2 : letter == ' ' ? 3 : letter == 'K' ? 4 : 0;
+            return letter == 'u'   ? 1
+                   : letter == 'm' ? 2
+                   : letter == ' ' ? 3
+                   : letter == 'K' ? 4
+                                   : 0;
         case measure::FunctionFamily::Resistance:
             return letter == ' ' ? 1 : letter == 'K' ? 2 : letter == 'M' ? 3 : 0;
         case measure::FunctionFamily::None:

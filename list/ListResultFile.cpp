@@ -12,9 +12,9 @@ constexpr int kResultFields = 18;
 constexpr std::array<std::size_t, kResultFields> kWidths{9,  6, 6,  9, 8,  8, 12, 12, 6,
                                                          10, 6, 10, 6, 12, 6, 12, 6,  10};
 constexpr std::array<std::string_view, kResultFields> kHeadings{
-    "Record_No", "Loop", "Step",   "Function",   "Mon(1)", "Mon(2)",
-    "Freq(kHz)", "Level", "Unit",  "Primary",    "Unit",   "Second",
-    "Unit",      "Monitor(1)", "Unit", "Monitor(2)", "Unit", "CMP(P/S)"};
+    "Record_No", "Loop",       "Step", "Function",   "Mon(1)", "Mon(2)",
+    "Freq(kHz)", "Level",      "Unit", "Primary",    "Unit",   "Second",
+    "Unit",      "Monitor(1)", "Unit", "Monitor(2)", "Unit",   "CMP(P/S)"};
 constexpr int kSaveAttempts = 3;
 constexpr std::size_t kPieceSize = 64 * 1024;
 
@@ -62,8 +62,8 @@ void appendRow(std::string& out, int recordNumber, const ListResultRow& row) {
 }
 
 bool put(QIODevice& out, std::string& piece) {
-    const bool written =
-        out.write(piece.data(), static_cast<qint64>(piece.size())) == static_cast<qint64>(piece.size());
+    const bool written = out.write(piece.data(), static_cast<qint64>(piece.size())) ==
+                         static_cast<qint64>(piece.size());
     piece.clear();
     return written;
 }

@@ -2,7 +2,6 @@
 
 #include "measure/Vocabulary.h"
 
-
 namespace kvx::list {
 
 namespace {

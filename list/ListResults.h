@@ -61,8 +61,8 @@ struct ListResultRow {
     bool frequencyInHertz = false;
     bool levelInMilliAmp = false;
     StepVerdict verdict;
-    InlineText<11> frequency;  // the cell text: "1.000"
-    InlineText<9> level;       // "1.00"
+    InlineText<11> frequency;                // the cell text: "1.000"
+    InlineText<9> level;                     // "1.00"
     std::array<InlineText<23>, 4> readings;  // primary, secondary, monitor 1, monitor 2
 
     // The text of a grid column; empty for what the row does not hold.

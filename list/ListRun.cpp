@@ -33,7 +33,8 @@ std::string Trimmed(const std::string& text) {
 
 // The word after "FUNC ": the function's command word, or the cell as it stands.
 std::string FunctionWord(const ListStep& step) {
-    if (step.function() != kNoChoice) return std::string(measure::FunctionCommandWord(step.function()));
+    if (step.function() != kNoChoice)
+        return std::string(measure::FunctionCommandWord(step.function()));
     return step.cellText(ListColumn::Function);
 }
 
@@ -136,7 +137,8 @@ bool ListRun::takeReading(const std::string& answer, const std::string& query) {
     for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = row.readings[i].view();
     using measure::UnitSlot;
     if (values->primary) {
-        texts[0] = StoredText(measure::PrimaryUnitFamily(function), values->primary, UnitSlot::Main);
+        texts[0] =
+            StoredText(measure::PrimaryUnitFamily(function), values->primary, UnitSlot::Main);
     }
     if (values->secondary) {
         texts[1] =
@@ -236,7 +238,8 @@ void ListRun::SendStepSettings(int s) {
     ListResultRow settings;
     settings.loop = run_.currentLoop;
     settings.step = static_cast<std::int16_t>(s);
-    settings.function = static_cast<std::int8_t>(step.function() == kNoChoice ? 0 : step.function());
+    settings.function =
+        static_cast<std::int8_t>(step.function() == kNoChoice ? 0 : step.function());
     settings.monitor1 = static_cast<std::int8_t>(step.monitor(ListColumn::Monitor1));
     settings.monitor2 = static_cast<std::int8_t>(step.monitor(ListColumn::Monitor2));
     settings.frequencyInHertz = step.freqUnit() == FreqUnit::Hz;
@@ -275,8 +278,7 @@ void ListRun::SendStepSettings(int s) {
         Differs(step, previous, ListColumn::FreqValue)) {
         const std::string text = step.cellText(ListColumn::FreqValue);
         const double v = step.numberOrZero(ListColumn::FreqValue);
-        const std::string command =
-            "FREQ " + text + (step.freqUnit() == FreqUnit::KHz ? "K" : "");
+        const std::string command = "FREQ " + text + (step.freqUnit() == FreqUnit::KHz ? "K" : "");
         link_.SendAndConfirm(command, "FREQ?", ConfirmedNumber(v < 1 ? v * 1000 : v, 1, 2, 3));
     }
     if (Differs(step, previous, ListColumn::LevelType) ||

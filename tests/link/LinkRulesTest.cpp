@@ -185,8 +185,8 @@ TEST(ExpectedAnswer, IsTheConversionOfACorrectAnswer) {
         const char* expected;
     };
     const Case cases[] = {
-        {"FUNC?", "Z-thr", 13, "Z-thr"},           // "FUNC?" answers are not upper-cased
-        {"FUNC:MON1?", "THR", 1, "THR"},           // never "Theta_r"
+        {"FUNC?", "Z-thr", 13, "Z-thr"},  // "FUNC?" answers are not upper-cased
+        {"FUNC:MON1?", "THR", 1, "THR"},  // never "Theta_r"
         {"FUNC:MON2?", "THD", 1, "THD"},
         {"FUNC:MON1?", "PER", 1, "PER"},
         {"COMP:TOL:NOM?", "4.70000n", 1, "4.70000n"},

@@ -9,8 +9,8 @@
 namespace kvx::list {
 namespace {
 
-const ListFileStamp kStamp{"2014/12/18", "09:05:00", "C:\\KVX-4000\\ListMeasResult\\r_ListMeasResult.txt",
-                           ""};
+const ListFileStamp kStamp{"2014/12/18", "09:05:00",
+                           "C:\\KVX-4000\\ListMeasResult\\r_ListMeasResult.txt", ""};
 
 ListResultRow Settings(int loop, int step, bool hertz) {
     ListResultRow row;
@@ -56,11 +56,14 @@ TEST(ListResultFile, WritesTheLayoutByteForByte) {
         "        (null)         OFF         OFF    (null)  (null)\r\n"
         "**********List_Meas_Result**********\r\n"
         " Record_No   Loop   Step  Function   Mon(1)   Mon(2)    Freq(kHz)        Level   Unit"
-        "    Primary   Unit     Second   Unit   Monitor(1)   Unit   Monitor(2)   Unit   CMP(P/S)\r\n"
+        "    Primary   Unit     Second   Unit   Monitor(1)   Unit   Monitor(2)   Unit   "
+        "CMP(P/S)\r\n"
         "         1      1      1     Cs-Rs      OFF      Vac        1.000         1.00      V"
-        "    1.23456     nF    0.01234 (null)       (null) (null)       1.0000      V        P-H\r\n"
+        "    1.23456     nF    0.01234 (null)       (null) (null)       1.0000      V        "
+        "P-H\r\n"
         "         2      2      1     Cs-Rs      OFF      Vac        100.0         1.00      V"
-        "     (null) (null)     (null) (null)       (null) (null)       (null) (null)     (null)\r\n"
+        "     (null) (null)     (null) (null)       (null) (null)       (null) (null)     "
+        "(null)\r\n"
         "**********END**********\r\n";
     EXPECT_EQ(Written(table, results), expected);
 }
@@ -71,9 +74,12 @@ TEST(ListResultFile, CellsSplitIntoValueAndUnit) {
         const char* value;
         const char* unit;
     } cases[] = {
-        {" 1.23456 nF", "1.23456", "nF"},   {" 1.00000  ohm", "1.00000", "ohm"},
-        {" 0.01234   ", "0.01234", "(null)"}, {"100.0 Hz", "100.0", "Hz"},
-        {"", "(null)", "(null)"},            {"   ", "(null)", "(null)"},
+        {" 1.23456 nF", "1.23456", "nF"},
+        {" 1.00000  ohm", "1.00000", "ohm"},
+        {" 0.01234   ", "0.01234", "(null)"},
+        {"100.0 Hz", "100.0", "Hz"},
+        {"", "(null)", "(null)"},
+        {"   ", "(null)", "(null)"},
         {"--------  F", "--------", "F"},
     };
     for (const auto& c : cases) {

@@ -158,10 +158,10 @@ TEST_F(ListRunTest, TheDefaultStepTakes1900MsToItsPollAndAnIdenticalStepOnlySett
                             std::pair<std::int64_t, std::string>{1900, "FETC:IMP?"}));
     // Step 2: the step timer's 10 ms after the answer, 225 settling, TRIG's
     // 100 and one poll interval; nothing else.
-    EXPECT_THAT(lines(), ElementsAre("FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?",
-                                     "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000K;:FREQ?",
-                                     "LEV:VOLT 1.00;:VOLT?", "TRIG", "FETC:IMP?", "TRIG",
-                                     "FETC:IMP?"));
+    EXPECT_THAT(lines(),
+                ElementsAre("FUNC Cs-Rs;:FUNC?", "FUNC:MON1 OFF;:FUNC:MON1?",
+                            "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000K;:FREQ?",
+                            "LEV:VOLT 1.00;:VOLT?", "TRIG", "FETC:IMP?", "TRIG", "FETC:IMP?"));
     const std::int64_t answered = at("TRIG", 1) - at("FETC:IMP?") - 235;
     EXPECT_GE(answered, 1);  // the answer's own time on the line
     EXPECT_LE(answered, 10);
@@ -171,10 +171,9 @@ TEST_F(ListRunTest, TheDefaultStepTakes1900MsToItsPollAndAnIdenticalStepOnlySett
 }
 
 TEST_F(ListRunTest, ADcrStepSwitchesAfterFrequencyAndLevelAndSendsNoMonitors) {
-    setSteps({list::DefaultListStep(),
-              Step({{ListColumn::Function, "DCR"},
-                    {ListColumn::FreqValue, "2.000"},
-                    {ListColumn::Monitor1, "Vac"}})});
+    setSteps({list::DefaultListStep(), Step({{ListColumn::Function, "DCR"},
+                                             {ListColumn::FreqValue, "2.000"},
+                                             {ListColumn::Monitor1, "Vac"}})});
     run().Start();
     runToEnd();
     const std::vector<std::string> all = lines();
@@ -232,8 +231,8 @@ TEST_F(ListRunTest, LevelsAndFrequenciesAtTheEdgesAndSettlingAt100Hz) {
     run().Start();
     runToEnd();
     const std::vector<std::string> all = lines();
-    for (const char* line : {"LEV:VOLT 10.00m;:VOLT?", "LEV:VOLT 0.50;:VOLT?",
-                             "FREQ 0.500K;:FREQ?", "FREQ 100.0;:FREQ?"}) {
+    for (const char* line : {"LEV:VOLT 10.00m;:VOLT?", "LEV:VOLT 0.50;:VOLT?", "FREQ 0.500K;:FREQ?",
+                             "FREQ 100.0;:FREQ?"}) {
         EXPECT_EQ(std::count(all.begin(), all.end(), line), 1) << line;
     }
     // 100 Hz at MED: 260 ms in the confirmation and again before TRIG.
@@ -366,8 +365,8 @@ TEST_F(ListRunTest, SaveCompletesTheNameAsksBeforeOverwritingAndReportsFailures)
     dialogs.fileAnswers = {underAFile};
     run().saveResults(folder.path().toStdString());
     ASSERT_EQ(dialogs.warnings().size(), 1u);
-    EXPECT_EQ(dialogs.warnings()[0].rfind("File save Error ! ''" + underAFile +
-                                          "_ListMeasResult.txt'' ", 0),
+    EXPECT_EQ(dialogs.warnings()[0].rfind(
+                  "File save Error ! ''" + underAFile + "_ListMeasResult.txt'' ", 0),
               0u);
 
     dialogs.questionAnswers = {false, true};
@@ -386,10 +385,9 @@ TEST_F(ListRunTest, StartChecksTheLoopCountFirst) {
         EXPECT_TRUE(state().runIdle()) << refused;
         EXPECT_TRUE(state().entryErrorPending);
     }
-    EXPECT_THAT(dialogs.warnings(),
-                ElementsAre(" ''Loop'' over  range!  1 <= Loop  <= 1000 !",
-                            " ''Loop'' over  range!  1 <= Loop  <= 1000 !",
-                            " ''Loop'' over  range!  1 <= Loop  <= 1000 !"));
+    EXPECT_THAT(dialogs.warnings(), ElementsAre(" ''Loop'' over  range!  1 <= Loop  <= 1000 !",
+                                                " ''Loop'' over  range!  1 <= Loop  <= 1000 !",
+                                                " ''Loop'' over  range!  1 <= Loop  <= 1000 !"));
     EXPECT_TRUE(lines().empty());
     run().setLoopText("");
     EXPECT_TRUE(run().loopEditDone(true));
