@@ -129,6 +129,8 @@ void ListResultModel::startRow(int row, const ListResultRow& settings) {
     fresh.verdict = {};
     setRowCount(std::max(row, 1));
     if (row >= rowCount()) {
+        // A quarter more at a time: a million rows leave little room unused.
+        if (rows_.size() == rows_.capacity()) rows_.reserve(rows_.size() + rows_.size() / 4 + 1024);
         beginInsertRows({}, row, row);
         rows_.push_back(fresh);
         endInsertRows();

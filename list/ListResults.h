@@ -12,7 +12,8 @@
 namespace kvx::list {
 
 // A short text kept in place: result rows hold readings without a heap
-// block each. The longest reading text ("-1.234568E+007  ohm") fits.
+// block each. The longest reading text ("-1.234568E+007  ohm", 19
+// characters) fits.
 template <std::size_t Capacity>
 class InlineText {
   public:
@@ -63,7 +64,7 @@ struct ListResultRow {
     StepVerdict verdict;
     InlineText<11> frequency;                // the cell text: "1.000"
     InlineText<9> level;                     // "1.00"
-    std::array<InlineText<23>, 4> readings;  // primary, secondary, monitor 1, monitor 2
+    std::array<InlineText<19>, 4> readings;  // primary, secondary, monitor 1, monitor 2
 
     // The text of a grid column; empty for what the row does not hold.
     std::string cellText(int column) const;
