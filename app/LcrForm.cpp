@@ -5,10 +5,10 @@
 #include "app/ConsolePanel.h"
 #include "app/FrontPanel.h"
 #include "app/GraphReportTab.h"
+#include "app/ListMeasTab.h"
 #include "app/ListSetupTab.h"
 #include "app/ScreenRenderer.h"
 #include "app/SweepGraphTab.h"
-#include "app/WorkTab.h"
 #include "panel/Keys.h"
 
 #include <QCloseEvent>
@@ -116,8 +116,10 @@ void TLCRForm::buildPages() {
     frontPanel_ = new FrontPanel(context_.pictures, pages_);
     frontPanel_->setEnabled(false);
     connect(frontPanel_, &FrontPanel::keyPressed, this, &TLCRForm::onKey);
-    auto* listMeas = new WorkTab("ListMeasPan", "MeasDispBtn", pages_);
-    connect(listMeas, &WorkTab::mainViewRequested, this, &TLCRForm::returnToMainView);
+    auto* listMeas =
+        new ListMeasTab(program_->listRun(), program_->listResults(), program_->runState(),
+                        context_.folders.listResultFolder, pages_);
+    connect(listMeas, &ListMeasTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     auto* listSetup = new ListSetupTab(
         program_->listTable(), program_->runState(), openPanels_, context_.dialogs,
         context_.folders.listSetupFolder, [this] { return program_->link().state().ModelName; },
@@ -134,6 +136,11 @@ void TLCRForm::buildPages() {
             [this] { program_->sweepRun().StartSweep(); });
     connect(sweepGraph, &SweepGraphTab::terminateRequested, this,
             [this] { program_->sweepRun().TerminateSweep(); });
+    connect(listMeas, &ListMeasTab::otherPanelsEnabledChanged, this,
+            [listSetup, sweepGraph](bool on) {
+                listSetup->setEnabled(on);
+                sweepGraph->setEnabled(on);
+            });
     auto* report = new GraphReportTab(program_->sweepGraph(), pages_);
     connect(sweepGraph, &SweepGraphTab::previewRequested, report, &GraphReportTab::showPreview);
     workingPanels_ = {frontPanel_, listMeas, listSetup, sweepGraph};

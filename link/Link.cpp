@@ -164,6 +164,11 @@ std::string Link::AnswerToDisplay(const std::string& answer, const std::string& 
     return link::AnswerToDisplay(answer, kind, nominal);
 }
 
+std::string Link::ExpectedAnswer(const std::string& query, const std::string& sent) const {
+    const measure::MeasurementContext measuring = context();
+    return link::ExpectedAnswer(query, sent, {measuring.function, measuring.dcrNominalFieldLive});
+}
+
 void Link::startPolling() {
     lcrTimer_.start();
     state_.LinkIdle = true;

@@ -61,6 +61,9 @@ class Link {
     // Answer of "FREQ?", "VOLT?", "LEV:CURR?", "COMP:TOL:NOM?" to the text
     // SendAndConfirm compares; kind "Freq", "Level(V)", "Level(mA)", "Nominal".
     std::string AnswerToDisplay(const std::string& answer, const std::string& kind) const;
+    // What a correct answer to `sent` reads after that conversion, for the
+    // one who measures now (ExpectedAnswer of LinkRules).
+    std::string ExpectedAnswer(const std::string& query, const std::string& sent) const;
     // The function just selected is DCR: the next confirmed setting waits longer.
     void noteDcrSelected() { state_.dcrJustSet = true; }
 

@@ -4,6 +4,8 @@
 #include "measure/Vocabulary.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -189,6 +191,53 @@ std::string InstrumentValueText(double value, int digits) {
     return value < 0 ? written : "+" + written;
 }
 
+// The exponent of a prefix letter ending a value text sent to the instrument.
+std::optional<int> SentPrefixExponent(char letter) {
+    switch (letter) {
+        case 'f':
+            return -15;
+        case 'p':
+            return -12;
+        case 'n':
+            return -9;
+        case 'u':
+            return -6;
+        case 'm':
+            return -3;
+        case 'K':
+        case 'k':
+            return 3;
+        case 'M':
+            return 6;
+        case 'G':
+            return 9;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The nominal as the instrument states it: sign, five significant digits,
+// two exponent digits ("+4.7000e-09"); nothing for a text that is no value.
+std::optional<std::string> InstrumentNominalAnswer(std::string_view sent) {
+    int exponent = 0;
+    if (!sent.empty()) {
+        if (const std::optional<int> prefix = SentPrefixExponent(sent.back())) {
+            exponent = *prefix;
+            sent.remove_suffix(1);
+        }
+    }
+    const std::optional<double> number = ReadCellNumber(sent);
+    if (!number) return std::nullopt;
+    const double value = measure::ShiftDecimal(*number, exponent);
+    std::array<char, 32> digits{};
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                            std::chars_format::scientific, 4);
+    if (error != std::errc{}) return std::nullopt;
+    std::string answer(digits.data(), end);
+    if (answer.front() != '-') answer.insert(answer.begin(), '+');
+    return answer;
+}
+
 }  // namespace
 
 std::string ExpectedAnswerForValue(double value, std::string_view kind,
@@ -199,6 +248,19 @@ std::string ExpectedAnswerForValue(double value, std::string_view kind,
     const std::string four = InstrumentValueText(value, 4);
     const bool fourthDigitUsed = four.size() > 1 && four[four.find('e') - 1] != '0';
     return AnswerToDisplay(fourthDigitUsed ? four : InstrumentValueText(value, 3), kind);
+}
+
+std::string ExpectedAnswer(std::string_view query, std::string_view sent,
+                           const NominalContext& context) {
+    if (query == "FUNC?") return std::string(sent);
+    if (query == "COMP:TOL:NOM?") {
+        const std::optional<std::string> answer = InstrumentNominalAnswer(sent);
+        return answer ? AnswerToDisplay(*answer, "Nominal", context) : std::string(sent);
+    }
+    std::string upper(sent);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upper;
 }
 
 }  // namespace kvx::link

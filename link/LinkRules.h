@@ -52,4 +52,13 @@ std::string AnswerToDisplay(std::string_view answer, std::string_view kind,
 std::string ExpectedAnswerForValue(double value, std::string_view kind,
                                    const NominalContext& context = {});
 
+// What SendAndConfirm's conversion makes of a correct instrument's answer to
+// a setting whose value text is `sent` (the text after the command word),
+// confirmed through `query`: "FUNC?" answers the word as sent; a nominal
+// comes back with five significant digits ("+1.0000e+07" for "10000.0K")
+// and is shown by AnswerToDisplay ("10.0000M"); every other word answer is
+// compared in upper case ("THR" for a monitor set to "THR").
+std::string ExpectedAnswer(std::string_view query, std::string_view sent,
+                           const NominalContext& context = {});
+
 }  // namespace kvx::link

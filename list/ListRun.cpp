@@ -1,9 +1,92 @@
 #include "list/ListRun.h"
 
 #include "link/LinkRules.h"
+#include "list/ListResultFile.h"
+#include "measure/NumberText.h"
+#include "measure/PollAnswer.h"
+#include "measure/Units.h"
 #include "measure/Vocabulary.h"
 
+#include <QFileInfo>
+#include <array>
+#include <charconv>
+
 namespace kvx::list {
+
+namespace {
+
+constexpr int kMaxLoops = 1000;
+constexpr const char* kLoopWarning = " ''Loop'' over  range!  1 <= Loop  <= 1000 !";
+constexpr const char* kSaveCaption = "Save List Meas Result Data";
+constexpr const char* kSaveFilter = "Text(*.txt)";
+constexpr const char* kRemoveQuestion = "Sure you remove all ''List Meas Result'' ?";
+
+constexpr ListPanelControls kIdleControls{true, true, false, true};
+constexpr ListPanelControls kRunningControls{false, false, true, false};
+constexpr ListPanelControls kStepPauseControls{false, true, true, false};
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The word after "FUNC ": the function's command word, or the cell as it stands.
+std::string FunctionWord(const ListStep& step) {
+    if (step.function() != kNoChoice)
+        return std::string(measure::FunctionCommandWord(step.function()));
+    return step.cellText(ListColumn::Function);
+}
+
+// The word after "FUNC:MON1 ": "THR" for "Theta_r", "PER" for "REL" ...
+std::string MonitorWord(const ListStep& step, ListColumn column) {
+    const int monitor = step.monitor(column);
+    if (monitor != kNoChoice) return std::string(measure::MonitorCommandWord(monitor));
+    return step.cellText(column);
+}
+
+bool Differs(const ListStep& step, const ListStep& previous, ListColumn column) {
+    return step.cellText(column) != previous.cellText(column);
+}
+
+// "1.000" with 5 significant digits and the decimals its size asks for.
+std::string ConfirmedNumber(double w, int decimalsFrom100, int decimalsFrom10, int decimalsBelow) {
+    const int decimals = w >= 100 ? decimalsFrom100 : w >= 10 ? decimalsFrom10 : decimalsBelow;
+    return measure::FixedDigitsText(w, 5, decimals);
+}
+
+std::optional<long long> WholeNumber(const std::string& text) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
+    return value;
+}
+
+std::string StoredText(measure::UnitFamily family, const std::optional<std::string>& display,
+                       measure::UnitSlot slot) {
+    return measure::ResolveUnit(family, *display, slot).StoredText();
+}
+
+}  // namespace
+
+ListRun::ListRun(const ListTable& table, panel::RunState& run, panel::PanelState& panel,
+                 link::Link& link, seams::Timer& stepTimer, seams::Dialogs& dialogs,
+                 ListResultModel& results)
+    : table_(table),
+      run_(run),
+      panel_(panel),
+      link_(link),
+      stepTimer_(stepTimer),
+      dialogs_(dialogs),
+      results_(results) {}
+
+void ListRun::attachView(ListMeasView* view) {
+    view_ = view;
+    if (view_ == nullptr) return;
+    view_->showPanelState(controls_);
+    view_->setRunColours(runColours_);
+}
 
 measure::MeasurementContext ListRun::measurementContext() const {
     const int row = run_.currentStep - 1;
@@ -25,6 +108,293 @@ measure::MeasurementContext ListRun::measurementContext() const {
     context.monitorsFollowFetch = !dcr;
     context.oddLengthAnswers = measure::OddLengthAnswer::SkipAndAdvance;
     return context;
+}
+
+bool ListRun::takeReading(const std::string& answer, const std::string& query) {
+    // Only the reading of a step sent counts; a poll of the tab alone fills no row.
+    const int stepRow = run_.currentStep - 1;
+    const int resultRow = run_.resultRow - 1;
+    if (!stepPending_ || stepRow < 0 || stepRow >= table_.stepCount() || resultRow < 0 ||
+        resultRow >= results_.rowCount()) {
+        return true;
+    }
+    const ListStep& step = table_.step(stepRow);
+    const int function = measure::FunctionNumber(step.cellText(ListColumn::Function));
+    const bool dcr = function == measure::kFunctionDcr;
+    const int monitor1 = step.monitor(ListColumn::Monitor1);
+    const int monitor2 = step.monitor(ListColumn::Monitor2);
+    measure::PollAnswerLayout layout;
+    layout.dcrMode = dcr;
+    layout.monitorOn = {!dcr && monitor1 != measure::kMonitorOff,
+                        !dcr && monitor2 != measure::kMonitorOff};
+    const std::optional<measure::PollValues> values =
+        measure::ParsePollAnswer(answer, query, layout);
+    if (!values) return false;
+
+    // What the answer does not carry stays as it was.
+    const ListResultRow& row = results_.rows()[static_cast<std::size_t>(resultRow)];
+    std::array<std::string, 4> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = row.readings[i].view();
+    using measure::UnitSlot;
+    if (values->primary) {
+        texts[0] =
+            StoredText(measure::PrimaryUnitFamily(function), values->primary, UnitSlot::Main);
+    }
+    if (values->secondary) {
+        texts[1] =
+            StoredText(measure::SecondaryUnitFamily(function), values->secondary, UnitSlot::Main);
+    }
+    if (values->monitor1) {
+        texts[2] = StoredText(measure::MonitorUnitFamily(monitor1, function), values->monitor1,
+                              UnitSlot::Monitor);
+    }
+    if (values->monitor2) {
+        texts[3] = StoredText(measure::MonitorUnitFamily(monitor2, function), values->monitor2,
+                              UnitSlot::Monitor);
+    }
+    results_.setReadings(resultRow, texts, JudgeStep(step, texts[0], texts[1]));
+    return true;
+}
+
+void ListRun::Start() {
+    if (run_.runActive()) return;
+    if (!link_.state().LinkConnected) {
+        link_.warnOffLine();
+        return;
+    }
+    if (!loopEditDone(true)) return;
+    panel_.page = panel::Page::ListMeas;
+    if (run_.runIdle()) {
+        results_.clear();
+        run_.resultRow = 1;
+        run_.currentLoop = 1;
+        run_.currentStep = 1;
+        ListPanelState("Start");
+    }
+    run_.mode = measure::RunMode::ListRunning;
+    run_.stepTimerEngine = panel::StepTimerEngine::List;
+    setRunColours(true);
+    SendStepSettings(run_.currentStep);
+    link_.startPolling();
+    if (view_) view_->focusGrid();
+}
+
+void ListRun::Terminate() {
+    run_.mode = measure::RunMode::Idle;
+    stepTimer_.stop();
+    link_.stopPolling();
+    setRunColours(false);
+    ListPanelState("Terminate");
+}
+
+void ListRun::lineLost() {
+    if (!run_.listRunActive()) return;
+    stepPending_ = false;  // nothing more comes over a dead line
+    Terminate();
+}
+
+void ListRun::stepTimerTick() {
+    stepTimer_.stop();
+    ++run_.resultRow;
+    if (!run_.runActive()) return;
+    if (testMode_ == TestMode::Seq) {
+        SendStepSettings(run_.currentStep);
+        link_.startPolling();
+    } else {
+        run_.mode = measure::RunMode::ListStepPause;
+        ListPanelState("Step");
+    }
+}
+
+void ListRun::AdvanceListRun() {
+    link_.stopPolling();
+    link_.setNextPoll(1);
+    const bool measured = std::exchange(stepPending_, false);
+    // A late answer after "Terminate", or a poll of the tab alone: no run moves on.
+    if (!measured || !run_.runActive()) return;
+    if (run_.currentStep >= table_.stepCount()) {
+        if (run_.currentLoop >= loops_) {
+            setRunColours(false);
+            run_.mode = measure::RunMode::Idle;
+            ListPanelState("OK");
+            return;
+        }
+        ++run_.currentLoop;
+        run_.currentStep = 1;
+    } else {
+        ++run_.currentStep;
+    }
+    stepTimer_.start();
+}
+
+void ListRun::SendStepSettings(int s) {
+    link_.setNextPoll(1);
+    const ListStep& step = table_.step(s - 1);
+    const ListStep empty;
+    const ListStep& previous = s > 1 ? table_.step(s - 2) : empty;
+    const bool dcr = step.cellText(ListColumn::Function) == "DCR";
+
+    const int row = run_.resultRow - 1;
+    ListResultRow settings;
+    settings.loop = run_.currentLoop;
+    settings.step = static_cast<std::int16_t>(s);
+    settings.function =
+        static_cast<std::int8_t>(step.function() == kNoChoice ? 0 : step.function());
+    settings.monitor1 = static_cast<std::int8_t>(step.monitor(ListColumn::Monitor1));
+    settings.monitor2 = static_cast<std::int8_t>(step.monitor(ListColumn::Monitor2));
+    settings.frequencyInHertz = step.freqUnit() == FreqUnit::Hz;
+    settings.frequency.assign(step.cellText(ListColumn::FreqValue));
+    settings.levelInMilliAmp = step.levelKind() == LevelKind::MilliAmp;
+    settings.level.assign(step.cellText(ListColumn::LevelValue));
+    results_.startRow(row, settings);
+    if (view_) view_->selectResultRow(row);
+
+    if (dcr) {
+        // DCR is chosen after frequency and level are set.
+        link_.SendCommand("FUNC Cs-Rs");
+        link_.sleep(link_.waitMs(200, 100));
+    } else if (Differs(step, previous, ListColumn::Function)) {
+        const std::string word = FunctionWord(step);
+        link_.SendAndConfirm("FUNC " + word, "FUNC?", link_.ExpectedAnswer("FUNC?", word));
+    }
+    if (!dcr) {
+        const struct {
+            ListColumn column;
+            const char* command;
+            const char* query;
+        } monitors[] = {{ListColumn::Monitor1, "FUNC:MON1 ", "FUNC:MON1?"},
+                        {ListColumn::Monitor2, "FUNC:MON2 ", "FUNC:MON2?"}};
+        for (const auto& monitor : monitors) {
+            if (!Differs(step, previous, monitor.column)) continue;
+            const std::string word = MonitorWord(step, monitor.column);
+            link_.SendAndConfirm(monitor.command + word, monitor.query,
+                                 link_.ExpectedAnswer(monitor.query, word));
+        }
+    }
+    if (s == 1) lastNominal_ = {0, 0, step.family()};
+    if (step.usesNominal()) sendNominal(step, previous);
+
+    if (Differs(step, previous, ListColumn::FreqType) ||
+        Differs(step, previous, ListColumn::FreqValue)) {
+        const std::string text = step.cellText(ListColumn::FreqValue);
+        const double v = step.numberOrZero(ListColumn::FreqValue);
+        const std::string command = "FREQ " + text + (step.freqUnit() == FreqUnit::KHz ? "K" : "");
+        link_.SendAndConfirm(command, "FREQ?", ConfirmedNumber(v < 1 ? v * 1000 : v, 1, 2, 3));
+    }
+    if (Differs(step, previous, ListColumn::LevelType) ||
+        Differs(step, previous, ListColumn::LevelValue)) {
+        const std::string text = step.cellText(ListColumn::LevelValue);
+        const double v = step.numberOrZero(ListColumn::LevelValue);
+        if (step.levelKind() == LevelKind::Volt) {
+            const std::string command = v > 0.01 ? "LEV:VOLT " + text : "LEV:VOLT 10.00m";
+            link_.SendAndConfirm(command, "VOLT?", ConfirmedNumber(v < 1 ? v * 1000 : v, 1, 2, 2));
+        } else if (step.levelKind() == LevelKind::MilliAmp) {
+            link_.SendAndConfirm("LEV:CURR " + text + "m", "LEV:CURR?", text);
+        }
+    }
+    if (dcr) link_.SendAndConfirm("FUNC DCR", "FUNC?", "DCR");
+    link_.SettleDelay();
+    link_.SendCommand("TRIG");
+    stepPending_ = true;
+}
+
+void ListRun::sendNominal(const ListStep& step, const ListStep& previous) {
+    const SentNominal nominal{step.nominalTimes10k, step.nominalUnitIndex, step.family()};
+    // Sent when it differs from the step before, and also when it differs
+    // from the nominal last sent in this pass (4.7 nF, then 4.7 mH).
+    if (step.nominalTimes10k == previous.nominalTimes10k &&
+        step.nominalUnitIndex == previous.nominalUnitIndex && nominal == lastNominal_) {
+        return;
+    }
+    static constexpr std::array<const char*, 4> kCapacitance{"p", "n", "u", "m"};
+    static constexpr std::array<const char*, 4> kInductance{"u", "m", "", "K"};
+    static constexpr std::array<const char*, 3> kResistance{"", "K", "M"};
+    const auto letterAt = [&](const auto& letters) -> std::string {
+        const auto index = static_cast<std::size_t>(step.nominalUnitIndex);
+        return index < letters.size() ? letters[index] : "";
+    };
+    double v = step.nominalTimes10k * 0.0001;
+    std::string letter;
+    switch (nominal.family) {
+        case measure::FunctionFamily::Capacitance:
+            letter = letterAt(kCapacitance);
+            break;
+        case measure::FunctionFamily::Inductance:
+            letter = letterAt(kInductance);
+            break;
+        default:
+            letter = letterAt(kResistance);
+            break;
+    }
+    // A nominal in KH is sent in H, one in Mohm in Kohm.
+    if ((nominal.family == measure::FunctionFamily::Inductance && letter == "K") || letter == "M") {
+        letter = letter == "K" ? "" : "K";
+        v *= 1000;
+    }
+    const std::string text = Trimmed(measure::FormatReading(v, measure::kMainDigits)) + letter;
+    link_.SendAndConfirm("COMP:TOL:NOM " + text, "COMP:TOL:NOM?",
+                         link_.ExpectedAnswer("COMP:TOL:NOM?", text));
+    lastNominal_ = nominal;
+}
+
+void ListRun::ListPanelState(std::string_view mode) {
+    if (mode == "Default") {
+        run_.mode = measure::RunMode::Idle;
+        run_.currentStep = 1;
+        run_.currentLoop = 1;
+        run_.resultRow = 1;
+        controls_ = kIdleControls;
+        if (sweepPanelDefault) sweepPanelDefault();
+    } else if (mode == "Start") {
+        controls_ = kRunningControls;
+    } else if (mode == "Terminate" || mode == "OK") {
+        controls_ = kIdleControls;
+    } else if (mode == "Step") {
+        controls_ = kStepPauseControls;
+    } else {
+        return;
+    }
+    if (view_) view_->showPanelState(controls_);
+}
+
+bool ListRun::loopEditDone(bool leaving) {
+    if (loopText_.empty()) {
+        loopText_ = "1";
+        if (view_) view_->setLoopText(loopText_);
+    }
+    const std::optional<long long> loops = WholeNumber(loopText_);
+    const bool accepted = loops && *loops >= 1 && *loops <= kMaxLoops;
+    if (leaving) run_.entryErrorPending = !accepted;
+    if (accepted) {
+        loops_ = static_cast<int>(*loops);
+        return true;
+    }
+    dialogs_.warning(kLoopWarning);
+    if (view_) view_->focusLoopEdit();
+    return false;
+}
+
+void ListRun::saveResults(const std::string& folder) {
+    const std::optional<std::string> chosen =
+        dialogs_.saveFile(kSaveCaption, folder, kSaveFilter, "", "txt");
+    if (chosen) {
+        const std::string path = ListResultSaveName(*chosen);
+        if (!QFileInfo::exists(QString::fromStdString(path)) ||
+            dialogs_.askOkCancel("Overwrite the exists file !")) {
+            const std::string failure = WriteListResult(path, table_, results_);
+            if (!failure.empty()) dialogs_.warning("File save Error ! ''" + path + "'' " + failure);
+        }
+    }
+    if (view_) view_->focusPanel();
+}
+
+void ListRun::removeAllResults() {
+    if (dialogs_.askOkCancel(kRemoveQuestion)) results_.clear();
+}
+
+void ListRun::setRunColours(bool running) {
+    runColours_ = running;
+    if (view_) view_->setRunColours(running);
 }
 
 }  // namespace kvx::list

@@ -142,6 +142,12 @@ std::string quoted(const std::string& path) { return "''" + path + "''"; }
 }  // namespace
 
 std::string ListSetupText(const ListTable& table, const ListFileStamp& stamp) {
+    std::string out = ListSetupHeaderAndSteps(table, stamp);
+    appendLine(out, kEndMarker, 23);
+    return out;
+}
+
+std::string ListSetupHeaderAndSteps(const ListTable& table, const ListFileStamp& stamp) {
     std::string out;
     out.reserve(static_cast<std::size_t>(table.stepCount() + 10) * 240);
     appendLine(out, "Date:" + stamp.date, 15);
@@ -173,7 +179,6 @@ std::string ListSetupText(const ListTable& table, const ListFileStamp& stamp) {
         }
         appendRecord(out, fields);
     }
-    appendLine(out, kEndMarker, 23);
     return out;
 }
 

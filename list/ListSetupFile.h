@@ -20,6 +20,8 @@ struct ListFileStamp {
 // The whole list file: six header lines, the heading, one line per step and
 // the end marker, each line ending in CR LF.
 std::string ListSetupText(const ListTable& table, const ListFileStamp& stamp);
+// The same without the end marker: the first blocks of the result file.
+std::string ListSetupHeaderAndSteps(const ListTable& table, const ListFileStamp& stamp);
 
 // The stamp for a file written now under `path`; line 5 names the running program.
 ListFileStamp StampNow(const std::string& path);

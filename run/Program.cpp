@@ -13,7 +13,7 @@ Program::Program(const ProgramContext& context)
       reception_(link_, context.port, coordinator_),
       instrument_(link_, context.screen, coordinator_),
       frontPanel_(link_, instrument_, context.screen, *lcrTimer_, panelActions_),
-      listRun_(list_, run_, frontPanel_.state(), *lcrTimer_),
+      listRun_(list_, run_, frontPanel_.state(), link_, *stepTimer_, context.dialogs, listResults_),
       sweepRun_({link_, sweepTable_, sweepGraph_, run_, frontPanel_.state(), context.dialogs,
                  *lcrTimer_, *stepTimer_}),
       connection_(link_, context.port, context.dialogs, instrument_, frontPanel_,
@@ -24,10 +24,19 @@ Program::Program(const ProgramContext& context)
     lcrTimer_->onTimeout = [this] { pollTick(); };
     stepTimer_->setInterval(kStepInterval);
     stepTimer_->setSingleShot(true);
+    // One step timer for both engines: it serves the one RunState names.
     stepTimer_->onTimeout = [this] {
-        if (run_.sweepEngineActive()) sweepRun_.StepTimerTimer();
+        if (run_.sweepEngineActive()) {
+            sweepRun_.StepTimerTimer();
+        } else {
+            listRun_.stepTimerTick();
+        }
     };
-    offLine_ = connection_.wentOffLine.subscribe([this] { sweepRun_.instrumentOffLine(); });
+    // The line's loss ends either run as "Terminate" does.
+    offLine_ = connection_.wentOffLine.subscribe([this] {
+        sweepRun_.instrumentOffLine();
+        listRun_.lineLost();
+    });
 }
 
 void Program::pollTick() {

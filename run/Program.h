@@ -5,6 +5,7 @@
 #include "link/Instrument.h"
 #include "link/Link.h"
 #include "link/Reception.h"
+#include "list/ListResults.h"
 #include "list/ListRun.h"
 #include "list/ListStep.h"
 #include "panel/FrontPanelController.h"
@@ -60,6 +61,8 @@ class Program {
     link::Console& console() { return console_; }
     panel::FrontPanelController& frontPanel() { return frontPanel_; }
     sweep::SweepRun& sweepRun() { return sweepRun_; }
+    list::ListRun& listRun() { return listRun_; }
+    list::ListResultModel& listResults() { return listResults_; }
     const RunCoordinator& coordinator() const { return coordinator_; }
 
   private:
@@ -72,6 +75,7 @@ class Program {
     std::unique_ptr<seams::Timer> stepTimer_;
     panel::RunState run_;
     list::ListTable list_;
+    list::ListResultModel listResults_;
     sweep::SweepParameterPanel sweepPanel_;
     sweep::SweepResultTable sweepTable_;
     sweep::SweepGraph sweepGraph_;

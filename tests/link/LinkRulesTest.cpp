@@ -202,3 +202,38 @@ TEST(ExpectedAnswerForValue, IsWhatTheLinkMakesOfACorrectAnswer) {
 
 }  // namespace
 }  // namespace kvx::link
+
+namespace kvx::link {
+namespace {
+
+// What a correct instrument's answer to the value sent reads after the
+// link's own conversion; the lines sent stay as they are.
+TEST(ExpectedAnswer, IsTheConversionOfACorrectAnswer) {
+    struct Case {
+        const char* query;
+        const char* sent;
+        int function;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"FUNC?", "Z-thr", 13, "Z-thr"},  // "FUNC?" answers are not upper-cased
+        {"FUNC:MON1?", "THR", 1, "THR"},  // never "Theta_r"
+        {"FUNC:MON2?", "THD", 1, "THD"},
+        {"FUNC:MON1?", "PER", 1, "PER"},
+        {"COMP:TOL:NOM?", "4.70000n", 1, "4.70000n"},
+        {"COMP:TOL:NOM?", "10000.0K", 11, "10.0000M"},  // 10 Mohm, sent in Kohm
+        {"COMP:TOL:NOM?", "0.50000n", 1, "500.000p"},   // below 1 in nF
+        {"COMP:TOL:NOM?", "0.50000u", 5, "500.000n"},   // 0.5 uH
+        {"COMP:TOL:NOM?", "2000.00", 5, "2000.00"},     // 2 KH, sent in H
+        {"COMP:TOL:NOM?", "0.00000p", 1, "0.00000"},
+        {"COMP:TOL:NOM?", "1.23456n", 1, "1.23460n"},  // the answer has five digits
+        {"COMP:TOL:NOM?", "100.000", 11, "100.000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExpectedAnswer(c.query, c.sent, {c.function, false}), c.expected)
+            << c.query << " " << c.sent;
+    }
+}
+
+}  // namespace
+}  // namespace kvx::link

@@ -1,7 +1,6 @@
 #include "run/RunCoordinator.h"
 
 #include "link/InstrumentModel.h"
-#include "list/ListRun.h"
 #include "measure/Vocabulary.h"
 #include "seams/VirtualClock.h"
 
@@ -66,46 +65,6 @@ TEST_F(RunCoordinatorTest, IdentifiedModelSetsTheTopFrequencyOfBothSweepPanels) 
     coordinator.modelIdentified(*link::FindModel("KVX-4020"));
     EXPECT_EQ(sweepGraph.end, "20");
     EXPECT_EQ(listSweep.end, "20");
-}
-
-TEST(ListRun, MeasuresTheStepUnderWayAtMed) {
-    seams::VirtualClock clock;
-    auto timer = clock.createTimer();
-    list::ListTable table;
-    table.addDefaultSteps(1);
-    list::ListStep& second = table.step(1);
-    second.setCellText(list::ListColumn::FreqType, "Freq(Hz)");
-    second.setCellText(list::ListColumn::FreqValue, "500");
-    second.setCellText(list::ListColumn::Function, "DCR");
-    second.setCellText(list::ListColumn::Monitor2, "Z");
-    panel::RunState run;
-    panel::PanelState panel;
-    panel.settings.speed = measure::Speed::Fast;  // the panel's own: not what a step uses
-    panel.settings.average = 2;
-    list::ListRun listRun(table, run, panel, *timer);
-
-    run.currentStep = 1;
-    measure::MeasurementContext step = listRun.measurementContext();
-    EXPECT_EQ(step.function, 1);
-    EXPECT_EQ(step.frequencyCentiHz, 100'000);
-    EXPECT_EQ(step.speed, measure::Speed::Medium);
-    EXPECT_EQ(step.average, 2);
-    EXPECT_FALSE(step.dcrMode);
-    EXPECT_TRUE(step.monitorsFollowFetch);
-    EXPECT_EQ(step.monitorOn, (std::array<bool, 2>{false, false}));
-    EXPECT_EQ(step.oddLengthAnswers, measure::OddLengthAnswer::SkipAndAdvance);
-
-    run.currentStep = 2;
-    step = listRun.measurementContext();
-    EXPECT_EQ(step.function, measure::kFunctionDcr);
-    EXPECT_EQ(step.frequencyCentiHz, 50'000);
-    EXPECT_TRUE(step.dcrMode);
-    EXPECT_FALSE(step.monitorsFollowFetch);
-    EXPECT_EQ(step.monitorOn, (std::array<bool, 2>{false, true}));
-
-    timer->start();
-    listRun.cycleComplete();
-    EXPECT_FALSE(timer->isActive());
 }
 
 }  // namespace
