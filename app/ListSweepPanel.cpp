@@ -56,7 +56,23 @@ class NumberEditValidator final : public QValidator {
 
 bool NominalKeyFilter::eventFilter(QObject*, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
-    const QString text = static_cast<QKeyEvent*>(event)->text();
+    const auto* press = static_cast<QKeyEvent*>(event);
+    // Enter still runs the field's check, Tab and Escape still move on,
+    // Delete still deletes, and shortcuts (copy, paste, select all) are no
+    // typed characters.
+    switch (press->key()) {
+        case Qt::Key_Delete:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+            return false;
+        default:
+            break;
+    }
+    if (press->modifiers() & Qt::ControlModifier) return false;
+    const QString text = press->text();
     if (text.size() != 1) return false;
     const QChar typed = text.front();
     if (typed.unicode() < 0x80 && sweep::NominalKeyAccepted(static_cast<char>(typed.unicode()))) {

@@ -220,5 +220,34 @@ TEST_F(ListSweepPanelTest, FieldChecksOnLeavingAndOnEnterThenOkGenerates) {
     EXPECT_EQ(grid->currentIndex(), tab.model().index(0, list::columnIndex(ListColumn::Function)));
 }
 
+TEST(NominalKeyFilter, DropsOtherCharactersAndBackspaceButNotEnterTabOrShortcuts) {
+    QLineEdit edit;
+    edit.installEventFilter(new NominalKeyFilter(&edit));
+    int returns = 0;
+    QObject::connect(&edit, &QLineEdit::returnPressed, [&returns] { ++returns; });
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        const char* after;
+    } keys[] = {
+        {Qt::Key_1, Qt::NoModifier, "1", "1"},
+        {Qt::Key_Minus, Qt::NoModifier, "-", "1-"},
+        {Qt::Key_Period, Qt::NoModifier, ".", "1-."},
+        {Qt::Key_E, Qt::NoModifier, "e", "1-."},
+        {Qt::Key_Plus, Qt::NoModifier, "+", "1-."},
+        {Qt::Key_Backspace, Qt::NoModifier, "\b", "1-."},
+        {Qt::Key_A, Qt::ControlModifier, "\x01", "1-."},  // select all
+        {Qt::Key_Delete, Qt::NoModifier, "\x7f", ""},     // deletes the selection
+        {Qt::Key_Return, Qt::NoModifier, "\r", ""},
+    };
+    for (const auto& k : keys) {
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QString::fromLatin1(k.text));
+        QApplication::sendEvent(&edit, &press);
+        EXPECT_EQ(edit.text(), k.after) << k.text;
+    }
+    EXPECT_EQ(returns, 1);
+}
+
 }  // namespace
 }  // namespace kvx::app
