@@ -121,9 +121,9 @@ void TLCRForm::buildPages() {
                         context_.folders.listResultFolder, pages_);
     connect(listMeas, &ListMeasTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     auto* listSetup = new ListSetupTab(
-        program_->listTable(), program_->runState(), openPanels_, context_.dialogs,
-        context_.folders.listSetupFolder, [this] { return program_->link().state().ModelName; },
-        pages_);
+        program_->listTable(), program_->listSweepSetup(), program_->runState(), openPanels_,
+        context_.dialogs, context_.folders.listSetupFolder,
+        [this] { return program_->link().state().ModelName; }, pages_);
     connect(listSetup, &ListSetupTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     auto* sweepGraph = new SweepGraphTab(
         SweepGraphTabContext{program_->sweepPanel(), program_->sweepTable(), program_->sweepGraph(),

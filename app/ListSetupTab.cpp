@@ -1,5 +1,7 @@
 #include "app/ListSetupTab.h"
 
+#include "app/ListSweepPanel.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
@@ -296,9 +298,9 @@ void ListSetupGrid::focusChanged(QWidget* old, QWidget* now) {
 
 // ---------------------------------------------------------------- tab
 
-ListSetupTab::ListSetupTab(list::ListTable& table, panel::RunState& run,
-                           shell::OpenPanels& openPanels, seams::Dialogs& dialogs,
-                           const std::string& listSetupFolder,
+ListSetupTab::ListSetupTab(list::ListTable& table, sweep::ListSweepSetup& listSweep,
+                           panel::RunState& run, shell::OpenPanels& openPanels,
+                           seams::Dialogs& dialogs, const std::string& listSetupFolder,
                            std::function<std::string()> modelName, QWidget* parent)
     : QWidget(parent),
       run_(run),
@@ -308,7 +310,9 @@ ListSetupTab::ListSetupTab(list::ListTable& table, panel::RunState& run,
     setFocusPolicy(Qt::ClickFocus);
     editor_ = std::make_unique<list::ListSetupEditor>(*model_, run, dialogs,
                                                       static_cast<list::ListSetupView&>(*this),
-                                                      listSetupFolder, std::move(modelName));
+                                                      listSetupFolder, modelName);
+    sweepGenerator_ = std::make_unique<list::ListSweepGenerator>(listSweep, *model_, run, dialogs,
+                                                                 std::move(modelName));
 
     connect(button("ListSetupOpenBtn", "Open", 8, 90), &QPushButton::clicked, this,
             [this] { editor_->openFile(); });
@@ -316,9 +320,15 @@ ListSetupTab::ListSetupTab(list::ListTable& table, panel::RunState& run,
             [this] { editor_->saveFile(); });
     connect(button("ListSetupNewBtn", "New", 200, 90), &QPushButton::clicked, this,
             [this] { editor_->newTable(); });
-    connect(button("ListSetupInsertBtn", "Add Step", 296, 90), &QPushButton::clicked, this,
+    connect(button("SetSweepBtn", "Set Sweep", 296, 90), &QPushButton::clicked, this, [this] {
+        if (!sweepGenerator_->SetSweepBtnClick()) return;
+        setLocked(true);
+        openPanels_.listSweep = true;
+        sweepPanel_->showPanel();
+    });
+    connect(button("ListSetupInsertBtn", "Add Step", 392, 90), &QPushButton::clicked, this,
             [this] { editor_->addStepButton(); });
-    connect(button("ListSetupCopyBtn", "Copy Step", 392, 90), &QPushButton::clicked, this,
+    connect(button("ListSetupCopyBtn", "Copy Step", 488, 90), &QPushButton::clicked, this,
             [this] { editor_->copyStepButton(); });
     connect(button("ListSetupMeasDispBtn", "Main View ", 984, 110), &QPushButton::clicked, this,
             [this] {
@@ -328,24 +338,14 @@ ListSetupTab::ListSetupTab(list::ListTable& table, panel::RunState& run,
     buildGrid();
     buildNominalPanel();
     buildCopyPanel();
+    buildSweepPanel();
 }
 
 ListSetupTab::~ListSetupTab() {
     // Nothing may reach the editor while the widgets go.
     disconnect(qApp, nullptr, this, nullptr);
+    delete sweepPanel_;  // its edits check their fields as the focus leaves them
     delete group_;
-}
-
-bool ListSetupTab::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == nominalEdit_ && event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.size() == 1 && text.at(0).isPrint() &&
-            !QStringLiteral("0123456789-.").contains(text)) {
-            QApplication::beep();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QPushButton* ListSetupTab::button(const char* name, const char* caption, int x, int width) {
@@ -390,7 +390,7 @@ void ListSetupTab::buildNominalPanel() {
     nominalEdit_->setObjectName("ListSetupStepNomEdit");
     nominalEdit_->setGeometry(76, 50, 160, 24);
     nominalLabel->setBuddy(nominalEdit_);
-    nominalEdit_->installEventFilter(this);
+    nominalEdit_->installEventFilter(new NominalKeyFilter(nominalEdit_));
     auto* unitLabel = new QLabel("Unit", nominalPanel_);
     unitLabel->setGeometry(250, 34, 100, 16);
     nominalUnit_ = new QComboBox(nominalPanel_);
@@ -465,6 +465,19 @@ void ListSetupTab::buildCopyPanel() {
     });
     connect(cancel, &QPushButton::clicked, this, [this] { editor_->copyCancel(); });
     copyPanel_->hide();
+}
+
+void ListSetupTab::buildSweepPanel() {
+    sweepPanel_ = new ListSweepPanel(*sweepGenerator_, this);
+    connect(sweepPanel_, &ListSweepPanel::closed, this, [this](int firstNewRow) {
+        openPanels_.listSweep = false;
+        setLocked(false);
+        if (firstNewRow >= 0) {
+            selectCell(firstNewRow, list::ListColumn::Function);
+        } else {
+            focusGrid();
+        }
+    });
 }
 
 void ListSetupTab::setLocked(bool locked) {

@@ -2,9 +2,11 @@
 
 #include "list/ListSetupEditor.h"
 #include "list/ListSetupModel.h"
+#include "list/ListSweepGenerator.h"
 #include "panel/RunState.h"
 #include "seams/Dialogs.h"
 #include "shell/Guards.h"
+#include "sweep/SweepSetup.h"
 
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -82,13 +84,17 @@ class ListSetupGrid final : public QTableView {
     list::ListSetupEditor& editor_;
 };
 
-// The "List Setup" tab: the step grid, its buttons and the nominal and copy panels.
+class ListSweepPanel;
+
+// The "List Setup" tab: the step grid, its buttons and the nominal, copy and
+// "Set List Sweep" panels.
 class ListSetupTab final : public QWidget, private list::ListSetupView {
     Q_OBJECT
   public:
-    ListSetupTab(list::ListTable& table, panel::RunState& run, shell::OpenPanels& openPanels,
-                 seams::Dialogs& dialogs, const std::string& listSetupFolder,
-                 std::function<std::string()> modelName, QWidget* parent);
+    ListSetupTab(list::ListTable& table, sweep::ListSweepSetup& listSweep, panel::RunState& run,
+                 shell::OpenPanels& openPanels, seams::Dialogs& dialogs,
+                 const std::string& listSetupFolder, std::function<std::string()> modelName,
+                 QWidget* parent);
     ~ListSetupTab() override;
 
     list::ListSetupModel& model() { return *model_; }
@@ -98,15 +104,12 @@ class ListSetupTab final : public QWidget, private list::ListSetupView {
     // "Main View " was clicked.
     void mainViewRequested();
 
-  protected:
-    // The nominal edit takes digits, "-" and "." only; other keys beep.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     QPushButton* button(const char* name, const char* caption, int x, int width);
     void buildGrid();
     void buildNominalPanel();
     void buildCopyPanel();
+    void buildSweepPanel();
 
     // ListSetupView
     void setLocked(bool locked) override;
@@ -126,6 +129,7 @@ class ListSetupTab final : public QWidget, private list::ListSetupView {
     shell::OpenPanels& openPanels_;
     std::unique_ptr<list::ListSetupModel> model_;
     std::unique_ptr<list::ListSetupEditor> editor_;
+    std::unique_ptr<list::ListSweepGenerator> sweepGenerator_;
 
     QGroupBox* group_ = nullptr;
     ListSetupGrid* grid_ = nullptr;
@@ -139,6 +143,7 @@ class ListSetupTab final : public QWidget, private list::ListSetupView {
     QLineEdit* copyStart_ = nullptr;
     QLineEdit* copyEnd_ = nullptr;
     QLineEdit* copyDestination_ = nullptr;
+    ListSweepPanel* sweepPanel_ = nullptr;
 };
 
 }  // namespace kvx::app

@@ -1,9 +1,11 @@
 // Times the list setup table on 1000 steps: each table operation should take
 // well under 1 ms of logic, reading plus writing the list file at most 10 ms,
 // opening a file into the visible grid (first paint included) at most 50 ms,
-// and repainting the visible grid at most 5 ms.
+// and repainting the visible grid at most 5 ms; generating a sweep of 999 steps
+// into a one-step table at most 5 ms.
 #include "app/ListSetupTab.h"
 #include "list/ListSetupFile.h"
+#include "list/ListSweepGenerator.h"
 #include "seams/ScriptedDialogs.h"
 
 #include <benchmark/benchmark.h>
@@ -115,7 +117,8 @@ BENCHMARK(BM_ReadAndWriteTheFile)->Unit(benchmark::kMillisecond);
 struct ShownTab {
     ShownTab()
         : tab(
-              table, run, panels, dialogs, "", [] { return std::string("KVX-4300"); }, nullptr) {
+              table, listSweep, run, panels, dialogs, "", [] { return std::string("KVX-4300"); },
+              nullptr) {
         tab.resize(1102, 510);
         tab.show();
         QApplication::processEvents();
@@ -127,6 +130,7 @@ struct ShownTab {
         benchmark::DoNotOptimize(picture);
     }
     list::ListTable table;
+    sweep::ListSweepSetup listSweep;
     panel::RunState run;
     shell::OpenPanels panels;
     seams::ScriptedDialogs dialogs;
@@ -149,6 +153,38 @@ void BM_RepaintTheVisibleGrid(benchmark::State& state) {
     for (auto _ : state) shown.paint();
 }
 BENCHMARK(BM_RepaintTheVisibleGrid)->Unit(benchmark::kMillisecond);
+
+// "Set List Sweep" with 999 points, a limit on both parameters and a REL monitor.
+list::ListSweepPlan sweepOf999() {
+    sweep::ListSweepSetup fields;
+    fields.start = "0.01";
+    fields.end = "300";
+    fields.points = "999";
+    fields.function = 1;
+    fields.monitor2 = measure::kMonitorRel;
+    fields.limitType = 2;  // "Both"
+    return *list::ReadListSweepPlan(fields);
+}
+
+void BM_GenerateListSweep999(benchmark::State& state) {
+    const list::ListSweepPlan plan = sweepOf999();
+    timeOperation(state, 1, [&](list::ListSetupModel& m) { list::GenerateListSweep(m, plan); });
+}
+BENCHMARK(BM_GenerateListSweep999)->Unit(benchmark::kMillisecond);
+
+// The same into the shown grid, which repaints once.
+void BM_GenerateListSweep999IntoTheVisibleGrid(benchmark::State& state) {
+    const list::ListSweepPlan plan = sweepOf999();
+    ShownTab shown;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.tab.model().resetTable();
+        state.ResumeTiming();
+        list::GenerateListSweep(shown.tab.model(), plan);
+        shown.paint();
+    }
+}
+BENCHMARK(BM_GenerateListSweep999IntoTheVisibleGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -208,6 +208,15 @@ TEST_F(LcrFormTest, ListSetupPanelsKeepTheUserOnTheTab) {
     tab->findChild<QPushButton*>("CopyCancelBtn")->click();
     tabs->setCurrentIndex(1);
     EXPECT_EQ(tabs->currentIndex(), 1);
+
+    tabs->setCurrentIndex(2);
+    tab->findChild<QPushButton*>("SetSweepBtn")->click();
+    tabs->setCurrentIndex(3);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(dialogs.warnings().back(), " ''Set List Sweep'' has not been close !");
+    tab->findChild<QPushButton*>("SweepCancelBtn")->click();
+    tabs->setCurrentIndex(3);
+    EXPECT_EQ(tabs->currentIndex(), 3);
 }
 
 TEST_F(LcrFormTest, ListSetupChecksFrequenciesAgainstTheConnectedModel) {

@@ -24,7 +24,7 @@ class ListSetupTabTest : public testing::Test {
   protected:
     ListSetupTabTest()
         : tab(
-              table, run, openPanels, dialogs, dir.path().toStdString(),
+              table, listSweep, run, openPanels, dialogs, dir.path().toStdString(),
               [this] { return modelName; }, nullptr) {
         tab.resize(1102, 510);
         tab.show();
@@ -70,6 +70,7 @@ class ListSetupTabTest : public testing::Test {
 
     QTemporaryDir dir;
     list::ListTable table;
+    sweep::ListSweepSetup listSweep;
     panel::RunState run;
     shell::OpenPanels openPanels;
     seams::ScriptedDialogs dialogs;
