@@ -172,6 +172,27 @@ TEST(PictureTable, DrawsEveryUnitPictureAReadingCanAskFor) {
     }
 }
 
+TEST(PictureTable, SpeaksEachScreenPictureByItsCaption) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ViewIncr_R.bmp", "INCR ▲, selected"},
+        {"ViewIncr_Y.bmp", "INCR ▲"},
+        {"ViewMeasDisplay.bmp", "MEAS DISPLAY"},  // two lines become one
+        {"ViewParaRange100K_G.bmp", "[0] 100 kΩ"},
+        {"ViewParaZ_0d_B.bmp", "Z-θd"},
+        {"FuncUnitohm_K.bmp", "kΩ"},
+        {"MeasDispMonREL.bmp", "REL"},
+        {"ViewParaFrame.bmp", "empty"},
+        {"X_AxisBlank.bmp", "empty"},
+        {"ViewParaBinFrame_NW.bmp", "empty"},
+        {"Up2.bmp", ""},  // panel furniture keeps its control's own name
+        {"ViewLockComputer.bmp", ""},
+        {"MyOwnLabel.bmp", "MyOwnLabel"},
+    };
+    for (const auto& [file, spoken] : cases) {
+        EXPECT_EQ(SpokenCaption(QString::fromUtf8(file)).toStdString(), spoken) << file;
+    }
+}
+
 TEST(PictureTable, EverySelectedLabelHasItsUnselectedTwin) {
     int pairs = 0;
     for (const PictureEntry& entry : PanelPictures()) {
