@@ -158,6 +158,16 @@ TEST(PictureTable, HoldsEveryNameThePanelAsksFor) {
     for (const char* range : kRangeNames)
         for (const char* suffix : {"_G", "_B"})
             wanted << u"ViewParaRange%1%2.bmp"_s.arg(QLatin1String(range), QLatin1String(suffix));
+    // Field pictures: under the cursor, normal, and greyed under DCR (BIN
+    // COUNT's white look for the angle functions).
+    for (const char* field : {"SRC30", "SRC50", "SRC100", "ABS", "REL", "0r", "0d"})
+        for (const char* suffix : {"_G", "_B", "_BG"})
+            wanted << u"ViewPara%1%2.bmp"_s.arg(QLatin1String(field), QLatin1String(suffix));
+    for (const char* function : {"Z_0r", "Z_0d"})
+        for (const char* suffix : {"_G", "_B", "_WB"})
+            wanted << u"ViewPara%1%2.bmp"_s.arg(QLatin1String(function), QLatin1String(suffix));
+    for (const char* suffix : kLimitSuffixes)
+        wanted << u"ViewParaBinFrame%1.bmp"_s.arg(QLatin1String(suffix));
 
     for (const QString& name : wanted) EXPECT_NE(FindPicture(name), nullptr) << name.toStdString();
 }
