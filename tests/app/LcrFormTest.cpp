@@ -100,10 +100,13 @@ TEST_F(LcrFormTest, OpensOnMainViewWithThePanelOffAndDisabled) {
     }
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_FALSE(form.findChild<QWidget*>("MainViewPan")->isEnabled());
-    for (const char* screen : {"MeasDispPan", "MeasSetupPan", "EnlargeDispPan", "BinMeasPan",
-                               "BinSetupPan", "BinCountPan", "LockCompIma", "View1Ima"}) {
+    for (const char* screen :
+         {"MeasDispPan", "MeasSetupPan", "EnlargeDispPan", "BinMeasPan", "BinSetupPan",
+          "BinCountPan", "LockCompIma", "View1Ima", "View2Ima", "View3Ima", "View4Ima", "View5Ima",
+          "View6Ima", "View7Ima", "View8Ima"}) {
         EXPECT_TRUE(form.findChild<QWidget*>(screen)->isHidden()) << screen;
     }
+    EXPECT_NE(std::find(requested.begin(), requested.end(), "Power_White.bmp"), requested.end());
 
     const QList<QAction*> menu = form.menuBar()->actions();
     ASSERT_GE(menu.size(), 2);
