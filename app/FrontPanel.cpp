@@ -1,6 +1,6 @@
 #include "app/FrontPanel.h"
 
-#include "panel/Screens.h"
+#include "app/Screens.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -70,14 +70,7 @@ FrontPanel::FrontPanel(PictureSource pictures, QWidget* parent)
     bezel->setObjectName("ScreenBezelPan");
     bezel->setGeometry(kScreenX - 8, kScreenY - 8, 416, 306);
     bezel->setStyleSheet("background: #111; border: 2px solid #1d1f22; border-radius: 6px;");
-    for (const std::string& name : panel::kScreenPanels) {
-        auto* screen = new QFrame(this);
-        screen->setObjectName(QString::fromStdString(name));
-        const bool enlarged = name == "EnlargeDispPan";
-        screen->setGeometry(kScreenX, kScreenY, enlarged ? 400 : 332, 290);
-        screen->setStyleSheet("background: black;");
-        screen->hide();
-    }
+    BuildScreens(*this, {kScreenX, kScreenY}, pictures_);
 
     auto* inputPan = new QFrame(this);
     inputPan->setObjectName("InputValuePan");
@@ -155,7 +148,7 @@ void FrontPanel::setKeyPicture(const char* name, const std::string& file) {
 }
 
 void FrontPanel::setLabelPicture(const char* name, const std::string& file) {
-    if (auto* label = findChild<QLabel*>(name)) label->setPixmap(pictures_(file));
+    if (auto* label = findChild<QLabel*>(name)) ShowPicture(*label, pictures_, file);
 }
 
 void FrontPanel::loadPictures() {

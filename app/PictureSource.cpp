@@ -1,8 +1,10 @@
 #include "app/PictureSource.h"
 
 #include "images/PictureStore.h"
+#include "images/PictureTable.h"
 
 #include <QHash>
+#include <QLabel>
 #include <memory>
 
 namespace kvx::app {
@@ -17,6 +19,12 @@ PictureSource CachedPictures(images::PictureStore& store) {
         }
         return *it;
     };
+}
+
+void ShowPicture(QLabel& label, const PictureSource& pictures, const std::string& fileName) {
+    label.setPixmap(pictures(fileName));
+    const QString spoken = images::SpokenCaption(QString::fromStdString(fileName));
+    if (!spoken.isEmpty()) label.setAccessibleName(spoken);
 }
 
 }  // namespace kvx::app

@@ -66,10 +66,13 @@ void ScreenRenderer::render(const std::string& name, const seams::ControlState& 
         }
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (state.picture != shown.picture && !state.picture.empty()) {
-            label->setPixmap(pictures_(state.picture));
+            ShowPicture(*label, pictures_, state.picture);
         } else if (state.picture.empty() &&
                    (state.text != shown.text || state.picture != shown.picture)) {
-            if (!shown.picture.empty()) label->clear();
+            if (!shown.picture.empty()) {
+                label->clear();
+                label->setAccessibleName({});  // a text speaks for itself
+            }
             label->setText(QString::fromStdString(state.text));
         }
         if (state.align != shown.align) label->setAlignment(alignmentOf(state.align));

@@ -361,4 +361,32 @@ const PictureEntry* FindPicture(QStringView fileName) {
     return byName.value(fileName.toString(), nullptr);
 }
 
+QString SpokenCaption(QStringView fileName) {
+    const PictureEntry* entry = FindPicture(fileName);
+    if (entry == nullptr) {
+        QString name = fileName.toString();
+        if (name.endsWith(u".bmp"_s)) name.chop(4);
+        return name;
+    }
+    switch (entry->kind) {
+        case PictureKind::KeyFace:
+        case PictureKind::PowerKey:
+        case PictureKind::PanelSymbol:
+        case PictureKind::Indicator:
+        case PictureKind::Logo:
+        case PictureKind::Banner:
+            return {};
+        case PictureKind::SoftKeyLabel:
+        case PictureKind::SoftKeySelected:
+        case PictureKind::SoftKeyUnselected:
+        case PictureKind::FieldPicture:
+        case PictureKind::ScreenLabel:
+        case PictureKind::UnitPicture:
+            break;
+    }
+    const QString caption = entry->caption.simplified();  // one line, no edge blanks
+    if (caption.isEmpty()) return u"empty"_s;
+    return entry->kind == PictureKind::SoftKeySelected ? caption + u", selected"_s : caption;
+}
+
 }  // namespace kvx::images

@@ -56,4 +56,12 @@ const std::vector<PictureEntry>& PanelPictures();
 // The entry of that exact file name, or nullptr.
 const PictureEntry* FindPicture(QStringView fileName);
 
+// What a screen reader says for a picture shown on the screens or the soft
+// keys: its caption on one line, with ", selected" for a selected choice
+// ("_R"), "empty" for an empty key, field or strip, and the file name
+// without ".bmp" for a picture the table does not know. Panel furniture (keys,
+// symbols, indicator, logo, banner) says nothing here: its control keeps the
+// name it was built with.
+QString SpokenCaption(QStringView fileName);
+
 }  // namespace kvx::images

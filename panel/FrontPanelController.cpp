@@ -116,6 +116,7 @@ void FrontPanelController::panelSwitchedOff() {
     ShowOnlyScreen(screen_, "");
     state_.page = Page::Off;
     ShowPowerState(screen_, false);
+    ClearReadings(screen_);
 }
 
 }  // namespace kvx::panel

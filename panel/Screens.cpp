@@ -11,4 +11,10 @@ void ShowPowerState(seams::ScreenModel& screen, bool on) {
     for (int key = 1; key <= 8; ++key) screen.setVisible("View" + std::to_string(key) + "Ima", on);
 }
 
+void ClearReadings(seams::ScreenModel& screen) {
+    for (const std::string& field : kReadingValueFields) {
+        if (screen.has(field)) screen.setText(field, "");
+    }
+}
+
 }  // namespace kvx::panel

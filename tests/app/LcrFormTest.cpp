@@ -2,6 +2,7 @@
 #include "app/LcrForm.h"
 #include "app/ListSetupTab.h"
 #include "images/PictureTable.h"
+#include "panel/Screens.h"
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
 #include "sim/SimulatedPort.h"
@@ -99,10 +100,13 @@ TEST_F(LcrFormTest, OpensOnMainViewWithThePanelOffAndDisabled) {
     }
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_FALSE(form.findChild<QWidget*>("MainViewPan")->isEnabled());
-    for (const char* screen : {"MeasDispPan", "MeasSetupPan", "EnlargeDispPan", "BinMeasPan",
-                               "BinSetupPan", "BinCountPan", "LockCompIma", "View1Ima"}) {
+    for (const char* screen :
+         {"MeasDispPan", "MeasSetupPan", "EnlargeDispPan", "BinMeasPan", "BinSetupPan",
+          "BinCountPan", "LockCompIma", "View1Ima", "View2Ima", "View3Ima", "View4Ima", "View5Ima",
+          "View6Ima", "View7Ima", "View8Ima"}) {
         EXPECT_TRUE(form.findChild<QWidget*>(screen)->isHidden()) << screen;
     }
+    EXPECT_NE(std::find(requested.begin(), requested.end(), "Power_White.bmp"), requested.end());
 
     const QList<QAction*> menu = form.menuBar()->actions();
     ASSERT_GE(menu.size(), 2);
@@ -131,12 +135,15 @@ TEST_F(LcrFormTest, StartsWithEveryPieceOfStateAtItsStartValue) {
 }
 
 TEST_F(LcrFormTest, LoadsTheKeyPicturesInTheirOrder) {
-    ASSERT_FALSE(requested.empty());
-    EXPECT_EQ(requested.front(), "ZQ2.bmp");
-    EXPECT_EQ(requested.back(), "Warning.bmp");
-    EXPECT_EQ(std::count(requested.begin(), requested.end(), "Warning.bmp"), 2);
-    EXPECT_EQ(std::count(requested.begin(), requested.end(), "BtnC.bmp"), 8);
-    EXPECT_EQ(std::count(requested.begin(), requested.end(), "test.bmp"), 4);
+    // The screens' start pictures come with the screens; the panel's own
+    // pictures follow in the order of their table, the logo first.
+    const auto start = std::find(requested.begin(), requested.end(), "ZQ2.bmp");
+    ASSERT_NE(start, requested.end());
+    const std::vector<std::string> panel(start, requested.end());
+    EXPECT_EQ(panel.back(), "Warning.bmp");
+    EXPECT_EQ(std::count(panel.begin(), panel.end(), "Warning.bmp"), 2);
+    EXPECT_EQ(std::count(panel.begin(), panel.end(), "BtnC.bmp"), 8);
+    EXPECT_EQ(std::count(panel.begin(), panel.end(), "test.bmp"), 4);
 }
 
 TEST_F(LcrFormTest, AsksOnlyForPicturesThatTheBuildDraws) {
@@ -360,6 +367,30 @@ TEST_F(LcrFormTest, AnInstrumentThatDropsOffWarnsOnceAndCanBeReconnected) {
     connect();
     EXPECT_TRUE(form.program().link().state().LinkConnected);
     EXPECT_EQ(form.windowTitle(), "KVX-4000 Series   Com Port: 3  / Baud Rate: 9600");
+}
+
+TEST_F(LcrFormTest, OffLineLeavesThePanelDarkWithItsModelAndNoReadingInView) {
+    connect();
+    form.findChild<QToolButton*>("PowerBtn")->click();
+    for (const std::string& field : panel::kReadingValueFields) {
+        form.screen().setText(field, " 4.70000");
+    }
+    port.unplug();
+    clock.runFor(1000);
+
+    EXPECT_FALSE(form.findChild<QWidget*>("MainViewPan")->isEnabled());
+    for (const std::string& name : panel::kScreenPanels) {
+        EXPECT_TRUE(form.findChild<QWidget*>(QString::fromStdString(name))->isHidden()) << name;
+    }
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("View%1Ima").arg(n))->isHidden()) << n;
+    }
+    EXPECT_TRUE(form.findChild<QWidget*>("LockCompIma")->isHidden());
+    EXPECT_EQ(form.screen().control("PowerBtn").picture, "Power_White.bmp");
+    EXPECT_EQ(form.findChild<QLabel*>("TypeLab")->text(), "KVX-4100");
+    for (const std::string& field : panel::kReadingValueFields) {
+        EXPECT_EQ(form.findChild<QLabel*>(QString::fromStdString(field))->text(), "") << field;
+    }
 }
 
 TEST_F(LcrFormTest, ConsoleSendsALineAndShowsTheRawAnswer) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QToolButton>
 #include <QWidget>
@@ -88,6 +89,30 @@ TEST_F(ScreenRendererTest, FindsWidgetsMadeLaterAndForgetsDestroyedOnes) {
     again->setObjectName("BinMeasRangeLab");
     screen.setText("BinMeasRangeLab", " [5]  AUTO");
     EXPECT_EQ(again->text().toStdString(), " [5]  AUTO");
+}
+
+TEST_F(ScreenRendererTest, APictureLabelIsNamedAfterItsPictureATextLabelByItsText) {
+    const auto spokenName = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).toStdString();
+    };
+    screen.setPicture("MeasDispFreqLab", "ViewIncr_R.bmp");
+    EXPECT_EQ(spokenName(label), "INCR ▲, selected");
+    screen.setPicture("MeasDispFreqLab", "ViewIncr_Y.bmp");
+    EXPECT_EQ(spokenName(label), "INCR ▲");
+    screen.setPicture("MeasDispFreqLab", "FuncUnitohm_K.bmp");
+    EXPECT_EQ(spokenName(label), "kΩ");
+
+    seams::ControlState text = screen.control("MeasDispFreqLab");
+    text.picture.clear();
+    text.text = " 1.000 kHz";
+    screen.set("MeasDispFreqLab", text);
+    EXPECT_TRUE(label->accessibleName().isEmpty());
+    EXPECT_EQ(spokenName(label), " 1.000 kHz");
+
+    // Panel furniture keeps the name it was built with.
+    indicator->setAccessibleName("Keys locked by the computer");
+    screen.setPicture("LockCompIma", "ViewLockComputer.bmp");
+    EXPECT_EQ(spokenName(indicator), "Keys locked by the computer");
 }
 
 TEST_F(ScreenRendererTest, StopsListeningWhenDestroyed) {

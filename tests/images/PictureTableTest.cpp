@@ -158,6 +158,16 @@ TEST(PictureTable, HoldsEveryNameThePanelAsksFor) {
     for (const char* range : kRangeNames)
         for (const char* suffix : {"_G", "_B"})
             wanted << u"ViewParaRange%1%2.bmp"_s.arg(QLatin1String(range), QLatin1String(suffix));
+    // Field pictures: under the cursor, normal, and greyed under DCR (BIN
+    // COUNT's white look for the angle functions).
+    for (const char* field : {"SRC30", "SRC50", "SRC100", "ABS", "REL", "0r", "0d"})
+        for (const char* suffix : {"_G", "_B", "_BG"})
+            wanted << u"ViewPara%1%2.bmp"_s.arg(QLatin1String(field), QLatin1String(suffix));
+    for (const char* function : {"Z_0r", "Z_0d"})
+        for (const char* suffix : {"_G", "_B", "_WB"})
+            wanted << u"ViewPara%1%2.bmp"_s.arg(QLatin1String(function), QLatin1String(suffix));
+    for (const char* suffix : kLimitSuffixes)
+        wanted << u"ViewParaBinFrame%1.bmp"_s.arg(QLatin1String(suffix));
 
     for (const QString& name : wanted) EXPECT_NE(FindPicture(name), nullptr) << name.toStdString();
 }
@@ -169,6 +179,27 @@ TEST(PictureTable, DrawsEveryUnitPictureAReadingCanAskFor) {
         EXPECT_NE(FindPicture(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))),
                   nullptr)
             << name;
+    }
+}
+
+TEST(PictureTable, SpeaksEachScreenPictureByItsCaption) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ViewIncr_R.bmp", "INCR ▲, selected"},
+        {"ViewIncr_Y.bmp", "INCR ▲"},
+        {"ViewMeasDisplay.bmp", "MEAS DISPLAY"},  // two lines become one
+        {"ViewParaRange100K_G.bmp", "[0] 100 kΩ"},
+        {"ViewParaZ_0d_B.bmp", "Z-θd"},
+        {"FuncUnitohm_K.bmp", "kΩ"},
+        {"MeasDispMonREL.bmp", "REL"},
+        {"ViewParaFrame.bmp", "empty"},
+        {"X_AxisBlank.bmp", "empty"},
+        {"ViewParaBinFrame_NW.bmp", "empty"},
+        {"Up2.bmp", ""},  // panel furniture keeps its control's own name
+        {"ViewLockComputer.bmp", ""},
+        {"MyOwnLabel.bmp", "MyOwnLabel"},
+    };
+    for (const auto& [file, spoken] : cases) {
+        EXPECT_EQ(SpokenCaption(QString::fromUtf8(file)).toStdString(), spoken) << file;
     }
 }
 
