@@ -2,6 +2,11 @@
 
 namespace kvx::panel {
 
+bool EntryStripOpen(const seams::ScreenModel& screen) {
+    // The strip is built hidden: a model that never wrote it has no entry open.
+    return screen.has(kEntryStrip) && screen.control(kEntryStrip).visible;
+}
+
 void ShowOnlyScreen(seams::ScreenModel& screen, const std::string& visiblePanel) {
     for (const std::string& panel : kScreenPanels) screen.setVisible(panel, panel == visiblePanel);
 }

@@ -11,9 +11,13 @@ namespace kvx::panel {
 inline const std::array<std::string, 6> kScreenPanels = {
     "MeasDispPan", "MeasSetupPan", "EnlargeDispPan", "BinMeasPan", "BinSetupPan", "BinCountPan"};
 inline const std::string kPowerKey = "PowerBtn";
+// The numeric entry strip below the screen: an entry is in progress exactly
+// while it shows.
+inline const std::string kEntryStrip = "InputValuePan";
 inline const std::array<std::string, 3> kRangeFields = {"MeasDispRangeLab", "MeasSetupRangeLab",
                                                         "BinMeasRangeLab"};
 
+bool EntryStripOpen(const seams::ScreenModel& screen);
 // Shows only `visiblePanel` of the six screens; an empty name hides all.
 void ShowOnlyScreen(seams::ScreenModel& screen, const std::string& visiblePanel);
 // The POWER key picture and the eight soft-key caption pictures View1Ima to
