@@ -110,6 +110,7 @@ void QtClock::waitInEventLoop(std::int64_t deadlineNs) {
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     bool busy = false;
     QTimer busyDelay;
+    busyDelay.setTimerType(Qt::PreciseTimer);
     busyDelay.setSingleShot(true);
     QObject::connect(&busyDelay, &QTimer::timeout, [this, &busy] {
         busy = true;
