@@ -125,6 +125,11 @@ void FrontPanelController::panelSwitchedOn() {
 }
 
 void FrontPanelController::panelSwitchedOff() {
+    // An entry left open would keep MEAS, SETUP and TRIG blocked after the
+    // next power-on.
+    screen_.setVisible(kEntryStrip, false);
+    screen_.setText(kEntryEdit, "");
+    state_.entryText.clear();
     screen_.setVisible(link::kLockIndicator, false);
     ShowOnlyScreen(screen_, "");
     state_.page = Page::Off;

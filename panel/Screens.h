@@ -14,6 +14,7 @@ inline const std::string kPowerKey = "PowerBtn";
 // The numeric entry strip below the screen: an entry is in progress exactly
 // while it shows.
 inline const std::string kEntryStrip = "InputValuePan";
+inline const std::string kEntryEdit = "InputValueEdit";
 inline const std::array<std::string, 3> kRangeFields = {"MeasDispRangeLab", "MeasSetupRangeLab",
                                                         "BinMeasRangeLab"};
 

@@ -170,10 +170,13 @@ TEST_F(MeasuringTest, TrigDoesNothingOnInternalWithTheEntryOpenOrThePanelOff) {
     screen.setVisible(panel::kEntryStrip, true);
     EXPECT_TRUE(linesAfter(trig, 2000).empty());
 
-    screen.setVisible(panel::kEntryStrip, false);
-    program.frontPanel().pressKey(panel::Key::Power);  // off
+    program.frontPanel().pressKey(panel::Key::Power);  // off, and the entry with it
+    EXPECT_FALSE(screen.control(panel::kEntryStrip).visible);
     EXPECT_TRUE(linesAfter(trig, 2000).empty());
     EXPECT_FALSE(program.lcrTimer().isActive());
+
+    program.frontPanel().pressKey(panel::Key::Power);  // on again: TRIG works
+    EXPECT_THAT(texts(linesAfter(trig, 2000, true)), ElementsAre("FETC:IMP?"));
 }
 
 TEST_F(MeasuringTest, SpoiltAnswersKeepTheReadingAndArePolledAgain) {
