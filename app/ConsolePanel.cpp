@@ -10,7 +10,8 @@
 
 namespace kvx::app {
 
-ConsolePanel::ConsolePanel(link::Console& console, link::Link& link, QWidget* parent)
+ConsolePanel::ConsolePanel(link::Console& console, link::Link& link, seams::HandlerQueue& handlers,
+                           QWidget* parent)
     : QWidget(parent), console_(console) {
     setObjectName("ConsolePan");
     auto* grid = new QGridLayout(this);
@@ -64,10 +65,13 @@ ConsolePanel::ConsolePanel(link::Console& console, link::Link& link, QWidget* pa
     link.onReceiveText = [receive](const std::string& text) {
         receive->setPlainText(QString::fromStdString(text));
     };
-    const auto send = [this] { console_.send(sendEdit_->text().toStdString()); };
+    const auto send = [this, &handlers] {
+        handlers.run([this] { console_.send(sendEdit_->text().toStdString()); });
+    };
     connect(sendBtn, &QPushButton::clicked, this, send);
     connect(sendEdit_, &QLineEdit::returnPressed, this, send);
-    connect(receiveBtn, &QPushButton::clicked, this, [this] { console_.receive(); });
+    connect(receiveBtn, &QPushButton::clicked, this,
+            [this, &handlers] { handlers.run([this] { console_.receive(); }); });
     connect(clearBtn, &QPushButton::clicked, this, [this] { console_.clear(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "link/Console.h"
 #include "link/Link.h"
+#include "seams/HandlerQueue.h"
 
 #include <QWidget>
 
@@ -15,7 +16,9 @@ namespace kvx::app {
 class ConsolePanel final : public QWidget {
     Q_OBJECT
   public:
-    ConsolePanel(link::Console& console, link::Link& link, QWidget* parent);
+    // The buttons' handlers run through `handlers`, one at a time with the window's others.
+    ConsolePanel(link::Console& console, link::Link& link, seams::HandlerQueue& handlers,
+                 QWidget* parent);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

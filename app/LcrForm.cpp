@@ -33,11 +33,13 @@ TLCRForm::TLCRForm(FormContext context) : context_(std::move(context)) {
 
     buildMenu();
     buildPages();
-    consolePanel_ = new ConsolePanel(program_->console(), program_->link(), centralWidget());
+    consolePanel_ =
+        new ConsolePanel(program_->console(), program_->link(), handlers_, centralWidget());
     static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(consolePanel_);
     consolePanel_->hide();
     buildSettingsPanel();
-    renderer_ = std::make_unique<ScreenRenderer>(screen_, *lcrPanel_, context_.pictures);
+    // The screens and the reading edits of the console.
+    renderer_ = std::make_unique<ScreenRenderer>(screen_, *centralWidget(), context_.pictures);
     frontPanel_->loadPictures();
 
     resize(1150, 590);
@@ -51,25 +53,31 @@ void TLCRForm::buildSettingsPanel() {
         new ComPortPanel([this](int number) { return context_.port.deviceName(number); }, this);
     link::Connection& connection = program_->connection();
     comPortPanel_->onOk = [this, &connection](int portIndex, int baudIndex) {
-        connection.ok(portIndex, baudIndex);
-        openPanels_.settings = connection.settingsOpen();
+        handlers_.run([this, &connection, portIndex, baudIndex] {
+            connection.ok(portIndex, baudIndex);
+            openPanels_.settings = connection.settingsOpen();
+        });
     };
     comPortPanel_->onCancel = [this, &connection] {
-        connection.cancel();
-        openPanels_.settings = connection.settingsOpen();
+        handlers_.run([this, &connection] {
+            connection.cancel();
+            openPanels_.settings = connection.settingsOpen();
+        });
     };
 }
 
 void TLCRForm::onKey(const QString& name) {
     if (const std::optional<panel::Key> key = panel::KeyOfControl(name.toStdString())) {
-        program_->frontPanel().pressKey(*key);
+        handlers_.run([this, key = *key] { program_->frontPanel().pressKey(key); });
     }
 }
 
 void TLCRForm::openSettings() {
-    comPortPanel_->refreshDevices();
-    program_->connection().openSettings();
-    openPanels_.settings = program_->connection().settingsOpen();
+    handlers_.run([this] {
+        comPortPanel_->refreshDevices();
+        program_->connection().openSettings();
+        openPanels_.settings = program_->connection().settingsOpen();
+    });
 }
 
 void TLCRForm::setSettingsPanelVisible(bool visible) { comPortPanel_->setVisible(visible); }

@@ -5,6 +5,7 @@
 #include "run/Program.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
+#include "seams/HandlerQueue.h"
 #include "seams/Port.h"
 #include "seams/ScreenModel.h"
 #include "shell/Folders.h"
@@ -70,6 +71,8 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
 
     FormContext context_;
     seams::ScreenModel screen_;
+    // Key, menu and button handlers, one at a time.
+    seams::HandlerQueue handlers_;
     shell::OpenPanels openPanels_;
     std::unique_ptr<run::Program> program_;
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace kvx::app {
@@ -79,6 +80,8 @@ void ScreenRenderer::render(const std::string& name, const seams::ControlState& 
         if (state.fontColor != shown.fontColor || state.backColor != shown.backColor) {
             label->setStyleSheet(styleOf(target->ownStyle, state));
         }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        if (state.text != shown.text) edit->setText(QString::fromStdString(state.text));
     }
     widget->setVisible(state.visible);
     target->shown = state;

@@ -15,11 +15,12 @@ namespace kvx::app {
 
 // Puts every change of the screen model onto the widget of the same object
 // name under `root`: labels show text or picture, keys show their picture,
-// panels show or hide. A label showing a picture is named after it (its
-// spoken caption), one showing text keeps Qt's own name, its text. What the model leaves unset (no
-// picture, no colour) shows as the widget was built; a picture or colour the model takes back is
-// taken off the widget. The widgets are found once, when the renderer is made; a name without a
-// widget then is looked for when it next changes.
+// edits show text, panels show or hide. A label showing a picture is named
+// after it (its spoken caption), one showing text keeps Qt's own name, its
+// text. What the model leaves unset (no picture, no colour) shows as the
+// widget was built; a picture or colour the model takes back is taken off the
+// widget. The widgets are found once, when the renderer is made; a name
+// without a widget then is looked for when it next changes.
 class ScreenRenderer {
   public:
     ScreenRenderer(seams::ScreenModel& model, QWidget& root, PictureSource pictures);

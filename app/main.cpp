@@ -91,6 +91,13 @@ int run(QApplication& app) {
     const PictureSource pictures = CachedPictures(store);
 
     seams::QtClock clock;
+    clock.onBusy = [](bool busy) {
+        if (busy) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            QApplication::restoreOverrideCursor();
+        }
+    };
     const std::unique_ptr<seams::Port> port = MakePort(line, clock);
     QtDialogs dialogs(nullptr);
     TLCRForm form(FormContext{clock, *port, dialogs, folders, pictures});

@@ -1,15 +1,20 @@
 // Times the work one reading costs on its way to the screens: the value
 // texts of a poll answer turned into display texts, their unit pictures
-// resolved, and the pictures fetched. The fastest poll interval is 100 ms;
-// a reading should cost a tiny fraction of it.
+// resolved, and the pictures fetched; and a whole answer from the port's
+// notification to the screen model written. The fastest poll interval is
+// 100 ms; a reading should cost a tiny fraction of it.
 #include "images/PictureStore.h"
 #include "measure/NumberText.h"
 #include "measure/Units.h"
+#include "run/Program.h"
+#include "seams/ScriptedDialogs.h"
+#include "seams/VirtualClock.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <utility>
 
 namespace {
 
@@ -42,6 +47,68 @@ void BM_CachedPicture(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CachedPicture);
+
+// A line whose answer is already waiting when the notification comes.
+class WaitingAnswerPort final : public kvx::seams::Port {
+  public:
+    std::string waiting;
+
+    bool open(int, std::string&) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    int number() const override { return 1; }
+    void setBaudRate(int) override {}
+    int baudRate() const override { return 115200; }
+    void write(std::string_view) override {}
+    std::string readAll() override { return std::exchange(waiting, {}); }
+    int waitingCount() override { return static_cast<int>(waiting.size()); }
+    std::string deviceName(int) const override { return {}; }
+
+  private:
+    bool open_ = false;
+};
+
+struct NoView final : kvx::link::ConnectionView {
+    void setSettingsPanelVisible(bool) override {}
+    void setWorkingPanelsEnabled(bool) override {}
+    void setMainViewEnabled(bool) override {}
+    void setCaption(const std::string&) override {}
+};
+
+// A 67-character "FETC:IMP?" answer (comparator and aux on, both monitors
+// in use) from the received-characters notification to the three screens
+// and the four edits written in the screen model. Goal: at most 50 us CPU.
+void BM_AnswerToScreenModel(benchmark::State& state) {
+    kvx::seams::VirtualClock clock;
+    WaitingAnswerPort port;
+    kvx::seams::ScriptedDialogs dialogs;
+    kvx::seams::ScreenModel screen;
+    NoView view;
+    kvx::run::Program program({clock, port, dialogs, screen, view});
+    std::string error;
+    port.open(1, error);
+    program.link().setBaudCode(5);
+    kvx::panel::PanelState& panel = program.frontPanel().state();
+    panel.page = kvx::panel::Page::MeasDisplay;
+    panel.settings.function = 1;
+    panel.settings.monitor1 = 1;
+    panel.settings.monitor2 = kvx::measure::kMonitorVac;
+    panel.compOn = true;
+    panel.auxOn = true;
+    program.link().SendCommand("FETC:IMP?");
+    // Two readings in turn, so every field changes each time.
+    const std::string answers[] = {
+        "+1.23456e-09,+4.70000e+03,+1.50000e+05,+9.87654e-01,BIN 1  2ND IN \n",
+        "+1.23457e-09,+4.70001e+03,+1.50001e+05,+9.87655e-01,OUT    2ND OUT\n"};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        port.waiting = answers[next];
+        next = 1 - next;
+        port.charactersReceived.notify(static_cast<int>(port.waiting.size()));
+    }
+    if (program.frontPanel().lastReading().primary.empty()) state.SkipWithError("not shown");
+}
+BENCHMARK(BM_AnswerToScreenModel);
 
 }  // namespace
 

@@ -179,8 +179,21 @@ void Link::stopPolling() { lcrTimer_.stop(); }
 bool Link::pollWhenIdle(const std::string& query) {
     if (!state_.LinkIdle) return false;
     state_.LinkIdle = false;
+    state_.PollSentAtMs = clock_.nowMs();
     SendCommand(query);
     return true;
+}
+
+bool Link::pollOverdue() const {
+    return !state_.LinkIdle &&
+           clock_.nowMs() - state_.PollSentAtMs > settleDelayMs() + kPollGraceMs;
+}
+
+int Link::abandonOverduePoll() {
+    state_.ReceiveBuffer.clear();
+    state_.NextPoll = 1;
+    state_.LinkIdle = true;
+    return ++state_.OverduePolls;
 }
 
 std::optional<int> Link::readBackFunction() {

@@ -6,6 +6,7 @@
 #include "seams/Port.h"
 #include "seams/ScreenModel.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,9 +29,11 @@ struct LinkState {
     std::string ReceiveBuffer;   // received characters of an unfinished answer
     int NextPoll = 1;            // 1 main reading, 2 monitor 1, 3 monitor 2
     bool AnswerIncomplete = false;
-    bool TimerHeld = false;   // a confirmed setting holds the poll timer
-    bool dcrJustSet = false;  // the next confirmed setting after "FUNC DCR" waits longer
-    std::string ModelName;    // empty until the first identification; kept when off line
+    bool TimerHeld = false;         // a confirmed setting holds the poll timer
+    bool dcrJustSet = false;        // the next confirmed setting after "FUNC DCR" waits longer
+    std::int64_t PollSentAtMs = 0;  // when the last poll of a measuring page went out
+    int OverduePolls = 0;           // polls given up in a row, with no answer between
+    std::string ModelName;          // empty until the first identification; kept when off line
 };
 
 // Command lines and transactions with the instrument. Everything blocks the
@@ -75,6 +78,15 @@ class Link {
     // Sends a poll query only when the last one has been answered, and marks
     // it outstanding. False when it was not sent.
     bool pollWhenIdle(const std::string& query);
+    // The link has waited for a poll answer longer than a reading can take
+    // (SettleDelay + kPollGraceMs): the answer was lost, cut off for good or
+    // never sent.
+    bool pollOverdue() const;
+    // Gives up the overdue poll, silently: what came of it is dropped, the
+    // cycle starts again from the main reading and the next poll may go.
+    // Returns how many polls in a row have been given up so.
+    int abandonOverduePoll();
+    static constexpr int kPollGraceMs = 1000;
 
     // The instrument's own choice of function (AUTO LCZ) and of range (AUTO
     // ranging), asked for at the end of a front-panel cycle: the function's

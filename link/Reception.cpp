@@ -57,6 +57,7 @@ void Reception::onCharactersReceived(int count) {
     if (link_.onReceiveText) link_.onReceiveText(answer);
     const std::string query = state.LastCommand;
     if (!IsPollQuery(query)) return;  // a synchronous answer: ReadAnswer takes it
+    state.OverduePolls = 0;           // the instrument answers, whatever it said
 
     ReadingSink& sink = router_.measuringSink();
     const measure::MeasurementContext measuring = sink.measurementContext();

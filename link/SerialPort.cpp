@@ -1,7 +1,6 @@
 #include "link/SerialPort.h"
 
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cctype>
@@ -109,16 +108,31 @@ PortPins ParsePortPins(const std::vector<std::string>& values) {
 }
 
 SerialPort::SerialPort(PortMap map, seams::Clock& clock)
-    : map_(std::move(map)), pinoutTimer_(clock.createTimer()) {
+    : map_(std::move(map)),
+      pinoutTimer_(clock.createTimer()),
+      announceTimer_(clock.createTimer()),
+      lostTimer_(clock.createTimer()) {
     pinoutTimer_->setInterval(kPinoutPollMs);
     pinoutTimer_->onTimeout = [this] { checkPinout(); };
-    QObject::connect(&serial_, &QSerialPort::readyRead, [this] { announceWaiting(); });
+    // Notifications leave from the event loop through clock timers, which a
+    // wait holds back: never in the middle of a transaction.
+    for (seams::Timer* notice : {announceTimer_.get(), lostTimer_.get()}) {
+        notice->setInterval(0);
+        notice->setSingleShot(true);
+    }
+    announceTimer_->onTimeout = [this] { announceWaiting(); };
+    lostTimer_->onTimeout = [this] { releaseLostDevice(); };
+    QObject::connect(&serial_, &QSerialPort::readyRead, [this] {
+        if (!busy_) announceTimer_->start();
+    });
     QObject::connect(&serial_, &QSerialPort::errorOccurred,
                      [this](QSerialPort::SerialPortError error) { handleError(error); });
 }
 
 SerialPort::~SerialPort() {
     pinoutTimer_->stop();
+    announceTimer_->stop();
+    lostTimer_->stop();
     QObject::disconnect(&serial_, nullptr, nullptr, nullptr);
 }
 
@@ -179,10 +193,7 @@ void SerialPort::write(std::string_view text) {
     // While it waits for the write, the port also takes in what arrives and
     // announces it to nobody: announce it from the event loop, as if it had
     // come a moment later. Never from here: the caller is mid-transaction.
-    if (usable() && serial_.bytesAvailable() > 0) {
-        QMetaObject::invokeMethod(
-            &serial_, [this] { announceWaiting(); }, Qt::QueuedConnection);
-    }
+    if (usable() && serial_.bytesAvailable() > 0) announceTimer_->start();
 }
 
 void SerialPort::announceWaiting() {
@@ -225,8 +236,7 @@ void SerialPort::handleError(QSerialPort::SerialPortError error) {
     pinoutTimer_->stop();
     // Not from inside the port's own handler, and never in the middle of a
     // transaction: the notification goes out from the event loop.
-    QMetaObject::invokeMethod(
-        &serial_, [this] { releaseLostDevice(); }, Qt::QueuedConnection);
+    lostTimer_->start();
 }
 
 void SerialPort::releaseLostDevice() {

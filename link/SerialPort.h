@@ -78,6 +78,8 @@ class SerialPort final : public seams::Port {
     PortMap map_;
     QSerialPort serial_;
     std::unique_ptr<seams::Timer> pinoutTimer_;
+    std::unique_ptr<seams::Timer> announceTimer_;  // characters waiting
+    std::unique_ptr<seams::Timer> lostTimer_;      // the device went away
     int number_ = 0;
     int baud_ = 9600;
     bool open_ = false;  // as the program sees it

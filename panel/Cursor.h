@@ -3,6 +3,7 @@
 #include "link/Link.h"
 #include "panel/PanelActions.h"
 #include "panel/PanelState.h"
+#include "panel/Screens.h"
 #include "seams/ScreenModel.h"
 
 #include <cstdint>
@@ -20,9 +21,6 @@ inline constexpr std::uint32_t kLime = 0x00FF00;
 inline constexpr std::uint32_t kBlack = 0x000000;
 inline constexpr std::uint32_t kNavy = 0x000080;
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
-
-inline const std::string kEntryStrip = "InputValuePan";
-inline const std::string kEntryEdit = "InputValueEdit";
 
 // Throws a numeric entry away: the strip hides, its text and minus flag are
 // cleared and the edit is emptied. Nothing happens without an entry.

@@ -2,12 +2,14 @@
 
 #include "link/PanelControls.h"
 #include "measure/Vocabulary.h"
+#include "panel/ReadingDisplay.h"
 #include "panel/Screens.h"
 
 namespace kvx::panel {
 
-const std::array<FrontPanelController::KeyRow, 13> FrontPanelController::kKeyTable = {{
+const std::array<FrontPanelController::KeyRow, 14> FrontPanelController::kKeyTable = {{
     {Key::Power, &FrontPanelController::pressPower},
+    {Key::Trig, &FrontPanelController::pressTrig},
     {Key::Meas, &FrontPanelController::pressMeas},
     {Key::Setup, &FrontPanelController::pressSetup},
     {Key::Soft1, &FrontPanelController::pressSoftKey<1>},
@@ -42,6 +44,31 @@ void FrontPanelController::pressKey(Key key) {
 
 void FrontPanelController::pressPower() { instrument_.pressPower(*this); }
 
+void FrontPanelController::pressTrig() {
+    if (!link_.state().PowerOn || state_.entryInProgress) return;
+    switch (state_.settings.triggerSource) {
+        case measure::TriggerSource::Internal:
+            return;
+        case measure::TriggerSource::Manual:
+        case measure::TriggerSource::External:
+            // The instrument takes "TRIG" on the bus source only.
+            link_.SendCommand("TRIG:SOUR BUS");
+            link_.SendCommand("TRIG");
+            link_.SendCommand(state_.settings.triggerSource == measure::TriggerSource::Manual
+                                  ? "TRIG:SOUR MAN"
+                                  : "TRIG:SOUR EXT");
+            break;
+        case measure::TriggerSource::Bus:
+            link_.SendCommand("TRIG");
+            break;
+    }
+    link_.SettleDelay();
+    // The end of the first complete cycle stops polling again.
+    state_.singleTriggerPending = true;
+    link_.setNextPoll(1);
+    link_.startPolling();
+}
+
 measure::MeasurementContext FrontPanelController::measurementContext() const {
     const MeasurementSettings& settings = state_.settings;
     const bool dcr = settings.function == measure::kFunctionDcr;
@@ -65,10 +92,16 @@ measure::MeasurementContext FrontPanelController::measurementContext() const {
     return context;
 }
 
-bool FrontPanelController::takeReading(const std::string&, const std::string&) {
-    // Readings are shown on the screens once the reading display is built;
-    // until then every complete answer is taken as it comes.
+bool FrontPanelController::takeReading(const std::string& answer, const std::string& query) {
+    const std::optional<measure::PollValues> values =
+        measure::ParsePollAnswer(answer, query, FrontPanelLayout(state_));
+    if (!values) return false;
+    ShowReading(screen_, state_, *values, lastReading_);
     return true;
+}
+
+void FrontPanelController::clearReadings() {
+    ClearReadings(screen_, state_.settings, lastReading_);
 }
 
 void FrontPanelController::cycleComplete() {

@@ -3,6 +3,7 @@
 #include "link/Instrument.h"
 #include "link/Link.h"
 #include "link/Roles.h"
+#include "measure/LastReading.h"
 #include "panel/Cursor.h"
 #include "panel/Keys.h"
 #include "panel/Pages.h"
@@ -34,6 +35,9 @@ class FrontPanelController final : public link::ReadingSink, public link::PowerS
 
     // ReadingSink: the front panel measures with its own settings.
     measure::MeasurementContext measurementContext() const override;
+    // Shows a complete poll answer on the three measuring screens and keeps
+    // it as the last reading; false, with nothing changed, when a value
+    // field is not a number.
     bool takeReading(const std::string& answer, const std::string& query) override;
     // End of a cycle: the instrument's own choice of function and range is
     // read back, and a single triggered reading stops the polling.
@@ -43,6 +47,11 @@ class FrontPanelController final : public link::ReadingSink, public link::PowerS
     void panelSwitchedOn() override;
     void panelSwitchedOff() override;
 
+    // The five texts of the latest reading, for the live log.
+    const measure::LastReading& lastReading() const { return lastReading_; }
+    // The instrument stopped answering: no reading stays in view as if current.
+    void clearReadings();
+
   private:
     // One row per key that acts; the soft keys, the cursor keys and the
     // keypad get their rows with the page and entry dispatch.
@@ -50,9 +59,11 @@ class FrontPanelController final : public link::ReadingSink, public link::PowerS
         Key key;
         void (FrontPanelController::*action)();
     };
-    static const std::array<KeyRow, 13> kKeyTable;
+    static const std::array<KeyRow, 14> kKeyTable;
 
     void pressPower();
+    // One triggered reading for every source but the internal one.
+    void pressTrig();
     void pressMeas() { pages_.MeasKey(); }
     void pressSetup() { pages_.SetupKey(); }
     void pressEnlarge() { pages_.EnlargeKey(); }
@@ -75,6 +86,7 @@ class FrontPanelController final : public link::ReadingSink, public link::PowerS
     PanelState state_;
     Cursor cursor_{state_, screen_, link_, actions_, pages_};
     Pages pages_{state_, screen_, link_, actions_, cursor_};
+    measure::LastReading lastReading_;
 };
 
 }  // namespace kvx::panel

@@ -11,6 +11,10 @@ namespace kvx::panel {
 inline const std::array<std::string, 6> kScreenPanels = {
     "MeasDispPan", "MeasSetupPan", "EnlargeDispPan", "BinMeasPan", "BinSetupPan", "BinCountPan"};
 inline const std::string kPowerKey = "PowerBtn";
+// The numeric entry strip below the screen: an entry is in progress exactly
+// while it shows.
+inline const std::string kEntryStrip = "InputValuePan";
+inline const std::string kEntryEdit = "InputValueEdit";
 inline const std::array<std::string, 3> kRangeFields = {"MeasDispRangeLab", "MeasSetupRangeLab",
                                                         "BinMeasRangeLab"};
 // The value fields of the readings on MEAS DISPLAY, ENLARGE DISPLAY and BIN MEAS.

@@ -39,26 +39,33 @@ Program::Program(const ProgramContext& context)
     });
 }
 
-void Program::pollTick() {
-    const panel::Page page = frontPanel_.state().page;
-    std::string query;
+std::string Program::pollQuery() const {
     switch (link_.state().NextPoll) {
         case 2:
-            query = "FETC:MON1?";
-            break;
+            return "FETC:MON1?";
         case 3:
-            query = "FETC:MON2?";
-            break;
+            return "FETC:MON2?";
         default:
-            query = page == panel::Page::BinMeas ? "FETC?" : "FETC:IMP?";
+            return frontPanel_.state().page == panel::Page::BinMeas ? "FETC?" : "FETC:IMP?";
     }
+}
+
+void Program::pollTick() {
+    const panel::Page page = frontPanel_.state().page;
     if (page == panel::Page::MeasDisplay || page == panel::Page::EnlargeDisplay ||
         page == panel::Page::BinMeas) {
-        if (link_.pollWhenIdle(query)) return;
+        if (link_.pollWhenIdle(pollQuery())) return;
+        if (link_.pollOverdue()) {
+            // A second poll lost in a row: the instrument is silent, and the
+            // reading in view is no longer current.
+            if (link_.abandonOverduePoll() > 1) frontPanel_.clearReadings();
+            link_.pollWhenIdle(pollQuery());
+            return;
+        }
     }
     const bool tabOfARun = page == panel::Page::ListMeas || page == panel::Page::ListSetup ||
                            page == panel::Page::SweepGraph;
-    if (tabOfARun || run_.listRunActive() || run_.sweepRunActive()) link_.SendCommand(query);
+    if (tabOfARun || run_.listRunActive() || run_.sweepRunActive()) link_.SendCommand(pollQuery());
 }
 
 // The port outlives the program: Reception and Connection unsubscribe as they go.

@@ -67,9 +67,10 @@ class Program {
 
   private:
     // A tick of LCRTimer: the next poll query of the cycle, sent by the
-    // measuring pages once the last one is answered, and during runs and
-    // on the list and sweep tabs whatever the last one did.
+    // measuring pages once the last one is answered (or given up as lost),
+    // and during runs and on the list and sweep tabs whatever the last one did.
     void pollTick();
+    std::string pollQuery() const;
 
     std::unique_ptr<seams::Timer> lcrTimer_;
     std::unique_ptr<seams::Timer> stepTimer_;

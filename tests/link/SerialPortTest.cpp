@@ -70,11 +70,13 @@ class PseudoTerminal {
     std::string slavePath_;
 };
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+// Plays Qt's event loop and the clock's timers, which carry the port's notifications.
+bool WaitFor(seams::VirtualClock& clock, const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer waited;
     waited.start();
     while (!done() && waited.elapsed() < timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        clock.processDue();
     }
     return done();
 }
@@ -97,13 +99,15 @@ TEST(SerialPortOnAPseudoTerminal, AnnouncesCharactersTakenInDuringAWrite) {
     port.write("FETC?\n");
     EXPECT_EQ(line.written(6, 5000), "FETC?\n");
     EXPECT_TRUE(announced.empty());  // never from inside the write
-    ASSERT_TRUE(WaitFor([&] { return !announced.empty(); }, 2000));
+    ASSERT_TRUE(WaitFor(
+        clock, [&] { return !announced.empty(); }, 2000));
     EXPECT_EQ(announced, std::vector<int>{13});
     EXPECT_EQ(port.readAll(), "+1.00000e+03\n");
 
     // Characters that come between writes are announced as before.
     ASSERT_TRUE(line.send("OFF\n"));
-    ASSERT_TRUE(WaitFor([&] { return announced.size() >= 2; }, 5000));
+    ASSERT_TRUE(WaitFor(
+        clock, [&] { return announced.size() >= 2; }, 5000));
     EXPECT_EQ(announced, (std::vector<int>{13, 4}));
     EXPECT_EQ(port.readAll(), "OFF\n");
 }

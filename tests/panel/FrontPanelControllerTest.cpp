@@ -7,6 +7,7 @@
 #include "panel/Screens.h"
 #include "seams/ScriptedDialogs.h"
 #include "tests/link/ScriptedPort.h"
+#include "tests/panel/PollAnswers.h"
 
 #include <gmock/gmock.h>
 
@@ -29,7 +30,7 @@ class FrontPanelTest : public testing::Test {
 
     // Sends a poll and lets its answer arrive.
     void poll(const std::string& query, std::size_t answerLength) {
-        port.replyOnce(query, std::string(answerLength - 1, '1') + "\n");
+        port.replyOnce(query, test::PollAnswerOfLength(query, answerLength));
         link.SendCommand(query);
         clock.runFor(50);
     }
