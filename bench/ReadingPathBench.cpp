@@ -3,6 +3,8 @@
 // resolved, and the pictures fetched; and a whole answer from the port's
 // notification to the screen model written. The fastest poll interval is
 // 100 ms; a reading should cost a tiny fraction of it.
+#include "app/FrontPanel.h"
+#include "app/ScreenRenderer.h"
 #include "images/PictureStore.h"
 #include "measure/NumberText.h"
 #include "measure/Units.h"
@@ -12,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <utility>
 
@@ -110,11 +114,57 @@ void BM_AnswerToScreenModel(benchmark::State& state) {
 }
 BENCHMARK(BM_AnswerToScreenModel);
 
+// The same answer rendered: the screen model's changes put on the front
+// panel's widgets, then MEAS DISPLAY painted offscreen. Goal: at most 1 ms.
+void BM_AnswerRenderedOffscreen(benchmark::State& state) {
+    kvx::seams::VirtualClock clock;
+    WaitingAnswerPort port;
+    kvx::seams::ScriptedDialogs dialogs;
+    kvx::seams::ScreenModel screen;
+    NoView view;
+    kvx::run::Program program({clock, port, dialogs, screen, view});
+    const kvx::app::PictureSource pictures = [](const std::string&) {
+        QPixmap pixmap(32, 17);
+        pixmap.fill(Qt::black);
+        return pixmap;
+    };
+    kvx::app::FrontPanel frontPanel(pictures, nullptr);
+    kvx::app::ScreenRenderer renderer(screen, frontPanel, pictures);
+    auto* measDisplay = frontPanel.findChild<QWidget*>("MeasDispPan");
+    if (measDisplay == nullptr) {
+        state.SkipWithError("no MEAS DISPLAY");
+        return;
+    }
+    QImage image(measDisplay->size(), QImage::Format_RGB32);
+    std::string error;
+    port.open(1, error);
+    program.link().setBaudCode(5);
+    kvx::panel::PanelState& panel = program.frontPanel().state();
+    panel.page = kvx::panel::Page::MeasDisplay;
+    panel.settings.function = 1;
+    panel.settings.monitor1 = 1;
+    panel.settings.monitor2 = kvx::measure::kMonitorVac;
+    panel.compOn = true;
+    panel.auxOn = true;
+    program.link().SendCommand("FETC:IMP?");
+    const std::string answers[] = {
+        "+1.23456e-09,+4.70000e+03,+1.50000e+05,+9.87654e-01,BIN 1  2ND IN \n",
+        "+1.23457e-09,+4.70001e+03,+1.50001e+05,+9.87655e-01,OUT    2ND OUT\n"};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        port.waiting = answers[next];
+        next = 1 - next;
+        port.charactersReceived.notify(static_cast<int>(port.waiting.size()));
+        measDisplay->render(&image);
+    }
+}
+BENCHMARK(BM_AnswerRenderedOffscreen);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
