@@ -32,6 +32,8 @@ Program::Program(const ProgramContext& context)
             listRun_.stepTimerTick();
         }
     };
+    // "Default" of the list tab puts the sweep tab in its idle state too.
+    listRun_.sweepPanelDefault = [this] { sweepRun_.SetSweepState(sweep::SweepState::Default); };
     // The line's loss ends either run as "Terminate" does.
     offLine_ = connection_.wentOffLine.subscribe([this] {
         sweepRun_.instrumentOffLine();

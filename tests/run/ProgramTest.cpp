@@ -34,6 +34,20 @@ TEST(Program, BuildsEveryPartWiredAndInItsStartState) {
     EXPECT_EQ(program.listTable().stepCount(), 1);
 }
 
+TEST(Program, ListDefaultPutsTheSweepTabIdleToo) {
+    seams::VirtualClock clock;
+    test::ScriptedPort port(clock);
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
+    NoView view;
+    Program program({clock, port, dialogs, screen, view});
+    program.runState().currentPoint = 7;
+    program.sweepTable().setRunning(true);
+    program.listRun().ListPanelState("Default");
+    EXPECT_EQ(program.runState().currentPoint, 1);
+    EXPECT_FALSE(program.sweepTable().running());
+}
+
 class PollTickTest : public testing::Test {
   protected:
     PollTickTest() {
