@@ -1,7 +1,7 @@
-// Wall time of a sweep run against kvx-sim on a pseudo-terminal, against its
-// floor: the same run in virtual time against the simulated instrument,
-// where nothing takes time but the waits, the timers, the line and the
-// instrument's measuring.
+// Wall time of a sweep run and of a list run against kvx-sim on a
+// pseudo-terminal, each against its floor: the same run in virtual time
+// against the simulated instrument, where nothing takes time but the waits,
+// the timers, the line and the instrument's measuring.
 #include "link/SerialPort.h"
 #include "run/Program.h"
 #include "seams/QtClock.h"
@@ -92,6 +92,69 @@ void SweepRunOnKvxSim(benchmark::State& state) {
     sim.waitForFinished(10000);
 }
 BENCHMARK(SweepRunOnKvxSim)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A list of ten default steps (Cs-Rs, 1 kHz, 1 V), one loop in "Seq" mode.
+struct ListProgram {
+    ListProgram(seams::Clock& clock, seams::Port& port)
+        : program({clock, port, dialogs, screen, view}) {
+        program.connection().ok(0, 4);  // COM 1 at 115200 baud
+        program.frontPanel().state().settings.average = 1;
+        program.listTable().addDefaultSteps(9);
+        program.listRun().setLoopText("1");
+    }
+    bool ready() { return program.link().state().LinkConnected; }
+    bool running() { return !program.runState().runIdle(); }
+
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
+    NoView view;
+    run::Program program;
+};
+
+double ListFloorMs() {
+    seams::VirtualClock clock;
+    sim::SimulatedPort port(
+        clock, std::make_unique<sim::SimulatedInstrument>(*sim::FindSimulatedModel("KVX-4200")));
+    ListProgram list(clock, port);
+    const std::int64_t start = clock.nowMs();
+    list.program.listRun().Start();
+    while (list.running()) clock.runFor(1);
+    return static_cast<double>(clock.nowMs() - start);
+}
+
+void ListRunOnKvxSim(benchmark::State& state) {
+    QProcess sim;
+    sim.start(KVX_SIM, {"--model", "KVX-4200"});
+    if (!sim.waitForReadyRead(10000)) {
+        state.SkipWithError("kvx-sim did not start");
+        return;
+    }
+    const std::string pty = sim.readLine().trimmed().toStdString();
+    seams::QtClock clock;
+    link::SerialPort port(link::PortMap::ForThisMachine({{1, pty}}), clock);
+    ListProgram list(clock, port);
+    if (!list.ready()) {
+        state.SkipWithError("no instrument on the pseudo-terminal");
+        return;
+    }
+    const double floor = ListFloorMs();
+    double wall = 0.0;
+    for (auto _ : state) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        list.program.listRun().Start();
+        while (list.running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        wall = static_cast<double>(elapsed.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(wall / 1000.0);
+    }
+    state.counters["floor_ms"] = floor;
+    state.counters["wall_ms"] = wall;
+    state.counters["over_floor_pct"] = (wall / floor - 1.0) * 100.0;
+    port.close();
+    sim.terminate();
+    sim.waitForFinished(10000);
+}
+BENCHMARK(ListRunOnKvxSim)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
