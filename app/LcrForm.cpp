@@ -140,10 +140,15 @@ void TLCRForm::buildPages() {
                              [this] { return program_->link().state().ModelName; }},
         pages_);
     connect(sweepGraph, &SweepGraphTab::mainViewRequested, this, &TLCRForm::returnToMainView);
+    // The runs wait for the instrument: their buttons run one handler at a time.
     connect(sweepGraph, &SweepGraphTab::startRequested, this,
-            [this] { program_->sweepRun().StartSweep(); });
+            [this] { handlers_.run([this] { program_->sweepRun().StartSweep(); }); });
     connect(sweepGraph, &SweepGraphTab::terminateRequested, this,
-            [this] { program_->sweepRun().TerminateSweep(); });
+            [this] { handlers_.run([this] { program_->sweepRun().TerminateSweep(); }); });
+    connect(listMeas, &ListMeasTab::startRequested, this,
+            [this] { handlers_.run([this] { program_->listRun().Start(); }); });
+    connect(listMeas, &ListMeasTab::terminateRequested, this,
+            [this] { handlers_.run([this] { program_->listRun().Terminate(); }); });
     connect(listMeas, &ListMeasTab::otherPanelsEnabledChanged, this,
             [listSetup, sweepGraph](bool on) {
                 listSetup->setEnabled(on);

@@ -175,8 +175,8 @@ ListMeasTab::ListMeasTab(list::ListRun& run, list::ListResultModel& results,
     save_ = button("ListMeasResultSaveBtn", "Save", 480, 90);
     removeAll_ = button("ListMeasResultRemoveBtn", "Remove All", 576, 90);
     mainView_ = button("MeasDispBtn", "Main View ", 984, 110);
-    connect(start_, &QPushButton::clicked, this, [this] { run_.Start(); });
-    connect(terminate_, &QPushButton::clicked, this, [this] { run_.Terminate(); });
+    connect(start_, &QPushButton::clicked, this, &ListMeasTab::startRequested);
+    connect(terminate_, &QPushButton::clicked, this, &ListMeasTab::terminateRequested);
     connect(save_, &QPushButton::clicked, this, [this] { run_.saveResults(folder_); });
     connect(removeAll_, &QPushButton::clicked, this, [this] { run_.removeAllResults(); });
     connect(mainView_, &QPushButton::clicked, this, [this] {

@@ -69,6 +69,9 @@ class ListMeasTab final : public QWidget, private list::ListMeasView {
   signals:
     // "Main View " was clicked.
     void mainViewRequested();
+    // "Start" and "Terminate": the window runs them one handler at a time.
+    void startRequested();
+    void terminateRequested();
     // The List Setup and Sweep Graph panels follow the run: disabled while it measures.
     void otherPanelsEnabledChanged(bool enabled);
 
