@@ -40,6 +40,7 @@ struct SweepProgram {
         }
     }
     bool ready() { return program.link().state().LinkConnected && program.sweepTable().applied(); }
+    void start() { program.sweepRun().StartSweep(); }
     bool running() { return !program.runState().runIdle() || program.sweepRun().pointUnderWay(); }
 
     seams::ScriptedDialogs dialogs;
@@ -47,51 +48,6 @@ struct SweepProgram {
     NoView view;
     run::Program program;
 };
-
-double FloorMs() {
-    seams::VirtualClock clock;
-    sim::SimulatedPort port(
-        clock, std::make_unique<sim::SimulatedInstrument>(*sim::FindSimulatedModel("KVX-4200")));
-    SweepProgram sweep(clock, port);
-    const std::int64_t start = clock.nowMs();
-    sweep.program.sweepRun().StartSweep();
-    while (sweep.running()) clock.runFor(1);
-    return static_cast<double>(clock.nowMs() - start);
-}
-
-void SweepRunOnKvxSim(benchmark::State& state) {
-    QProcess sim;
-    sim.start(KVX_SIM, {"--model", "KVX-4200"});
-    if (!sim.waitForReadyRead(10000)) {
-        state.SkipWithError("kvx-sim did not start");
-        return;
-    }
-    const std::string pty = sim.readLine().trimmed().toStdString();
-    seams::QtClock clock;
-    link::SerialPort port(link::PortMap::ForThisMachine({{1, pty}}), clock);
-    SweepProgram sweep(clock, port);
-    if (!sweep.ready()) {
-        state.SkipWithError("no instrument on the pseudo-terminal");
-        return;
-    }
-    const double floor = FloorMs();
-    double wall = 0.0;
-    for (auto _ : state) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        sweep.program.sweepRun().StartSweep();
-        while (sweep.running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        wall = static_cast<double>(elapsed.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(wall / 1000.0);
-    }
-    state.counters["floor_ms"] = floor;
-    state.counters["wall_ms"] = wall;
-    state.counters["over_floor_pct"] = (wall / floor - 1.0) * 100.0;
-    port.close();
-    sim.terminate();
-    sim.waitForFinished(10000);
-}
-BENCHMARK(SweepRunOnKvxSim)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A list of ten default steps (Cs-Rs, 1 kHz, 1 V), one loop in "Seq" mode.
 struct ListProgram {
@@ -103,6 +59,7 @@ struct ListProgram {
         program.listRun().setLoopText("1");
     }
     bool ready() { return program.link().state().LinkConnected; }
+    void start() { program.listRun().Start(); }
     bool running() { return !program.runState().runIdle(); }
 
     seams::ScriptedDialogs dialogs;
@@ -111,18 +68,21 @@ struct ListProgram {
     run::Program program;
 };
 
-double ListFloorMs() {
+// The run in virtual time against the simulated instrument.
+template <typename Run>
+double FloorMs() {
     seams::VirtualClock clock;
     sim::SimulatedPort port(
         clock, std::make_unique<sim::SimulatedInstrument>(*sim::FindSimulatedModel("KVX-4200")));
-    ListProgram list(clock, port);
+    Run run(clock, port);
     const std::int64_t start = clock.nowMs();
-    list.program.listRun().Start();
-    while (list.running()) clock.runFor(1);
+    run.start();
+    while (run.running()) clock.runFor(1);
     return static_cast<double>(clock.nowMs() - start);
 }
 
-void ListRunOnKvxSim(benchmark::State& state) {
+template <typename Run>
+void RunOnKvxSim(benchmark::State& state) {
     QProcess sim;
     sim.start(KVX_SIM, {"--model", "KVX-4200"});
     if (!sim.waitForReadyRead(10000)) {
@@ -132,18 +92,18 @@ void ListRunOnKvxSim(benchmark::State& state) {
     const std::string pty = sim.readLine().trimmed().toStdString();
     seams::QtClock clock;
     link::SerialPort port(link::PortMap::ForThisMachine({{1, pty}}), clock);
-    ListProgram list(clock, port);
-    if (!list.ready()) {
+    Run run(clock, port);
+    if (!run.ready()) {
         state.SkipWithError("no instrument on the pseudo-terminal");
         return;
     }
-    const double floor = ListFloorMs();
+    const double floor = FloorMs<Run>();
     double wall = 0.0;
     for (auto _ : state) {
         QElapsedTimer elapsed;
         elapsed.start();
-        list.program.listRun().Start();
-        while (list.running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        run.start();
+        while (run.running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         wall = static_cast<double>(elapsed.nsecsElapsed()) / 1e6;
         state.SetIterationTime(wall / 1000.0);
     }
@@ -154,7 +114,14 @@ void ListRunOnKvxSim(benchmark::State& state) {
     sim.terminate();
     sim.waitForFinished(10000);
 }
-BENCHMARK(ListRunOnKvxSim)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RunOnKvxSim, SweepProgram)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RunOnKvxSim, ListProgram)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
