@@ -46,7 +46,12 @@ TLCRForm::TLCRForm(FormContext context) : context_(std::move(context)) {
     setFixedSize(sizeHint().expandedTo(QSize(1102, 534 + menuBar()->sizeHint().height())));
 }
 
-TLCRForm::~TLCRForm() = default;
+TLCRForm::~TLCRForm() {
+    // The tabs talk to the program's parts up to their last breath (a run
+    // lets go of its view): they go before the program does.
+    renderer_.reset();
+    delete takeCentralWidget();
+}
 
 void TLCRForm::buildSettingsPanel() {
     comPortPanel_ =
