@@ -79,82 +79,73 @@ struct NoView final : kvx::link::ConnectionView {
     void setCaption(const std::string&) override {}
 };
 
-// A 67-character "FETC:IMP?" answer (comparator and aux on, both monitors
-// in use) from the received-characters notification to the three screens
-// and the four edits written in the screen model. Goal: at most 50 us CPU.
-void BM_AnswerToScreenModel(benchmark::State& state) {
+// The front panel on MEAS DISPLAY, comparator and aux on, both monitors in
+// use, its last poll "FETC:IMP?" outstanding. Two answers in turn, so every
+// field changes each time.
+struct MeasuringPanel {
+    MeasuringPanel() {
+        std::string error;
+        port.open(1, error);
+        program.link().setBaudCode(5);
+        kvx::panel::PanelState& panel = program.frontPanel().state();
+        panel.page = kvx::panel::Page::MeasDisplay;
+        panel.settings.function = 1;
+        panel.settings.monitor1 = 1;
+        panel.settings.monitor2 = kvx::measure::kMonitorVac;
+        panel.compOn = true;
+        panel.auxOn = true;
+        program.link().SendCommand("FETC:IMP?");
+    }
+    // The next answer arrives: the port's notification as reception gets it.
+    void answer() {
+        static const std::string answers[] = {
+            "+1.23456e-09,+4.70000e+03,+1.50000e+05,+9.87654e-01,BIN 1  2ND IN \n",
+            "+1.23457e-09,+4.70001e+03,+1.50001e+05,+9.87655e-01,OUT    2ND OUT\n"};
+        port.waiting = answers[next];
+        next = 1 - next;
+        port.charactersReceived.notify(static_cast<int>(port.waiting.size()));
+    }
+
     kvx::seams::VirtualClock clock;
     WaitingAnswerPort port;
     kvx::seams::ScriptedDialogs dialogs;
     kvx::seams::ScreenModel screen;
     NoView view;
-    kvx::run::Program program({clock, port, dialogs, screen, view});
-    std::string error;
-    port.open(1, error);
-    program.link().setBaudCode(5);
-    kvx::panel::PanelState& panel = program.frontPanel().state();
-    panel.page = kvx::panel::Page::MeasDisplay;
-    panel.settings.function = 1;
-    panel.settings.monitor1 = 1;
-    panel.settings.monitor2 = kvx::measure::kMonitorVac;
-    panel.compOn = true;
-    panel.auxOn = true;
-    program.link().SendCommand("FETC:IMP?");
-    // Two readings in turn, so every field changes each time.
-    const std::string answers[] = {
-        "+1.23456e-09,+4.70000e+03,+1.50000e+05,+9.87654e-01,BIN 1  2ND IN \n",
-        "+1.23457e-09,+4.70001e+03,+1.50001e+05,+9.87655e-01,OUT    2ND OUT\n"};
+    kvx::run::Program program{{clock, port, dialogs, screen, view}};
     std::size_t next = 0;
-    for (auto _ : state) {
-        port.waiting = answers[next];
-        next = 1 - next;
-        port.charactersReceived.notify(static_cast<int>(port.waiting.size()));
+};
+
+// A 67-character answer from the received-characters notification to the
+// three screens and the four edits written in the screen model. Goal: at
+// most 50 us CPU.
+void BM_AnswerToScreenModel(benchmark::State& state) {
+    MeasuringPanel measuring;
+    for (auto _ : state) measuring.answer();
+    if (measuring.program.frontPanel().lastReading().primary.empty()) {
+        state.SkipWithError("not shown");
     }
-    if (program.frontPanel().lastReading().primary.empty()) state.SkipWithError("not shown");
 }
 BENCHMARK(BM_AnswerToScreenModel);
 
 // The same answer rendered: the screen model's changes put on the front
 // panel's widgets, then MEAS DISPLAY painted offscreen. Goal: at most 1 ms.
 void BM_AnswerRenderedOffscreen(benchmark::State& state) {
-    kvx::seams::VirtualClock clock;
-    WaitingAnswerPort port;
-    kvx::seams::ScriptedDialogs dialogs;
-    kvx::seams::ScreenModel screen;
-    NoView view;
-    kvx::run::Program program({clock, port, dialogs, screen, view});
+    MeasuringPanel measuring;
     const kvx::app::PictureSource pictures = [](const std::string&) {
         QPixmap pixmap(32, 17);
         pixmap.fill(Qt::black);
         return pixmap;
     };
     kvx::app::FrontPanel frontPanel(pictures, nullptr);
-    kvx::app::ScreenRenderer renderer(screen, frontPanel, pictures);
+    kvx::app::ScreenRenderer renderer(measuring.screen, frontPanel, pictures);
     auto* measDisplay = frontPanel.findChild<QWidget*>("MeasDispPan");
     if (measDisplay == nullptr) {
         state.SkipWithError("no MEAS DISPLAY");
         return;
     }
     QImage image(measDisplay->size(), QImage::Format_RGB32);
-    std::string error;
-    port.open(1, error);
-    program.link().setBaudCode(5);
-    kvx::panel::PanelState& panel = program.frontPanel().state();
-    panel.page = kvx::panel::Page::MeasDisplay;
-    panel.settings.function = 1;
-    panel.settings.monitor1 = 1;
-    panel.settings.monitor2 = kvx::measure::kMonitorVac;
-    panel.compOn = true;
-    panel.auxOn = true;
-    program.link().SendCommand("FETC:IMP?");
-    const std::string answers[] = {
-        "+1.23456e-09,+4.70000e+03,+1.50000e+05,+9.87654e-01,BIN 1  2ND IN \n",
-        "+1.23457e-09,+4.70001e+03,+1.50001e+05,+9.87655e-01,OUT    2ND OUT\n"};
-    std::size_t next = 0;
     for (auto _ : state) {
-        port.waiting = answers[next];
-        next = 1 - next;
-        port.charactersReceived.notify(static_cast<int>(port.waiting.size()));
+        measuring.answer();
         measDisplay->render(&image);
     }
 }

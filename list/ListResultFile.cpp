@@ -1,5 +1,7 @@
 #include "list/ListResultFile.h"
 
+#include "list/ListSetupFile.h"
+
 #include <QSaveFile>
 #include <array>
 
@@ -112,19 +114,7 @@ std::string WriteListResult(const std::string& path, const ListTable& table,
 }
 
 std::string ListResultSaveName(std::string_view chosen) {
-    constexpr std::string_view kTag = "ListMeasResult";
-    constexpr std::string_view kSuffix = "_ListMeasResult.txt";
-    std::string name(chosen);
-    if (name.ends_with(".txt")) {
-        if (name.size() >= kTag.size() + 4 &&
-            name.compare(name.size() - 4 - kTag.size(), kTag.size(), kTag) == 0) {
-            return name;
-        }
-        name.resize(name.size() - 4);
-        return name.append(kSuffix);
-    }
-    if (name.ends_with(kTag)) return name;
-    return name.append(kSuffix);
+    return TaggedSaveName(chosen, "ListMeasResult");
 }
 
 }  // namespace kvx::list

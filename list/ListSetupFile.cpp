@@ -271,20 +271,22 @@ bool IsListSetupName(std::string_view path) {
            path.substr(path.size() - 4 - kTag.size(), kTag.size()) == kTag;
 }
 
-std::string ListSetupSaveName(std::string_view chosen) {
-    constexpr std::string_view kTag = "ListSetup";
-    constexpr std::string_view kSuffix = "_ListSetup.txt";
+std::string TaggedSaveName(std::string_view chosen, std::string_view tag) {
     std::string name(chosen);
     if (name.ends_with(".txt")) {
-        if (name.size() >= kTag.size() + 4 &&
-            name.compare(name.size() - 4 - kTag.size(), kTag.size(), kTag) == 0) {
+        if (name.size() >= tag.size() + 4 &&
+            name.compare(name.size() - 4 - tag.size(), tag.size(), tag) == 0) {
             return name;
         }
         name.resize(name.size() - 4);
-        return name.append(kSuffix);
+    } else if (name.ends_with(tag)) {
+        return name;
     }
-    if (name.ends_with(kTag)) return name;
-    return name.append(kSuffix);
+    return name.append("_").append(tag).append(".txt");
+}
+
+std::string ListSetupSaveName(std::string_view chosen) {
+    return TaggedSaveName(chosen, "ListSetup");
 }
 
 }  // namespace kvx::list

@@ -49,6 +49,10 @@ ListReadResult ReadListSetup(const std::string& path);
 // the last four, are "ListSetup"; a name to save gets "_ListSetup.txt" unless
 // it already ends in "ListSetup.txt" or "ListSetup".
 bool IsListSetupName(std::string_view path);
+// The save rule of the list files: `chosen` as it is when it already ends in
+// tag + ".txt" or in the tag, else with "_" + tag + ".txt" (a ".txt" of its
+// own replaced).
+std::string TaggedSaveName(std::string_view chosen, std::string_view tag);
 std::string ListSetupSaveName(std::string_view chosen);
 
 }  // namespace kvx::list
