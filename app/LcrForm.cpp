@@ -12,6 +12,8 @@
 #include "panel/Keys.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
@@ -28,8 +30,13 @@ TLCRForm::TLCRForm(FormContext context) : context_(std::move(context)) {
 
     program_ = std::make_unique<run::Program>(
         run::ProgramContext{context_.clock, context_.port, context_.dialogs, screen_,
-                            static_cast<link::ConnectionView&>(*this)});
+                            static_cast<link::ConnectionView&>(*this),
+                            {context_.folders.liveLogFolder, [] { return QDateTime::currentDateTime(); },
+                             QCoreApplication::applicationFilePath().toStdString()}});
     Q_ASSERT(program_->coordinator().wired());
+    program_->panelOperations().workTabHooks().showWorkTab = [this](panel::Page page) {
+        showWorkTab(page);
+    };
 
     buildMenu();
     buildPages();
@@ -198,6 +205,23 @@ void TLCRForm::onTabChanged(int index) {
     if (outcome.focusMainGroup) pages_->widget(index)->setFocus();
 }
 
+void TLCRForm::showWorkTab(panel::Page page) {
+    QSignalBlocker quiet(pages_);
+    pages_->setTabVisible(shell::kTabMainView, false);
+    setWorkTabsVisible(true);
+    switch (page) {
+        case panel::Page::ListMeas:
+            pages_->setCurrentIndex(shell::kTabListMeas);
+            break;
+        case panel::Page::ListSetup:
+            pages_->setCurrentIndex(shell::kTabListSetup);
+            break;
+        default:
+            pages_->setCurrentIndex(shell::kTabSweepGraph);
+            break;
+    }
+}
+
 void TLCRForm::returnToMainView() {
     if (program_->runState().entryErrorPending) return;
     {
@@ -206,7 +230,7 @@ void TLCRForm::returnToMainView() {
         pages_->setCurrentIndex(shell::kTabMainView);
         setWorkTabsVisible(false);
     }
-    program_->frontPanel().state().page = panel::Page::MeasDisplay;
+    handlers_.run([this] { program_->returnToMainView(); });
 }
 
 void TLCRForm::showAbout() {
@@ -222,7 +246,7 @@ void TLCRForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    program_->link().quit();
+    program_->quit();
     event->accept();
 }
 

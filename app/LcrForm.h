@@ -47,6 +47,8 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
 
     // The "Main View" button of the List Meas, List Setup and Sweep Graph tabs.
     void returnToMainView();
+    // A tab soft key of MEAS DISPLAY: the work tabs instead of Main View, the one of `page` active.
+    void showWorkTab(panel::Page page);
     void showAbout();
     // Menu item "Setting".
     void openSettings();

@@ -7,6 +7,7 @@
 #include "link/Link.h"
 #include "link/Reception.h"
 #include "panel/FrontPanelController.h"
+#include "panel/PanelOperations.h"
 #include "panel/PanelActions.h"
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
@@ -36,6 +37,7 @@ struct PanelOnSimulator {
 
     PanelOnSimulator() {
         router.sink = &panel;
+        actions.attach(panel.state(), panel.pages(), panel.cursor(), panel.lastReading());
         lcrTimer->setInterval(200);
         connection.ok(2, 4);
         panel.pressKey(panel::Key::Power);
@@ -52,7 +54,7 @@ struct PanelOnSimulator {
     link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
     link::Reception reception{link, port, router};
     link::Instrument instrument{link, screen, modelInfo};
-    panel::PendingPanelActions actions;
+    panel::PanelOperations actions{{screen, link, dialogs, *lcrTimer, {}}};
     panel::FrontPanelController panel{link, instrument, screen, *lcrTimer, actions};
     link::Connection connection{link, port, dialogs, instrument, panel, view};
 };

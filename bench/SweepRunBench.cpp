@@ -29,7 +29,7 @@ struct NoView final : link::ConnectionView {
 // The KVX-4200 defaults: ten points from 1 to 200 kHz, Cs-Rs, 1 V.
 struct SweepProgram {
     SweepProgram(seams::Clock& clock, seams::Port& port)
-        : program({clock, port, dialogs, screen, view}) {
+        : program({clock, port, dialogs, screen, view, {}}) {
         program.connection().ok(0, 4);  // COM 1 at 115200 baud
         program.frontPanel().state().settings.average = 1;
         program.sweepPanel().open(sweep::PanelPage::SweepParameter);
@@ -52,7 +52,7 @@ struct SweepProgram {
 // A list of ten default steps (Cs-Rs, 1 kHz, 1 V), one loop in "Seq" mode.
 struct ListProgram {
     ListProgram(seams::Clock& clock, seams::Port& port)
-        : program({clock, port, dialogs, screen, view}) {
+        : program({clock, port, dialogs, screen, view, {}}) {
         program.connection().ok(0, 4);  // COM 1 at 115200 baud
         program.frontPanel().state().settings.average = 1;
         program.listTable().addDefaultSteps(9);

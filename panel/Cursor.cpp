@@ -222,27 +222,6 @@ int Target(const Step& step, const PanelState& state, int field) {
 bool IsZTheta(int function) { return function == 13 || function == 14; }
 bool IsPictureMonitor(int monitor) { return monitor >= 6 && monitor <= 9; }
 
-// The value and unit of a limit in the table set of the comparator mode.
-struct LimitEntry {
-    int value;
-    int unit;
-};
-LimitEntry LimitOf(const PanelState& state, int bin, bool upper) {
-    const ComparatorLimits& limits = state.limits;
-    const std::size_t row = static_cast<std::size_t>(bin - 1);
-    switch (state.compMode) {
-        case measure::CompMode::Percent:
-            return {(upper ? limits.perUpperValue : limits.perLowerValue)[row], 1};
-        case measure::CompMode::Sequential:
-            return {(upper ? limits.seqUpperValue : limits.seqLowerValue)[row],
-                    (upper ? limits.seqUpperUnit : limits.seqLowerUnit)[row]};
-        case measure::CompMode::Absolute:
-            break;
-    }
-    return {(upper ? limits.absUpperValue : limits.absLowerValue)[row],
-            (upper ? limits.absUpperUnit : limits.absLowerUnit)[row]};
-}
-
 }  // namespace
 
 void CancelEntry(PanelState& state, seams::ScreenModel& screen) {
@@ -334,7 +313,7 @@ void Cursor::recolour(const std::string& control, bool highlighted, bool navy) {
 void Cursor::drawLimit(int field, const std::string& mode) {
     const bool upper = field >= 19;
     const int bin = upper ? field - 18 : field - 3;
-    const LimitEntry limit = LimitOf(state_, bin, upper);
+    const ComparatorLimits::Entry limit = state_.limits.get(state_.compMode, bin, upper);
     actions_.ShowCompValue(limit.value, limit.unit, field, mode, "No_Send");
     // The bin is in use: its copy on BIN COUNT reads white on its own background.
     screen_.setFontColor((upper ? "BinCountUpLab" : "BinCountLowLab") + BinName(bin), kWhite);

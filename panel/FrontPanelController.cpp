@@ -7,7 +7,7 @@
 
 namespace kvx::panel {
 
-const std::array<FrontPanelController::KeyRow, 14> FrontPanelController::kKeyTable = {{
+const std::array<FrontPanelController::KeyRow, 28> FrontPanelController::kKeyTable = {{
     {Key::Power, &FrontPanelController::pressPower},
     {Key::Trig, &FrontPanelController::pressTrig},
     {Key::Meas, &FrontPanelController::pressMeas},
@@ -22,6 +22,20 @@ const std::array<FrontPanelController::KeyRow, 14> FrontPanelController::kKeyTab
     {Key::Down, &FrontPanelController::pressCursorKey<CursorDirection::Down>},
     {Key::Left, &FrontPanelController::pressCursorKey<CursorDirection::Left>},
     {Key::Right, &FrontPanelController::pressCursorKey<CursorDirection::Right>},
+    {Key::Digit1, &FrontPanelController::pressKeypadKey<1>},
+    {Key::Digit2, &FrontPanelController::pressKeypadKey<2>},
+    {Key::Digit3, &FrontPanelController::pressKeypadKey<3>},
+    {Key::Digit4, &FrontPanelController::pressKeypadKey<4>},
+    {Key::Digit5, &FrontPanelController::pressKeypadKey<5>},
+    {Key::Digit6, &FrontPanelController::pressKeypadKey<6>},
+    {Key::Digit7, &FrontPanelController::pressKeypadKey<7>},
+    {Key::Digit8, &FrontPanelController::pressKeypadKey<8>},
+    {Key::Digit9, &FrontPanelController::pressKeypadKey<9>},
+    {Key::Digit0, &FrontPanelController::pressKeypadKey<10>},
+    {Key::Dot, &FrontPanelController::pressKeypadKey<11>},
+    {Key::Sign, &FrontPanelController::pressKeypadKey<12>},
+    {Key::Esc, &FrontPanelController::pressKeypadKey<13>},
+    {Key::Enter, &FrontPanelController::pressKeypadKey<15>},
 }};
 
 FrontPanelController::FrontPanelController(link::Link& link, link::Instrument& instrument,
@@ -105,6 +119,7 @@ void FrontPanelController::clearReadings() {
 }
 
 void FrontPanelController::cycleComplete() {
+    actions_.LogCycleComplete();
     if (state_.settings.autoLcz) readBackFunction();
     const int range = state_.settings.range;
     if ((state_.page == Page::MeasDisplay || state_.page == Page::BinMeas) && range >= 10 &&
@@ -122,6 +137,7 @@ void FrontPanelController::readBackFunction() {
     if (!function) return;
     state_.settings.function = *function;
     state_.autoLczFunction = *function;
+    actions_.SetFunction(*function);
 }
 
 void FrontPanelController::readBackRange() {
@@ -137,6 +153,7 @@ void FrontPanelController::readBackRange() {
 void FrontPanelController::panelSwitchedOn() {
     screen_.setVisible(link::kLockIndicator, true);
     ShowOnlyScreen(screen_, kScreenPanels[0]);
+    actions_.LoadPowerOnSettings();
     state_.page = Page::MeasDisplay;
     ShowPowerState(screen_, true);
     pages_.SwitchPage("Send");
@@ -145,6 +162,7 @@ void FrontPanelController::panelSwitchedOn() {
 void FrontPanelController::panelSwitchedOff() {
     // An open entry would keep MEAS, SETUP and TRIG locked after the next POWER on.
     CancelEntry(state_, screen_);
+    actions_.EndLog();
     screen_.setVisible(link::kLockIndicator, false);
     ShowOnlyScreen(screen_, "");
     state_.page = Page::Off;

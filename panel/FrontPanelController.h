@@ -53,13 +53,12 @@ class FrontPanelController final : public link::ReadingSink, public link::PowerS
     void clearReadings();
 
   private:
-    // One row per key that acts; the soft keys, the cursor keys and the
-    // keypad get their rows with the page and entry dispatch.
+    // One row per key that acts.
     struct KeyRow {
         Key key;
         void (FrontPanelController::*action)();
     };
-    static const std::array<KeyRow, 14> kKeyTable;
+    static const std::array<KeyRow, 28> kKeyTable;
 
     void pressPower();
     // One triggered reading for every source but the internal one.
@@ -74,6 +73,10 @@ class FrontPanelController final : public link::ReadingSink, public link::PowerS
     template <CursorDirection direction>
     void pressCursorKey() {
         cursor_.MoveCursor(direction);
+    }
+    template <int code>
+    void pressKeypadKey() {
+        actions_.KeypadKey(code);
     }
     void readBackFunction();
     void readBackRange();

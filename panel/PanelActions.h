@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace kvx::panel {
@@ -24,25 +25,22 @@ class PanelActions {
     virtual void SetSourceResistance(int value, const std::string& mode) = 0;
     // A nominal (field 15 of MEAS SETUP, 14 of BIN SETUP) or limit (4..13,
     // 19..28 of BIN SETUP) value with its unit index.
-    virtual void ShowCompValue(int value, int unit, int field, const std::string& look,
+    virtual void ShowCompValue(std::int64_t value, int unit, int field, const std::string& look,
                                const std::string& send) = 0;
 
     // The BIN COUNT page: 1 counting on, 2 off, 5 reset.
     virtual void ShowBinCount(int code) = 0;
-};
 
-// The actions the program uses until the soft-key menus, the setting
-// operations and the bin count are built: every call does nothing, so the
-// soft keys have no effect yet and picture fields keep what they show.
-class PendingPanelActions final : public PanelActions {
-  public:
-    void SoftKeyDispatch(int) override {}
-    void SetFunction(int) override {}
-    void SetMonitor(const std::string&, int) override {}
-    void SetRange(int, const std::string&) override {}
-    void SetSourceResistance(int, const std::string&) override {}
-    void ShowCompValue(int, int, int, const std::string&, const std::string&) override {}
-    void ShowBinCount(int) override {}
+    // A keypad key by its code: digits 1..9, 10 zero, 11 dot, 12 sign or
+    // backspace, 13 ESC, 15 ENTER.
+    virtual void KeypadKey(int code) = 0;
+    // POWER on: the instrument's start settings, sent in order before the
+    // first page switch.
+    virtual void LoadPowerOnSettings() = 0;
+    // A front-panel poll cycle is complete: a record for the live log while it runs.
+    virtual void LogCycleComplete() = 0;
+    // The panel goes dark or the program ends: a running live log gets its end line.
+    virtual void EndLog() = 0;
 };
 
 }  // namespace kvx::panel

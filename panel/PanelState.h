@@ -3,6 +3,7 @@
 #include "measure/MeasurementContext.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace kvx::panel {
@@ -42,34 +43,46 @@ struct MeasurementSettings {
     int average = 0;
     int monitor1 = 0;
     int monitor2 = 0;
-    int nominal = 0;
+    std::int64_t nominal = 0;  // mantissa scaled by 100000
     int nominalUnit = 0;
 
     bool operator==(const MeasurementSettings&) const = default;
 };
 
 // Bin limit tables of the comparator: an entry for bins 1 to 9 and a tenth
-// for the "2nd" row. Values are mantissas scaled by 100000, units are unit
-// indexes.
+// for the "2nd" row, per comparator mode. Values are mantissas scaled by
+// 100000 (Q limits reach 100000 x 100000, hence 64 bits), units are unit
+// indexes; PER entries have no unit of their own and read as unit 1.
 struct ComparatorLimits {
     static constexpr int kRows = 10;
-    using Row = std::array<int, kRows>;
+    using Values = std::array<std::int64_t, kRows>;
+    using Units = std::array<int, kRows>;
 
-    Row absLowerValue{};
-    Row absUpperValue{};
-    Row absLowerUnit = filled(1);
-    Row absUpperUnit = filled(1);
-    Row perLowerValue{};
-    Row perUpperValue{};
-    Row seqLowerValue{};
-    Row seqUpperValue{};
-    Row seqLowerUnit = filled(1);
-    Row seqUpperUnit = filled(1);
+    struct Entry {
+        std::int64_t value = 0;
+        int unit = 1;
+    };
 
-    static constexpr Row filled(int value) {
-        Row row{};
-        row.fill(value);
-        return row;
+    Values absLowerValue{};
+    Values absUpperValue{};
+    Units absLowerUnit = filled(1);
+    Units absUpperUnit = filled(1);
+    Values perLowerValue{};
+    Values perUpperValue{};
+    Values seqLowerValue{};
+    Values seqUpperValue{};
+    Units seqLowerUnit = filled(1);
+    Units seqUpperUnit = filled(1);
+
+    // Bin 1..10 (10 is the 2nd row), lower or upper side, in the table of `mode`.
+    Entry get(measure::CompMode mode, int bin, bool upper) const;
+    // Stores the value, and the unit for ABS and SEQ.
+    void set(measure::CompMode mode, int bin, bool upper, Entry entry);
+
+    static constexpr Units filled(int value) {
+        Units units{};
+        units.fill(value);
+        return units;
     }
 };
 
@@ -112,7 +125,18 @@ struct PanelState {
     int beep = 0;
     int openPercent = 0;
     ComparatorLimits limits;
+    // Soft-key groups of the menus that keep theirs between visits, 0 until first drawn.
+    int monitor1Group = 0;
+    int monitor2Group = 0;
+    int openGroup = 0;
+    int binsGroup = 0;
+
+    // BIN COUNT: counting shown, and the counters of bins 1..9, AUX and OUT
     bool countOn = false;
+    std::array<int, 11> binCounters{};
+
+    // LoadPowerOnSettings is sending the start settings.
+    bool powerOnRunning = false;
 
     // Readings and the live log
     bool singleTriggerPending = false;

@@ -1,5 +1,7 @@
 #include "run/Program.h"
 
+#include "panel/MeasurementSetup.h"
+
 namespace kvx::run {
 
 Program::Program(const ProgramContext& context)
@@ -12,6 +14,7 @@ Program::Program(const ProgramContext& context)
       link_(context.port, context.clock, *lcrTimer_, context.dialogs, context.screen, coordinator_),
       reception_(link_, context.port, coordinator_),
       instrument_(link_, context.screen, coordinator_),
+      panelActions_({context.screen, link_, context.dialogs, *lcrTimer_, context.liveLog}),
       frontPanel_(link_, instrument_, context.screen, *lcrTimer_, panelActions_),
       listRun_(list_, run_, frontPanel_.state(), link_, *stepTimer_, context.dialogs, listResults_),
       sweepRun_({link_, sweepTable_, sweepGraph_, run_, frontPanel_.state(), context.dialogs,
@@ -20,6 +23,10 @@ Program::Program(const ProgramContext& context)
                   context.connectionView),
       console_(link_, context.port) {
     coordinator_.attach({frontPanel_.state(), frontPanel_, listRun_, sweepRun_});
+    panelActions_.attach(frontPanel_.state(), frontPanel_.pages(), frontPanel_.cursor(),
+                         frontPanel_.lastReading());
+    // A tab soft key leaves the list-run controls idle.
+    panelActions_.workTabHooks().listPanelDefault = [this] { listRun_.ListPanelState("Default"); };
     lcrTimer_->setInterval(kPollIntervalAtStart);
     lcrTimer_->onTimeout = [this] { pollTick(); };
     stepTimer_->setInterval(kStepInterval);
@@ -68,6 +75,16 @@ void Program::pollTick() {
     const bool tabOfARun = page == panel::Page::ListMeas || page == panel::Page::ListSetup ||
                            page == panel::Page::SweepGraph;
     if (tabOfARun || run_.listRunActive() || run_.sweepRunActive()) link_.SendCommand(pollQuery());
+}
+
+void Program::returnToMainView() {
+    frontPanel_.state().page = panel::Page::MeasDisplay;
+    panelActions_.setup().SwapMainViewSettings();
+}
+
+void Program::quit() {
+    panelActions_.EndLog();
+    link_.quit();
 }
 
 // The port outlives the program: Reception and Connection unsubscribe as they go.

@@ -9,6 +9,7 @@
 #include "list/ListRun.h"
 #include "list/ListStep.h"
 #include "panel/FrontPanelController.h"
+#include "panel/PanelOperations.h"
 #include "panel/RunState.h"
 #include "run/RunCoordinator.h"
 #include "seams/Clock.h"
@@ -33,6 +34,8 @@ struct ProgramContext {
     seams::Dialogs& dialogs;
     seams::ScreenModel& screen;
     link::ConnectionView& connectionView;
+    // Where the live log writes, and its time stamps.
+    panel::LiveLogSettings liveLog;
 };
 
 // Every piece of the program below its widgets, built once in the order
@@ -60,10 +63,17 @@ class Program {
     link::Connection& connection() { return connection_; }
     link::Console& console() { return console_; }
     panel::FrontPanelController& frontPanel() { return frontPanel_; }
+    panel::PanelOperations& panelOperations() { return panelActions_; }
     sweep::SweepRun& sweepRun() { return sweepRun_; }
     list::ListRun& listRun() { return listRun_; }
     list::ListResultModel& listResults() { return listResults_; }
     const RunCoordinator& coordinator() const { return coordinator_; }
+
+    // "Main View " of a list or sweep tab: the front panel on MEAS DISPLAY with
+    // its saved settings sent again, polling as its trigger source says.
+    void returnToMainView();
+    // The program ends: a running live log gets its end line, then the link lets go.
+    void quit();
 
   private:
     // A tick of LCRTimer: the next poll query of the cycle, sent by the
@@ -85,8 +95,7 @@ class Program {
     link::Link link_;
     link::Reception reception_;
     link::Instrument instrument_;
-    // The soft-key menus, setting operations and bin count do nothing yet.
-    panel::PendingPanelActions panelActions_;
+    panel::PanelOperations panelActions_;
     panel::FrontPanelController frontPanel_;
     list::ListRun listRun_;
     sweep::SweepRun sweepRun_;

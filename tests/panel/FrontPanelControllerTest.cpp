@@ -7,6 +7,7 @@
 #include "panel/Screens.h"
 #include "seams/ScriptedDialogs.h"
 #include "tests/link/ScriptedPort.h"
+#include "tests/panel/PanelFixture.h"
 #include "tests/panel/PollAnswers.h"
 
 #include <gmock/gmock.h>
@@ -30,7 +31,7 @@ class FrontPanelTest : public testing::Test {
 
     // Sends a poll and lets its answer arrive.
     void poll(const std::string& query, std::size_t answerLength) {
-        port.replyOnce(query, test::PollAnswerOfLength(query, answerLength));
+        port.replyOnce(query, kvx::test::PollAnswerOfLength(query, answerLength));
         link.SendCommand(query);
         clock.runFor(50);
     }
@@ -44,7 +45,7 @@ class FrontPanelTest : public testing::Test {
     };
 
     seams::VirtualClock clock;
-    test::ScriptedPort port{clock};
+    kvx::test::ScriptedPort port{clock};
     std::unique_ptr<seams::Timer> lcrTimer = clock.createTimer();
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
@@ -53,9 +54,12 @@ class FrontPanelTest : public testing::Test {
     link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
     link::Reception reception{link, port, router};
     link::Instrument instrument{link, screen, modelInfo};
-    PendingPanelActions actions;
+    test::RecordingActions actions;
     FrontPanelController panel{link, instrument, screen, *lcrTimer, actions};
-    bool routed = [this] { return router.panel = &panel; }();
+    bool routed = [this] {
+        actions.state = &panel.state();
+        return router.panel = &panel;
+    }();
 };
 
 TEST_F(FrontPanelTest, MeasuresWithItsOwnSettingsAndPage) {

@@ -36,12 +36,16 @@ class RecordingActions final : public PanelActions {
     void SetSourceResistance(int value, const std::string& mode) override {
         note("SetSourceResistance " + std::to_string(value) + " " + mode);
     }
-    void ShowCompValue(int value, int unit, int field, const std::string& look,
+    void ShowCompValue(std::int64_t value, int unit, int field, const std::string& look,
                        const std::string& send) override {
         note("ShowCompValue " + std::to_string(value) + " " + std::to_string(unit) + " " +
              std::to_string(field) + " " + look + " " + send);
     }
     void ShowBinCount(int code) override { note("ShowBinCount " + std::to_string(code)); }
+    void KeypadKey(int code) override { note("KeypadKey " + std::to_string(code)); }
+    void LoadPowerOnSettings() override { note("LoadPowerOnSettings"); }
+    void LogCycleComplete() override { note("LogCycleComplete"); }
+    void EndLog() override { note("EndLog"); }
 
     // The soft key that was pressed during each call, 0 for none.
     std::vector<int> pressedKeys;

@@ -93,7 +93,7 @@ class MeasuringTest : public testing::Test {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program{{clock, port, dialogs, screen, view}};
+    Program program{{clock, port, dialogs, screen, view, {}}};
 };
 
 TEST_F(MeasuringTest, ReadingsReachTheScreensAndALateTickIsNotCaughtUp) {

@@ -96,7 +96,7 @@ class ListRunTest : public testing::Test {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program{{clock, port, dialogs, screen, view}};
+    Program program{{clock, port, dialogs, screen, view, {}}};
 };
 
 TEST_F(ListRunTest, MeasuresTheStepUnderWayAtMed) {

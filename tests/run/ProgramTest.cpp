@@ -21,7 +21,7 @@ TEST(Program, BuildsEveryPartWiredAndInItsStartState) {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program({clock, port, dialogs, screen, view});
+    Program program({clock, port, dialogs, screen, view, {}});
 
     EXPECT_TRUE(program.coordinator().wired());
     EXPECT_EQ(&program.coordinator().measuringSink(),
@@ -40,7 +40,7 @@ TEST(Program, ListDefaultPutsTheSweepTabIdleToo) {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program({clock, port, dialogs, screen, view});
+    Program program({clock, port, dialogs, screen, view, {}});
     program.runState().currentPoint = 7;
     program.sweepTable().setRunning(true);
     program.listRun().ListPanelState("Default");
@@ -67,7 +67,7 @@ class PollTickTest : public testing::Test {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program{{clock, port, dialogs, screen, view}};
+    Program program{{clock, port, dialogs, screen, view, {}}};
 };
 
 TEST_F(PollTickTest, MeasuringPagesPollOnceTheLastPollIsAnswered) {

@@ -81,7 +81,7 @@ class SweepRunTest : public testing::Test {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program{{clock, port, dialogs, screen, view}};
+    Program program{{clock, port, dialogs, screen, view, {}}};
 };
 
 TEST_F(SweepRunTest, DefaultsSendEachSettingOnceWithTheirWaitsAndPlotTenPoints) {

@@ -1,0 +1,7 @@
+#include "panel/BinCount.h"
+
+namespace kvx::panel {
+
+void BinCount::ShowBinCount(int) {}
+
+}  // namespace kvx::panel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "panel/PanelContext.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kvx::panel {
+
+// A nominal or limit mantissa (value / 100000) as BIN SETUP shows it,
+// without the leading blank: 5 decimals below 10 in magnitude, one fewer per
+// decade, none from 100000 ("0.00000", "10.0000", "-2.50000").
+std::string CompValueText(std::int64_t value);
+
+// The comparator (bin) settings: nominal, limit tables, switches, mode,
+// beep, open limit and number of bins; shown on BIN SETUP with their copies
+// on BIN MEAS, BIN COUNT and MEAS SETUP, and sent to the instrument.
+class Comparator {
+  public:
+    explicit Comparator(const PanelContext& context) : context_(context) {}
+
+    // Shows (and stores) one nominal (field 15 of MEAS SETUP, 14 of BIN
+    // SETUP) or limit (4..13 lower, 19..28 upper of bins 1..9 and the 2nd
+    // row); look "Now" draws it highlighted; send "Send" also sends it.
+    void ShowCompValue(std::int64_t value, int unit, int field, const std::string& look,
+                       const std::string& send);
+    // One limit line for bin 1..10 in the current mode, written straight to
+    // the port, then the line's fixed wait.
+    void SendLimitPair(int bin, const std::string& unitWord);
+    // "COMP" or "AUX", on or off.
+    void SetCompSwitch(const std::string& word, bool on);
+    // Mode 1..3; with "Send" the mode and every limit pair are sent.
+    void SetCompMode(int mode, const std::string& send);
+    // 0 OFF, 1 PASS, 2 FAIL.
+    void SetBeep(int beep);
+    // Soft key 0..5 on the OPEN field; draws its own labels.
+    void OpenMenu(int key);
+    // 0..5 for OFF, 2, 5, 10, 20, 50 %.
+    void SetOpen(int value);
+    // Soft key 0..5 on the BINS field; draws its own labels.
+    void BinsMenu(int key);
+    // 1..9 bins in use.
+    void SetBins(int count);
+    // "Delete", "Delete_Line", "Clear_Table" (asks first) or "Clear_Table_No_Message".
+    void EditLimitTable(const std::string& word);
+
+  private:
+    PanelContext context_;
+};
+
+}  // namespace kvx::panel

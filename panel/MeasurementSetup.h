@@ -1,0 +1,76 @@
+#pragma once
+
+#include "measure/MeasurementContext.h"
+#include "panel/PanelContext.h"
+
+#include <string>
+
+namespace kvx::panel {
+
+class Comparator;
+class Monitors;
+
+// The measurement setup the instrument runs with: one operation per setting
+// that turns a choice, step or typed value into the instrument's command,
+// sends and confirms it, stores it in PanelState and writes every screen
+// field that shows it. Mode words: "Send" sends, any other word only redraws.
+class MeasurementSetup {
+  public:
+    MeasurementSetup(const PanelContext& context, Monitors& monitors, Comparator& comparator)
+        : context_(context), monitors_(monitors), comparator_(comparator) {}
+
+    // Function 1..16, or 17 for the AUTO LCZ display. Draws the screens for
+    // `function`, sends it unless AUTO LCZ is on, and shows the nominal for
+    // its unit family; it does not store it (callers set it first).
+    void SetFunction(int function);
+
+    // Frequency step 1..14 (the step table); stepFrequency is left as it is.
+    void SetFrequencyStep(int step);
+    // A typed or restored frequency in 0.01 Hz: clamped to 10 Hz .. the lower
+    // of 200 kHz and the model's top, the step re-derived; a value <= 0 is the
+    // model's top frequency when frequencyEntryKHz is set, else 10 Hz.
+    void SetFrequencyValue(long long centiHz);
+    // INCR/DECL in the model's step order; false at the end of the order,
+    // where nothing happens.
+    bool FrequencyIncr();
+    bool FrequencyDecl();
+
+    // Level step 1..7 of the current kind (voltage or current).
+    void SetLevelStep(int step, const std::string& mode);
+    // A typed or restored level code, clamped by its kind and scale.
+    void SetLevelValue(long long code, const std::string& mode);
+    // INCR/DECL (ALC switched off first); false at the end of the steps.
+    bool LevelIncr();
+    bool LevelDecl();
+
+    // Range code: units digit the range 0..8, tens digit the mode (0 fixed,
+    // 1 AUTO, 2 NOM, 3 HOLD).
+    void SetRange(int code, const std::string& mode);
+
+    void SetTrigger(measure::TriggerSource source);
+    void SetSpeed(measure::Speed speed);
+    // 1..3 for 30, 50, 100 ohm; sends only with "Send".
+    void SetSourceResistance(int value, const std::string& mode);
+    // A soft-key choice 0 OFF, 1 +2 V, 2 +1.5 V, 3 -1.5 V, 4 -2 V ...
+    void SetBiasChoice(int choice);
+    // ... or a typed voltage in 0.01 V (already within -250 .. 250).
+    void SetBiasVoltage(int centiVolt);
+    void SetAutoLcz(bool on);
+    // False, with nothing changed, when the instrument refuses ALC.
+    bool SetAlc(bool on);
+    void SetDelay(int ms);
+    void SetAverage(int count);
+
+    // POWER on: the start settings in their order, ending on the internal trigger.
+    void LoadPowerOnSettings();
+    // Leaving the Main View tab (page 7..9): the settings saved, the list and
+    // sweep defaults sent. Returning (page 1): the saved settings sent again.
+    void SwapMainViewSettings();
+
+  private:
+    PanelContext context_;
+    Monitors& monitors_;
+    Comparator& comparator_;
+};
+
+}  // namespace kvx::panel

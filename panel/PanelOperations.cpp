@@ -1,0 +1,82 @@
+#include "panel/PanelOperations.h"
+
+#include "panel/BinCount.h"
+#include "panel/Comparator.h"
+#include "panel/MeasurementSetup.h"
+#include "panel/Monitors.h"
+#include "panel/NumericEntry.h"
+
+#include <stdexcept>
+
+namespace kvx::panel {
+
+struct PanelOperations::Parts {
+    Parts(const PanelContext& context, const measure::LastReading& lastReading,
+          const LiveLogSettings& liveLogSettings, const WorkTabHooks& hooks)
+        : state(context.state),
+          comparator(context),
+          monitors(context, comparator),
+          setup(context, monitors, comparator),
+          binCount(context),
+          liveLog(context, lastReading, liveLogSettings),
+          entry(context, setup, comparator, softKeys),
+          softKeys(context, {setup, monitors, comparator, binCount, liveLog, entry}, hooks) {}
+
+    PanelState& state;
+    Comparator comparator;
+    Monitors monitors;
+    MeasurementSetup setup;
+    BinCount binCount;
+    LiveLog liveLog;
+    NumericEntry entry;  // holds a reference to softKeys, used only after construction
+    SoftKeys softKeys;
+};
+
+PanelOperations::PanelOperations(PanelOperationsContext context) : context_(std::move(context)) {}
+
+PanelOperations::~PanelOperations() = default;
+
+void PanelOperations::attach(PanelState& state, Pages& pages, Cursor& cursor,
+                             const measure::LastReading& lastReading) {
+    const PanelContext panel{state,         context_.screen, context_.link, context_.dialogs,
+                             context_.lcrTimer, pages,       cursor};
+    parts_ = std::make_unique<Parts>(panel, lastReading, context_.liveLog, workTabHooks_);
+}
+
+PanelOperations::Parts& PanelOperations::parts() {
+    if (!parts_) throw std::logic_error("the panel operations are used before attach()");
+    return *parts_;
+}
+
+MeasurementSetup& PanelOperations::setup() { return parts().setup; }
+Monitors& PanelOperations::monitors() { return parts().monitors; }
+Comparator& PanelOperations::comparator() { return parts().comparator; }
+BinCount& PanelOperations::binCount() { return parts().binCount; }
+LiveLog& PanelOperations::liveLog() { return parts().liveLog; }
+NumericEntry& PanelOperations::entry() { return parts().entry; }
+SoftKeys& PanelOperations::softKeys() { return parts().softKeys; }
+
+void PanelOperations::SoftKeyDispatch(int key) { parts().softKeys.SoftKeyDispatch(key); }
+void PanelOperations::SetFunction(int function) { parts().setup.SetFunction(function); }
+void PanelOperations::SetMonitor(const std::string& slot, int value) {
+    parts().monitors.SetMonitor(slot, value);
+}
+void PanelOperations::SetRange(int code, const std::string& mode) {
+    parts().setup.SetRange(code, mode);
+}
+void PanelOperations::SetSourceResistance(int value, const std::string& mode) {
+    parts().setup.SetSourceResistance(value, mode);
+}
+void PanelOperations::ShowCompValue(std::int64_t value, int unit, int field,
+                                    const std::string& look, const std::string& send) {
+    parts().comparator.ShowCompValue(value, unit, field, look, send);
+}
+void PanelOperations::ShowBinCount(int code) { parts().binCount.ShowBinCount(code); }
+void PanelOperations::KeypadKey(int code) { parts().entry.KeypadKey(code); }
+void PanelOperations::LoadPowerOnSettings() { parts().setup.LoadPowerOnSettings(); }
+void PanelOperations::LogCycleComplete() {
+    if (parts().state.settings.logRunning) parts().liveLog.AppendRecord();
+}
+void PanelOperations::EndLog() { parts().liveLog.EndLog(); }
+
+}  // namespace kvx::panel
