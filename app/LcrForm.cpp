@@ -28,11 +28,14 @@ TLCRForm::TLCRForm(FormContext context) : context_(std::move(context)) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    program_ = std::make_unique<run::Program>(
-        run::ProgramContext{context_.clock, context_.port, context_.dialogs, screen_,
-                            static_cast<link::ConnectionView&>(*this),
-                            {context_.folders.liveLogFolder, [] { return QDateTime::currentDateTime(); },
-                             QCoreApplication::applicationFilePath().toStdString()}});
+    program_ = std::make_unique<run::Program>(run::ProgramContext{
+        context_.clock,
+        context_.port,
+        context_.dialogs,
+        screen_,
+        static_cast<link::ConnectionView&>(*this),
+        {context_.folders.liveLogFolder, [] { return QDateTime::currentDateTime(); },
+         QCoreApplication::applicationFilePath().toStdString()}});
     Q_ASSERT(program_->coordinator().wired());
     program_->panelOperations().workTabHooks().showWorkTab = [this](panel::Page page) {
         showWorkTab(page);

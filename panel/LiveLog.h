@@ -12,9 +12,9 @@ namespace kvx::panel {
 
 // Where the live log writes and what it stamps its files with.
 struct LiveLogSettings {
-    std::string folder;                  // the live-log folder
-    std::function<QDateTime()> now;      // local date and time
-    std::string executablePath;          // whose modification time the header shows
+    std::string folder;              // the live-log folder
+    std::function<QDateTime()> now;  // local date and time
+    std::string executablePath;      // whose modification time the header shows
 };
 
 // The live measurement log of MEAS DISPLAY and BIN MEAS: a text file per

@@ -38,8 +38,8 @@ PanelOperations::~PanelOperations() = default;
 
 void PanelOperations::attach(PanelState& state, Pages& pages, Cursor& cursor,
                              const measure::LastReading& lastReading) {
-    const PanelContext panel{state,         context_.screen, context_.link, context_.dialogs,
-                             context_.lcrTimer, pages,       cursor};
+    const PanelContext panel{
+        state, context_.screen, context_.link, context_.dialogs, context_.lcrTimer, pages, cursor};
     parts_ = std::make_unique<Parts>(panel, lastReading, context_.liveLog, workTabHooks_);
 }
 
