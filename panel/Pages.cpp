@@ -31,9 +31,10 @@ const std::array<PageRow, 5> kPageRows = {{
 // Soft-key labels of each page, for View1Ima..View5Ima and View8Ima.
 // ENLARGE DISPLAY keeps the labels of the page it was entered from.
 using Labels = std::array<const char*, 6>;
+// Key 5 opens BIN MEAS, the way to the three bin pages.
 constexpr Labels kMeasDisplayLabels = {"ViewMeasSetup.bmp", "ViewListSetup.bmp",
                                        "ViewListMeas.bmp",  "ViewSweepGraph.bmp",
-                                       "ViewParaFrame.bmp", "Enlarge.bmp"};
+                                       "ViewBinMeas.bmp",   "Enlarge.bmp"};
 constexpr Labels kMeasSetupLabels = {"ViewMeasDisplay.bmp", "ViewParaFrame.bmp",
                                      "ViewParaFrame.bmp",   "ViewParaFrame.bmp",
                                      "ViewParaFrame.bmp",   "X_AxisBlank.bmp"};

@@ -2,7 +2,11 @@
 
 #include "panel/PanelContext.h"
 
+#include <array>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kvx::panel {
 
@@ -12,6 +16,9 @@ class LiveLog;
 class MeasurementSetup;
 class Monitors;
 class NumericEntry;
+
+// The pictures of soft keys 1..5 (View1Ima..View5Ima).
+using SoftKeyLabels = std::array<std::string, 5>;
 
 // What a tab soft key of MEAS DISPLAY asks of the program around it.
 struct WorkTabHooks {
@@ -45,6 +52,52 @@ class SoftKeys {
     void FunctionMenu(int key);
 
   private:
+    struct Route;
+    static const std::vector<Route>& routes();
+    void drawLabels(const SoftKeyLabels& labels);
+    void drawFunctionGroup(int group, int selectedFunction);
+    void commitEntry();
+
+    // Page switches of the title rows.
+    void switchTo(Page page);
+    void measuringDisplay();
+    void openWorkTab(Page page);
+    bool binPageTitle(int key, SoftKeyLabels& labels,
+                      const std::array<std::pair<const char*, Page>, 3>& others);
+
+    // One handler per row: key 0 redraws, 1..5 presses. Each fills the labels
+    // and says whether they are drawn; a press without an action draws nothing.
+    bool measDisplayTitle(int key, SoftKeyLabels& labels);
+    bool measSetupTitle(int key, SoftKeyLabels& labels);
+    bool binMeasTitle(int key, SoftKeyLabels& labels);
+    bool binSetupTitle(int key, SoftKeyLabels& labels);
+    bool binCountTitle(int key, SoftKeyLabels& labels);
+    bool frequencySteps(int key, SoftKeyLabels& labels);
+    bool frequencyUnits(int key, SoftKeyLabels& labels);
+    bool levelSteps(int key, SoftKeyLabels& labels);
+    bool levelUnits(int key, SoftKeyLabels& labels);
+    bool log(int key, SoftKeyLabels& labels);
+    bool range(int key, SoftKeyLabels& labels);
+    bool trigger(int key, SoftKeyLabels& labels);
+    bool speed(int key, SoftKeyLabels& labels);
+    bool sourceResistance(int key, SoftKeyLabels& labels);
+    bool biasChoices(int key, SoftKeyLabels& labels);
+    bool biasUnit(int key, SoftKeyLabels& labels);
+    bool autoLcz(int key, SoftKeyLabels& labels);
+    bool delayWithoutEntry(int key, SoftKeyLabels& labels);
+    bool delayUnits(int key, SoftKeyLabels& labels);
+    bool alc(int key, SoftKeyLabels& labels);
+    bool averageSteps(int key, SoftKeyLabels& labels);
+    bool averageEntry(int key, SoftKeyLabels& labels);
+    bool nominalUnits(int key, SoftKeyLabels& labels);
+    bool compSwitch(int key, SoftKeyLabels& labels);
+    bool auxSwitch(int key, SoftKeyLabels& labels);
+    bool compMode(int key, SoftKeyLabels& labels);
+    bool beep(int key, SoftKeyLabels& labels);
+    bool limitTable(int key, SoftKeyLabels& labels);
+    bool limitUnits(int key, SoftKeyLabels& labels);
+    bool count(int key, SoftKeyLabels& labels);
+
     PanelContext context_;
     SoftKeyTargets targets_;
     const WorkTabHooks& hooks_;

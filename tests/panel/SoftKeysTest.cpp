@@ -1,0 +1,239 @@
+#include "panel/SoftKeys.h"
+
+#include "tests/link/LinkFixture.h"
+#include "tests/panel/OperationsFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace kvx::panel::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr const char* kEmpty = "ViewParaFrame.bmp";
+
+class SoftKeysTest : public OperationsFixture {
+  protected:
+    // The cursor on `field` of `page`, its labels drawn.
+    void onField(Page page, int field) {
+        state().page = page;
+        state().cursorField = field;
+        operations.SoftKeyDispatch(0);
+    }
+    void softKey(int key) { press(static_cast<Key>(static_cast<int>(Key::Soft1) + key - 1)); }
+};
+
+TEST_F(SoftKeysTest, TitleKeysSwitchPages) {
+    struct Case {
+        Page from;
+        int key;
+        Page to;
+    };
+    const Case cases[] = {
+        {Page::MeasDisplay, 1, Page::MeasSetup}, {Page::MeasDisplay, 5, Page::BinMeas},
+        {Page::MeasSetup, 1, Page::MeasDisplay}, {Page::BinMeas, 1, Page::MeasDisplay},
+        {Page::BinMeas, 2, Page::MeasSetup},     {Page::BinMeas, 3, Page::BinSetup},
+        {Page::BinMeas, 4, Page::BinCount},      {Page::BinSetup, 3, Page::BinMeas},
+        {Page::BinSetup, 4, Page::BinCount},     {Page::BinCount, 3, Page::BinSetup},
+        {Page::BinCount, 4, Page::BinMeas},
+    };
+    for (const Case& c : cases) {
+        state().page = c.from;
+        state().cursorField = 0;
+        softKey(c.key);
+        EXPECT_EQ(state().page, c.to) << static_cast<int>(c.from) << " key " << c.key;
+    }
+}
+
+TEST_F(SoftKeysTest, EnteringBinSetupSendsTheComparatorModeAndItsTable) {
+    onField(Page::BinMeas, 0);
+    clearRecords();
+    softKey(3);
+    const std::vector<std::string> sent = lines();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[0], "DISP:PAGE BSET");
+    EXPECT_EQ(sent[2], "COMP:MODE ABS;:COMP:MODE?");
+    EXPECT_EQ(sent.size(), 3u + 20u);
+}
+
+TEST_F(SoftKeysTest, MeasSetupTitleKeysTwoToFiveAreEmptyAndDoNothing) {
+    onField(Page::MeasSetup, 0);
+    EXPECT_THAT(labels(), ElementsAre("ViewMeasDisplay.bmp", kEmpty, kEmpty, kEmpty, kEmpty));
+    clearRecords();
+    for (int key = 2; key <= 5; ++key) softKey(key);
+    EXPECT_EQ(state().page, Page::MeasSetup);
+    EXPECT_THAT(lines(), IsEmpty());
+}
+
+TEST_F(SoftKeysTest, TheRunningLogKeepsThePageAndSaysSo) {
+    onField(Page::MeasDisplay, 0);
+    state().settings.logRunning = true;
+    for (int key = 1; key <= 5; ++key) softKey(key);
+    EXPECT_EQ(state().page, Page::MeasDisplay);
+    EXPECT_EQ(dialogs.warnings().size(), 5u);
+    EXPECT_EQ(dialogs.warnings().front(), "Must stop log before switching page !");
+    state().settings.logRunning = false;
+}
+
+TEST_F(SoftKeysTest, NothingWhileTheLinkIsDown) {
+    onField(Page::MeasSetup, 10);
+    link::LinkStateAccess::of(link).LinkConnected = false;
+    clearRecords();
+    softKey(4);
+    EXPECT_EQ(state().settings.triggerSource, measure::TriggerSource::Internal);
+    EXPECT_THAT(lines(), IsEmpty());
+}
+
+TEST_F(SoftKeysTest, FunctionMenuCyclesItsGroupsAndSendsOnlyANewFunction) {
+    onField(Page::MeasSetup, 1);
+    EXPECT_THAT(labels(), ElementsAre("ViewCs_Rs_Y.bmp", "ViewCs_D_R.bmp", "ViewCp_Rp_Y.bmp",
+                                      "ViewCp_D_Y.bmp", "ViewMore1.bmp"));
+    clearRecords();
+    softKey(2);  // Cs-D is in force
+    for (int group = 2; group <= 5; ++group) softKey(5);
+    EXPECT_THAT(lines(), IsEmpty());
+    EXPECT_THAT(labels(), ElementsAre("ViewCs_Rs_Y.bmp", "ViewCs_D_R.bmp", "ViewCp_Rp_Y.bmp",
+                                      "ViewCp_D_Y.bmp", "ViewMore1.bmp"));
+    softKey(5);
+    EXPECT_THAT(labels(), ElementsAre("ViewLp_Rp_Y.bmp", "ViewLp_Q_Y.bmp", "ViewLs_Rs_Y.bmp",
+                                      "ViewLs_Q_Y.bmp", "ViewMore2.bmp"));
+    softKey(3);
+    EXPECT_EQ(state().settings.function, 7);
+    EXPECT_EQ(lines().front(), "FUNC Ls-Rs;:FUNC?");
+    EXPECT_EQ(labels()[2], "ViewLs_Rs_R.bmp");
+}
+
+TEST_F(SoftKeysTest, ANewFunctionOnBinSetupClearsTheLimitsUnasked) {
+    state().limits.set(measure::CompMode::Absolute, 2, true, {12345, 2});
+    onField(Page::BinSetup, 16);
+    softKey(1);
+    EXPECT_EQ(state().limits.get(measure::CompMode::Absolute, 2, true).value, 0);
+    EXPECT_THAT(dialogs.shown, IsEmpty());
+}
+
+TEST_F(SoftKeysTest, RangeIncrFromAutoAtTheTopFixesTheRangeThenStops) {
+    state().settings.range = 18;
+    onField(Page::MeasDisplay, 5);
+    clearRecords();
+    softKey(4);
+    EXPECT_EQ(state().settings.range, 8);
+    EXPECT_THAT(lines(), ElementsAre("FUNC:IMP:RANG 8;:FUNC:IMP:RANG?"));
+    EXPECT_EQ(labels()[3], "ViewIncr_R.bmp");
+    clearRecords();
+    onField(Page::MeasDisplay, 5);
+    softKey(4);
+    EXPECT_EQ(state().settings.range, 8);
+    EXPECT_THAT(lines(), IsEmpty());
+    EXPECT_EQ(labels()[3], "ViewIncr_Y.bmp");  // not redrawn
+}
+
+TEST_F(SoftKeysTest, AverageDoublesUpTo256AndHalvesDownTo1) {
+    struct Case {
+        int from;
+        int key;
+        int to;
+        const char* line;
+    };
+    const Case cases[] = {{128, 1, 256, "APER 256;:APER:AVG?"},
+                          {200, 1, 256, "APER 256;:APER:AVG?"},
+                          {256, 1, 256, nullptr},
+                          {5, 2, 2, "APER 2;:APER:AVG?"},
+                          {1, 2, 1, nullptr}};
+    for (const Case& c : cases) {
+        state().settings.average = c.from;
+        onField(Page::MeasSetup, 12);
+        clearRecords();
+        softKey(c.key);
+        EXPECT_EQ(state().settings.average, c.to) << c.from;
+        if (c.line == nullptr) {
+            EXPECT_THAT(lines(), IsEmpty()) << c.from;
+        } else {
+            EXPECT_THAT(lines(), ElementsAre(c.line)) << c.from;
+        }
+    }
+}
+
+TEST_F(SoftKeysTest, ChoiceMenusSelectTheValueInForceAndApplyOnlyRealKeys) {
+    onField(Page::MeasSetup, 10);  // TRIG
+    EXPECT_THAT(labels(), ElementsAre("ViewInt_R.bmp", "ViewMan_Y.bmp", "ViewExt_Y.bmp",
+                                      "ViewBus_Y.bmp", kEmpty));
+    clearRecords();
+    softKey(5);
+    EXPECT_THAT(lines(), IsEmpty());
+    softKey(4);
+    EXPECT_THAT(lines(), ElementsAre("TRIG:SOUR BUS;:TRIG:SOUR?"));
+    EXPECT_THAT(labels(), ElementsAre("ViewInt_Y.bmp", "ViewMan_Y.bmp", "ViewExt_Y.bmp",
+                                      "ViewBus_R.bmp", kEmpty));
+
+    onField(Page::MeasSetup, 4);  // SRC RES
+    EXPECT_THAT(labels(), ElementsAre("View30ohm_Y.bmp", "View50ohm_Y.bmp", "View100ohm_R.bmp",
+                                      kEmpty, kEmpty));
+}
+
+TEST_F(SoftKeysTest, AuxKeysDoNothingWhileTheComparatorIsOff) {
+    state().compOn = false;
+    onField(Page::BinMeas, 9);
+    clearRecords();
+    softKey(1);
+    EXPECT_TRUE(state().auxOn);
+    EXPECT_THAT(lines(), IsEmpty());
+}
+
+TEST_F(SoftKeysTest, ModeAndBeepSendOnEveryCall) {
+    onField(Page::BinSetup, 17);
+    clearRecords();
+    operations.SoftKeyDispatch(0);
+    EXPECT_THAT(lines(), ElementsAre("COMP:BEEP OFF;:COMP:BEEP?"));
+
+    onField(Page::BinSetup, 2);
+    clearRecords();
+    operations.SoftKeyDispatch(0);  // a redraw: the table shown again, nothing sent
+    EXPECT_THAT(lines(), IsEmpty());
+    softKey(2);
+    EXPECT_EQ(lines().front(), "COMP:MODE PER;:COMP:MODE?");
+    EXPECT_EQ(lines().size(), 21u);
+    EXPECT_EQ(state().compMode, measure::CompMode::Percent);
+}
+
+TEST_F(SoftKeysTest, CountKeysFollowTheCountingState) {
+    onField(Page::BinCount, 1);
+    EXPECT_THAT(labels(), ElementsAre("ViewCountOn_Y.bmp", "ViewCountOff_R.bmp", kEmpty, kEmpty,
+                                      "ViewResetCount.bmp"));
+    softKey(5);  // no reset while counting is off
+    EXPECT_THAT(dialogs.shown, IsEmpty());
+    softKey(1);
+    EXPECT_TRUE(state().countOn);
+    EXPECT_TRUE(polling());
+    EXPECT_EQ(control("BinCountResultLab1").text, " 0");
+    softKey(2);
+    EXPECT_FALSE(state().countOn);
+    EXPECT_FALSE(polling());
+}
+
+TEST_F(SoftKeysTest, UnitKeysEndAnEntry) {
+    onField(Page::MeasDisplay, 2);
+    press(Key::Digit2);
+    press(Key::Dot);
+    press(Key::Digit5);
+    EXPECT_THAT(labels(), ElementsAre("ViewHz_Y.bmp", "ViewkHz_Y.bmp", kEmpty, kEmpty, kEmpty));
+    clearRecords();
+    softKey(4);  // unlabelled: nothing
+    EXPECT_TRUE(state().entryInProgress);
+    softKey(2);
+    EXPECT_FALSE(state().entryInProgress);
+    EXPECT_THAT(lines(), ElementsAre("FREQ 2.500K;:FREQ?"));
+    EXPECT_THAT(labels(), ElementsAre("ViewIncr_Y.bmp", "ViewDecl_Y.bmp", kEmpty, kEmpty, kEmpty));
+
+    onField(Page::BinSetup, 4);
+    for (Key key : {Key::Digit1, Key::Digit5, Key::Digit0, Key::Digit0}) press(key);
+    EXPECT_THAT(labels(), ElementsAre("ViewpF_Y.bmp", "ViewnF_Y.bmp", "ViewuF_Y.bmp",
+                                      "ViewmF_Y.bmp", kEmpty));
+    clearRecords();
+    softKey(1);
+    EXPECT_THAT(lines(), ElementsAre("COMP:TOL:BIN 1,1.50000n,0.00000p"));
+    EXPECT_EQ(control("BinSetupLowLab1").text, " 1.50000");
+}
+
+}  // namespace
+}  // namespace kvx::panel::test
