@@ -79,7 +79,8 @@ void Program::pollTick() {
 
 void Program::returnToMainView() {
     frontPanel_.state().page = panel::Page::MeasDisplay;
-    panelActions_.setup().SwapMainViewSettings();
+    // A panel that went dark meanwhile has nothing to restore.
+    if (link_.state().PowerOn) panelActions_.setup().SwapMainViewSettings();
 }
 
 void Program::quit() {

@@ -200,6 +200,24 @@ TEST_F(LcrFormTest, MainViewButtonsReturnToThePanelUnlessAnEntryAwaitsCorrection
     EXPECT_EQ(form.program().frontPanel().state().page, panel::Page::MeasDisplay);
 }
 
+TEST_F(LcrFormTest, TabSoftKeysOpenTheWorkTabsAndMainViewComesBack) {
+    connect();
+    form.findChild<QToolButton*>("PowerBtn")->click();
+    QTabWidget* tabs = pages();
+    form.findChild<QToolButton*>("View3Btn")->click();  // List Meas
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_FALSE(tabs->isTabVisible(0));
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(tabs->isTabVisible(i));
+    EXPECT_FALSE(tabs->isTabVisible(4));
+    EXPECT_EQ(form.program().frontPanel().state().page, panel::Page::ListMeas);
+    EXPECT_FALSE(form.program().lcrTimer().isActive());
+
+    form.findChild<QPushButton*>("MeasDispBtn")->click();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(form.program().frontPanel().state().page, panel::Page::MeasDisplay);
+    EXPECT_TRUE(form.program().lcrTimer().isActive());
+}
+
 TEST_F(LcrFormTest, ListSetupPanelsKeepTheUserOnTheTab) {
     QTabWidget* tabs = pages();
     for (int i = 1; i <= 3; ++i) tabs->setTabVisible(i, true);
