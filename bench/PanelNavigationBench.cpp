@@ -95,6 +95,34 @@ void BM_MoveCursorBinSetup(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveCursorBinSetup)->Unit(benchmark::kMicrosecond);
 
+// A soft key on MEAS SETUP's TRIG field, BUS and MAN in turn: the choice
+// sent and confirmed (waits in virtual time), the labels drawn.
+void BM_SoftKeyTrigger(benchmark::State& state) {
+    PanelOnSimulator bench;
+    panel::PanelState& panel = bench.panel.state();
+    panel.page = panel::Page::MeasSetup;
+    bench.panel.pages().SwitchPage("Send");
+    panel.cursorField = 10;
+    bool bus = false;
+    for (auto _ : state) {
+        bus = !bus;
+        bench.panel.pressKey(bus ? panel::Key::Soft4 : panel::Key::Soft2);
+    }
+}
+BENCHMARK(BM_SoftKeyTrigger)->Unit(benchmark::kMicrosecond);
+
+// POWER on, its waits in virtual time: the CPU the start settings take.
+void BM_PowerOn(benchmark::State& state) {
+    PanelOnSimulator bench;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.panel.pressKey(panel::Key::Power);  // off
+        state.ResumeTiming();
+        bench.panel.pressKey(panel::Key::Power);
+    }
+}
+BENCHMARK(BM_PowerOn)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,4 +1,4 @@
-// Wall time of a sweep run and of a list run against kvx-sim on a
+// Wall time of POWER on, of a sweep run and of a list run against kvx-sim on a
 // pseudo-terminal, each against its floor: the same run in virtual time
 // against the simulated instrument, where nothing takes time but the waits,
 // the timers, the line and the instrument's measuring.
@@ -10,6 +10,8 @@
 #include "sim/SimulatedPort.h"
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -122,6 +124,60 @@ BENCHMARK_TEMPLATE(RunOnKvxSim, ListProgram)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// POWER on with a fresh KVX-4100 program: wall time on kvx-sim against the
+// same in virtual time and against the 6530 ms its waits take by rule.
+double PowerOnMs(run::Program& program, const std::function<std::int64_t()>& nowMs) {
+    if (program.link().state().PowerOn) program.frontPanel().pressKey(panel::Key::Power);
+    const std::int64_t start = nowMs();
+    program.frontPanel().pressKey(panel::Key::Power);
+    return static_cast<double>(nowMs() - start);
+}
+
+void PowerOnOnKvxSim(benchmark::State& state) {
+    constexpr double kMandatedMs = 6530.0;
+    QProcess sim;
+    sim.start(KVX_SIM, {"--model", "KVX-4100"});
+    if (!sim.waitForReadyRead(10000)) {
+        state.SkipWithError("kvx-sim did not start");
+        return;
+    }
+    const std::string pty = sim.readLine().trimmed().toStdString();
+    seams::QtClock clock;
+    link::SerialPort port(link::PortMap::ForThisMachine({{1, pty}}), clock);
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
+    NoView view;
+    run::Program program({clock, port, dialogs, screen, view, {}});
+    program.connection().ok(0, 4);
+    if (!program.link().state().LinkConnected) {
+        state.SkipWithError("no instrument on the pseudo-terminal");
+        return;
+    }
+
+    seams::VirtualClock virtualClock;
+    sim::SimulatedPort simulated(virtualClock);
+    seams::ScriptedDialogs floorDialogs;
+    seams::ScreenModel floorScreen;
+    run::Program floorProgram({virtualClock, simulated, floorDialogs, floorScreen, view, {}});
+    floorProgram.connection().ok(0, 4);
+    const double floor = PowerOnMs(floorProgram, [&] { return virtualClock.nowMs(); });
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    double wall = 0.0;
+    for (auto _ : state) {
+        wall = PowerOnMs(program, [&] { return elapsed.elapsed(); });
+        state.SetIterationTime(wall / 1000.0);
+    }
+    state.counters["floor_ms"] = floor;
+    state.counters["wall_ms"] = wall;
+    state.counters["over_mandated_pct"] = (wall / kMandatedMs - 1.0) * 100.0;
+    port.close();
+    sim.terminate();
+    sim.waitForFinished(10000);
+}
+BENCHMARK(PowerOnOnKvxSim)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
