@@ -308,8 +308,7 @@ bool SoftKeys::frequencyUnits(int key, SoftKeyLabels& labels) {
     if (key > 2) return false;
     DrawChoices(labels, {"Incr", "Decl"}, 0);
     context_.state.frequencyEntryKHz = key == 2;
-    commitEntry();
-    return true;
+    return commitEntry();
 }
 
 bool SoftKeys::levelSteps(int key, SoftKeyLabels& labels) {
@@ -353,8 +352,7 @@ bool SoftKeys::levelUnits(int key, SoftKeyLabels& labels) {
         state.levelEntryMicroAmp = key == 3;
         state.levelIsCurrent = true;
     }
-    commitEntry();
-    return true;
+    return commitEntry();
 }
 
 bool SoftKeys::log(int key, SoftKeyLabels& labels) {
@@ -452,8 +450,7 @@ bool SoftKeys::biasUnit(int key, SoftKeyLabels& labels) {
         return true;
     }
     DrawChoices(labels, {"Off", "2V", "1_5V", "_1_5V", "_2V"}, 0);
-    commitEntry();
-    return true;
+    return commitEntry();
 }
 
 bool SoftKeys::autoLcz(int key, SoftKeyLabels& labels) {
@@ -476,8 +473,7 @@ bool SoftKeys::delayUnits(int key, SoftKeyLabels& labels) {
     }
     if (key > 2) return false;
     context_.state.delayEntryMs = key == 1;
-    commitEntry();
-    return true;
+    return commitEntry();
 }
 
 bool SoftKeys::alc(int key, SoftKeyLabels& labels) {
@@ -511,8 +507,7 @@ bool SoftKeys::averageSteps(int key, SoftKeyLabels& labels) {
 bool SoftKeys::averageEntry(int key, SoftKeyLabels& labels) {
     if (key > 2) return false;
     DrawChoices(labels, {"Incr", "Decl"}, 0);
-    if (key >= 1) commitEntry();
-    return true;
+    return key == 0 || commitEntry();
 }
 
 bool SoftKeys::nominalUnits(int key, SoftKeyLabels& labels) {
@@ -525,8 +520,7 @@ bool SoftKeys::nominalUnits(int key, SoftKeyLabels& labels) {
     }
     if (key > static_cast<int>(units.size())) return false;
     state.entryUnitKey = key;
-    commitEntry();
-    return true;
+    return commitEntry();
 }
 
 // --- Comparator fields --------------------------------------------------
@@ -594,8 +588,7 @@ bool SoftKeys::limitUnits(int key, SoftKeyLabels& labels) {
     if (key > static_cast<int>(units.size()) || !IsLimitField(field)) return false;
     state.entryUnitKey = key;
     labels = {"ViewDelete_Y.bmp", kEmpty, "ViewDeleteLine_Y.bmp", kEmpty, "ViewClearTable_Y.bmp"};
-    commitEntry();
-    return true;
+    return commitEntry();
 }
 
 bool SoftKeys::count(int key, SoftKeyLabels& labels) {
@@ -625,8 +618,15 @@ bool SoftKeys::count(int key, SoftKeyLabels& labels) {
 }
 
 // An entry ended by a unit key: committed as ENTER commits it, with the
-// pressed key telling the keypad not to redraw the labels.
-void SoftKeys::commitEntry() { targets_.entry.KeypadKey(15); }
+// pressed key telling the keypad not to redraw the labels. A text that is
+// no number keeps the entry open: its unit keys stay, and the labels the
+// caller prepared are not drawn.
+bool SoftKeys::commitEntry() {
+    targets_.entry.KeypadKey(15);
+    if (!context_.state.entryInProgress) return true;
+    SoftKeyDispatch(0);
+    return false;
+}
 
 // --- The function menu --------------------------------------------------
 

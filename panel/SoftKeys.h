@@ -56,7 +56,7 @@ class SoftKeys {
     static const std::vector<Route>& routes();
     void drawLabels(const SoftKeyLabels& labels);
     void drawFunctionGroup(int group, int selectedFunction);
-    void commitEntry();
+    bool commitEntry();
 
     // Page switches of the title rows.
     void switchTo(Page page);
