@@ -4,23 +4,29 @@
 #include "panel/PanelContext.h"
 
 #include <QDateTime>
+#include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
+
+class QFile;
 
 namespace kvx::panel {
 
 // Where the live log writes and what it stamps its files with.
 struct LiveLogSettings {
     std::string folder;              // the live-log folder
-    std::function<QDateTime()> now;  // local date and time
+    std::function<QDateTime()> now;  // local date and time; empty: the system's clock
     std::string executablePath;      // whose modification time the header shows
 };
 
 // The live measurement log of MEAS DISPLAY and BIN MEAS: a text file per
 // start, a header of the setup on screen, one record per poll cycle and an
 // end line. The file is opened, appended and closed for every line, so other
-// programs can read it while the log runs.
+// programs can read it while the log runs. The header's layout and the
+// records' columns are those of the screen the log was started on, whatever
+// page shows later (ENLARGE DISPLAY records too).
 class LiveLog {
   public:
     LiveLog(const PanelContext& context, const measure::LastReading& lastReading,
@@ -37,9 +43,34 @@ class LiveLog {
     void EndLog();
 
   private:
+    // The screen the log was started on: its field names and its file layout.
+    bool onBinMeas() const { return logPage_ == Page::BinMeas; }
+    std::string field(const std::string& name) const;
+    QDateTime now() const;
+
+    // A new file named after the clock, with lines 1 to 18; false when there is none.
+    bool writeHeader();
+    std::string headerText(const QString& path, const QDateTime& time) const;
+    std::string recordLine() const;
+    // The current file opened for appending, after a new header when it has
+    // none or it vanished; null when no file could be opened.
+    std::unique_ptr<QFile> openForAppend();
+    void writeLine(QFile& file, const std::string& line);
+    void writeEndLine();
+
+    // A write that failed after its tries is reported once until one succeeds again.
+    void writeFailed(const QString& path, const QString& reason);
+    // The poll cycles go on while a question or warning is open; they must
+    // not open another on top of it.
+    bool askOverwrite();
+    void colourFields(bool logging);
+
     PanelContext context_;
     const measure::LastReading& lastReading_;
     LiveLogSettings settings_;
+    Page logPage_ = Page::MeasDisplay;
+    bool dialogOpen_ = false;
+    bool failureReported_ = false;
 };
 
 }  // namespace kvx::panel
