@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <string>
 #include <vector>
 
@@ -21,7 +23,8 @@ namespace kvx::panel::test {
 // comparator, bin count, live log) over the real link and the simulated
 // instrument, in virtual time at 115200 baud, connected and switched on:
 // MEAS DISPLAY with the cursor on its title and the power-on settings sent.
-// Nothing polls: the poll timer's ticks go nowhere.
+// Nothing polls: the poll timer's ticks go nowhere. A live log writes into
+// a folder of its own that goes with the fixture.
 class OperationsFixture : public ::testing::Test {
   protected:
     OperationsFixture() {
@@ -81,7 +84,9 @@ class OperationsFixture : public ::testing::Test {
     link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
     link::Reception reception{link, port, router};
     link::Instrument instrument{link, screen, modelInfo};
-    PanelOperations operations{{screen, link, dialogs, *lcrTimer, {}}};
+    QTemporaryDir logFolder;
+    PanelOperations operations{
+        {screen, link, dialogs, *lcrTimer, {logFolder.path().toStdString(), {}, {}}}};
     FrontPanelController panel{link, instrument, screen, *lcrTimer, operations};
     bool routed = [this] { return router.sink = &panel; }();
     link::Connection connection{link, port, dialogs, instrument, panel, view};
