@@ -324,9 +324,11 @@ TEST_F(ComparatorTest, ALimitPairIsOneUnansweredLineInItsUnits) {
 
     link.setBaudCode(1);
     clearRecords();
+    const std::string lastCommand = link.state().LastCommand;
     const std::int64_t start = clock.nowMs();
     comparator().SendLimitPair(10, "Per");
     EXPECT_EQ(clock.nowMs() - start, 100);
+    EXPECT_EQ(link.state().LastCommand, lastCommand);
     EXPECT_THAT(lines(), ElementsAre("COMP:SLIM -1.00000,1.00000"));
 }
 
