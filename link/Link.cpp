@@ -147,6 +147,11 @@ std::string Link::convertAnswer(const std::string& answer, const std::string& qu
     return text;
 }
 
+void Link::sendUnanswered(const std::string& line, int waitMs) {
+    if (port_.isOpen()) writeLine(line);
+    clock_.sleep(waitMs);
+}
+
 void Link::SettleDelay() { clock_.sleep(settleDelayMs()); }
 
 int Link::settleDelayMs() const {

@@ -58,6 +58,10 @@ class Link {
     // answer reads `expected`. True when it did; callers may ignore that.
     bool SendAndConfirm(const std::string& command, const std::string& query,
                         const std::string& expected);
+    // A line the instrument does not answer (a limit pair), written straight
+    // to the port, then waitMs: no answer is read, LastCommand and the poll
+    // timer stay as they are. With the port closed only the wait remains.
+    void sendUnanswered(const std::string& line, int waitMs);
     // Waits until a reading taken after a change has settled.
     void SettleDelay();
     int settleDelayMs() const;

@@ -7,9 +7,10 @@
 
 namespace kvx::panel {
 
-// A nominal or limit mantissa (value / 100000) as BIN SETUP shows it,
-// without the leading blank: 5 decimals below 10 in magnitude, one fewer per
-// decade, none from 100000 ("0.00000", "10.0000", "-2.50000").
+// A nominal or limit mantissa (value / 100000) as BIN SETUP shows it and as
+// it is sent, without the leading blank: 5 decimals below 10 in magnitude,
+// one fewer per decade, none from 100000 ("0.00000", "10.0000", "-2.50000",
+// "100000"); every integer digit is kept.
 std::string CompValueText(std::int64_t value);
 
 // The comparator (bin) settings: nominal, limit tables, switches, mode,
@@ -45,6 +46,9 @@ class Comparator {
     void EditLimitTable(const std::string& word);
 
   private:
+    // The nominal on the pages that show it; sent and confirmed with `send`.
+    void showNominal(std::int64_t value, int unit, bool now, bool send);
+
     PanelContext context_;
 };
 
