@@ -111,18 +111,6 @@ void BM_SoftKeyTrigger(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftKeyTrigger)->Unit(benchmark::kMicrosecond);
 
-// POWER on, its waits in virtual time: the CPU the start settings take.
-void BM_PowerOn(benchmark::State& state) {
-    PanelOnSimulator bench;
-    for (auto _ : state) {
-        state.PauseTiming();
-        bench.panel.pressKey(panel::Key::Power);  // off
-        state.ResumeTiming();
-        bench.panel.pressKey(panel::Key::Power);
-    }
-}
-BENCHMARK(BM_PowerOn)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -216,9 +216,9 @@ std::optional<int> SentPrefixExponent(char letter) {
     }
 }
 
-// The nominal as the instrument states it: sign, five significant digits,
-// two exponent digits ("+4.7000e-09"); nothing for a text that is no value.
-std::optional<std::string> InstrumentNominalAnswer(std::string_view sent) {
+// A value text sent with an optional multiplier letter ("1.500K", "500.0m")
+// in the unit it is sent in; nothing for a text that is no value.
+std::optional<double> SentValue(std::string_view sent) {
     int exponent = 0;
     if (!sent.empty()) {
         if (const std::optional<int> prefix = SentPrefixExponent(sent.back())) {
@@ -228,7 +228,15 @@ std::optional<std::string> InstrumentNominalAnswer(std::string_view sent) {
     }
     const std::optional<double> number = ReadCellNumber(sent);
     if (!number) return std::nullopt;
-    const double value = measure::ShiftDecimal(*number, exponent);
+    return measure::ShiftDecimal(*number, exponent);
+}
+
+// The nominal as the instrument states it: sign, five significant digits,
+// two exponent digits ("+4.7000e-09"); nothing for a text that is no value.
+std::optional<std::string> InstrumentNominalAnswer(std::string_view sent) {
+    const std::optional<double> sentValue = SentValue(sent);
+    if (!sentValue) return std::nullopt;
+    const double value = *sentValue;
     std::array<char, 32> digits{};
     const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
                                             std::chars_format::scientific, 4);
@@ -236,6 +244,14 @@ std::optional<std::string> InstrumentNominalAnswer(std::string_view sent) {
     std::string answer(digits.data(), end);
     if (answer.front() != '-') answer.insert(answer.begin(), '+');
     return answer;
+}
+
+// The conversion kind of a frequency or level query; empty for other queries.
+std::string_view ValueKindOf(std::string_view query) {
+    if (query == "FREQ?") return "Freq";
+    if (query == "VOLT?") return "Level(V)";
+    if (query == "LEV:CURR?") return "Level(mA)";
+    return {};
 }
 
 }  // namespace
@@ -253,6 +269,11 @@ std::string ExpectedAnswerForValue(double value, std::string_view kind,
 std::string ExpectedAnswer(std::string_view query, std::string_view sent,
                            const NominalContext& context) {
     if (query == "FUNC?") return std::string(sent);
+    if (const std::string_view kind = ValueKindOf(query); !kind.empty()) {
+        if (const std::optional<double> value = SentValue(sent)) {
+            return ExpectedAnswerForValue(*value, kind, context);
+        }
+    }
     if (query == "COMP:TOL:NOM?") {
         const std::optional<std::string> answer = InstrumentNominalAnswer(sent);
         return answer ? AnswerToDisplay(*answer, "Nominal", context) : std::string(sent);

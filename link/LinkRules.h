@@ -56,8 +56,11 @@ std::string ExpectedAnswerForValue(double value, std::string_view kind,
 // a setting whose value text is `sent` (the text after the command word),
 // confirmed through `query`: "FUNC?" answers the word as sent; a nominal
 // comes back with five significant digits ("+1.0000e+07" for "10000.0K")
-// and is shown by AnswerToDisplay ("10.0000M"); every other word answer is
-// compared in upper case ("THR" for a monitor set to "THR").
+// and is shown by AnswerToDisplay ("10.0000M"); a frequency ("FREQ?", sent
+// in Hz or with "K") or a level ("VOLT?" in V, "LEV:CURR?" in A, either with
+// "m") comes back as ExpectedAnswerForValue gives it ("1.000" for "1000.0",
+// "1.00" for "1000.0m"); every other word answer is compared in upper case
+// ("THR" for a monitor set to "THR").
 std::string ExpectedAnswer(std::string_view query, std::string_view sent,
                            const NominalContext& context = {});
 

@@ -49,6 +49,8 @@ class FrontPanelController final : public link::ReadingSink, public link::PowerS
 
     // The five texts of the latest reading, for the live log.
     const measure::LastReading& lastReading() const { return lastReading_; }
+    // For the operations that take the readings off the screens.
+    measure::LastReading& lastReading() { return lastReading_; }
     // The instrument stopped answering: no reading stays in view as if current.
     void clearReadings();
 

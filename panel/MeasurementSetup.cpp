@@ -1,30 +1,803 @@
 #include "panel/MeasurementSetup.h"
 
+#include "link/InstrumentModel.h"
+#include "measure/NumberText.h"
+#include "measure/Vocabulary.h"
 #include "panel/Comparator.h"
+#include "panel/Cursor.h"
 #include "panel/Monitors.h"
+#include "panel/ReadingDisplay.h"
+#include "panel/Screens.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
 
 namespace kvx::panel {
 
-void MeasurementSetup::SetFunction(int) {}
-void MeasurementSetup::SetFrequencyStep(int) {}
-void MeasurementSetup::SetFrequencyValue(long long) {}
-bool MeasurementSetup::FrequencyIncr() { return false; }
-bool MeasurementSetup::FrequencyDecl() { return false; }
-void MeasurementSetup::SetLevelStep(int, const std::string&) {}
-void MeasurementSetup::SetLevelValue(long long, const std::string&) {}
-bool MeasurementSetup::LevelIncr() { return false; }
-bool MeasurementSetup::LevelDecl() { return false; }
-void MeasurementSetup::SetRange(int, const std::string&) {}
-void MeasurementSetup::SetTrigger(measure::TriggerSource) {}
-void MeasurementSetup::SetSpeed(measure::Speed) {}
-void MeasurementSetup::SetSourceResistance(int, const std::string&) {}
-void MeasurementSetup::SetBiasChoice(int) {}
-void MeasurementSetup::SetBiasVoltage(int) {}
-void MeasurementSetup::SetAutoLcz(bool) {}
-bool MeasurementSetup::SetAlc(bool) { return false; }
-void MeasurementSetup::SetDelay(int) {}
-void MeasurementSetup::SetAverage(int) {}
-void MeasurementSetup::LoadPowerOnSettings() {}
-void MeasurementSetup::SwapMainViewSettings() {}
+namespace {
+
+constexpr std::uint32_t kGrey = 0x808080;
+const std::string kNormalLook;  // any look word but "Now"
+
+// Test frequency of each step in 0.01 Hz; step 14 (2 kHz) is the top of the
+// KVX-4002, which steps 6 -> 14 -> nothing.
+constexpr std::array<int, 15> kFrequencyOfStep = {0,       1000,     5000,     6000,     10000,
+                                                  12000,   100000,   1000000,  2000000,  4000000,
+                                                  5000000, 10000000, 20000000, 30000000, 200000};
+constexpr int kLastStep = 13;
+constexpr int kTwoKiloHertzStep = 14;
+constexpr int kLowestFrequency = 1000;    // 10 Hz
+constexpr int kTypedCeiling = 20000000;   // 200 kHz, whatever the model
+constexpr int kUnknownModelTopStep = 12;  // 200 kHz
+constexpr int kFirstKiloHertz = 100000;   // from 1 kHz on the number is in kHz
+
+// Level codes: a voltage in 10 uV; a current in 0.01 mA (1..2000) or in
+// 0.00001 uA (10000000..2000000000).
+constexpr std::array<int, 8> kVoltageOfStep = {0,     1000,   10000,  30000,
+                                               50000, 100000, 150000, 200000};
+constexpr std::array<int, 7> kCurrentOfStep = {0, 10000000, 50000000, 100, 500, 1000, 2000};
+constexpr int kTopVoltageStep = 7;
+constexpr int kTopCurrentStep = 6;
+constexpr int kLowestVoltage = 1000;
+constexpr int kHighestVoltage = 200000;
+constexpr int kOneVolt = 100000;
+constexpr int kHighestMilliAmpCode = 2000;
+constexpr int kLowestMicroAmpCode = 10000000;
+constexpr int kHighestMicroAmpCode = 2000000000;
+constexpr int kLowestMilliAmpCode = 10;  // 0.1 mA, the instrument's smallest current
+
+constexpr std::array<std::string_view, 4> kTriggerWords = {"INT", "MAN", "EXT", "BUS"};
+constexpr std::array<std::string_view, 3> kSpeedWords = {"SLOW", "MED", "FAST"};
+constexpr std::array<int, 3> kPollIntervals = {200, 150, 100};
+constexpr std::array<std::string_view, 3> kSourceResistances = {"30", "50", "100"};
+constexpr std::array<int, 5> kBiasChoices = {0, 200, 150, -150, -200};
+
+constexpr std::array<std::string_view, 9> kRangeNames = {"100K", "30K", "10K", "3K", "1K",
+                                                         "300",  "100", "30",  "10"};
+constexpr std::array<std::string_view, 9> kDcrRangeNames = {"100K", "30K", "10K",   "3K", "1K",
+                                                            "300",  "100", "DCR10", "1"};
+constexpr std::array<std::string_view, 4> kDcrUnitNames = {"DCRmohm", "ohm", "Kohm", "Mohm"};
+
+// The three screens that show the measurement setup, with their range
+// picture and the cursor field of their RANGE field.
+struct SetupScreen {
+    Page page;
+    std::string prefix;
+    int rangeField;
+};
+const std::array<SetupScreen, 3> kSetupScreens = {{
+    {Page::MeasDisplay, "MeasDisp", 5},
+    {Page::MeasSetup, "MeasSetup", 9},
+    {Page::BinMeas, "BinMeas", 5},
+}};
+
+// The FUNC fields that follow the function; those of the measuring and
+// setup pages keep "AUTO_LCZ" while AUTO LCZ is on.
+struct FunctionField {
+    Page page;
+    std::string prefix;
+    int field;
+    bool keptUnderAutoLcz;
+};
+const std::array<FunctionField, 4> kFunctionFields = {{
+    {Page::MeasDisplay, "MeasDisp", 1, true},
+    {Page::MeasSetup, "MeasSetup", 1, true},
+    {Page::BinMeas, "BinMeas", 1, true},
+    {Page::BinSetup, "BinSetup", 16, false},
+}};
+
+// Parameter labels of the readings: primary and secondary name (or the θ
+// picture) on MEAS DISPLAY, ENLARGE DISPLAY and BIN MEAS.
+struct ReadingScreen {
+    std::string prefix;
+    std::string thetaPicture;
+};
+const std::array<ReadingScreen, 3> kReadingScreens = {{
+    {"MeasDisp", "MeasDispFunc8.bmp"},
+    {"EnlaDisp", "BinEnlaDispFunc8.bmp"},
+    {"BinMeas", "MeasDispFunc8.bmp"},
+}};
+
+// What DC resistance greys: FREQ and LEVEL on the three setup screens, the
+// settings of MEAS SETUP it has no use for, and AUX, OPEN of BIN SETUP.
+const std::array<std::string, 11> kDcrGreyedValues = {
+    "MeasDispFreqLab", "MeasDispLevelLab", "MeasSetupFreqLab", "MeasSetupLevelLab",
+    "BinMeasFreqLab",  "BinMeasLevelLab",  "MeasSetupBiasLab", "MeasSetupLczLab",
+    "MeasSetupAlcLab", "BinSetupAuxLab",   "BinSetupOpenLab"};
+const std::array<std::string, 2> kSecondRowLimits = {"BinSetupLowLab2nd", "BinSetupUpLab2nd"};
+const std::string kSecondRowCaption = "BinSetupLab2nd";
+
+// A monitor's controls on MEAS DISPLAY and ENLARGE DISPLAY.
+std::array<std::string, 8> MonitorReadingControls(int slot) {
+    const std::string n = std::to_string(slot);
+    return {"MeasDispMon" + n + "Lab",      "MeasDispMon" + n + "Ima",
+            "MeasDispMon" + n + "ValueSta", "MeasDispMon" + n + "UnitIma",
+            "EnlaDispMon" + n + "Lab",      "EnlaDispMon" + n + "Ima",
+            "EnlDispMon" + n + "ValueSta",  "EnlaDispMon" + n + "UnitIma"};
+}
+
+// The picture name of a monitor shown as a picture on MEAS SETUP (ABS,
+// REL, θr, θd); empty for monitors shown as text.
+std::string_view MonitorPictureName(int monitor) {
+    switch (monitor) {
+        case 6:
+            return "ABS";
+        case 7:
+            return "REL";
+        case 8:
+            return "0r";
+        case 9:
+            return "0d";
+        default:
+            return {};
+    }
+}
+
+bool IsNominalMonitor(int monitor) {
+    return monitor == measure::kMonitorAbs || monitor == measure::kMonitorRel;
+}
+
+bool IsZTheta(int function) { return function == 13 || function == 14; }
+
+bool SecondaryHasUnit(int function) {
+    const measure::SecondaryKind kind = measure::SecondaryKindOf(function);
+    return kind == measure::SecondaryKind::Ohm || kind == measure::SecondaryKind::AngleRadians ||
+           kind == measure::SecondaryKind::AngleDegrees;
+}
+
+// The highest step the connected model reaches; a model the series does not
+// know tops at 200 kHz, the ceiling of every typed frequency.
+int TopFrequencyStep(const std::string& modelName) {
+    const std::optional<link::InstrumentModel> model = link::FindModel(modelName);
+    if (!model) return kUnknownModelTopStep;
+    int kHz = 0;
+    const std::string_view top = model->topKHz;
+    std::from_chars(top.data(), top.data() + top.size(), kHz);
+    for (int step = 1; step < static_cast<int>(kFrequencyOfStep.size()); ++step) {
+        if (kFrequencyOfStep[static_cast<std::size_t>(step)] == kHz * 100000) return step;
+    }
+    return kUnknownModelTopStep;
+}
+
+int FrequencyOf(int step) { return kFrequencyOfStep[static_cast<std::size_t>(step)]; }
+
+// The nearest step at or below a frequency; on the KVX-4002 2 kHz is step 14.
+int StepAtOrBelow(int centiHz, bool twoKiloHertzTop) {
+    if (twoKiloHertzTop && centiHz >= FrequencyOf(kTwoKiloHertzStep)) return kTwoKiloHertzStep;
+    int step = 1;
+    for (int candidate = 1; candidate <= kLastStep; ++candidate) {
+        if (FrequencyOf(candidate) <= centiHz) step = candidate;
+    }
+    return step;
+}
+
+// Fixed-point with the decimals a setting shows, rounded once.
+std::string Fixed(double value, int decimals) {
+    return measure::FixedDigitsText(value, 15, decimals);
+}
+
+int DecimalsOfFrequency(double value) { return value < 10.0 ? 3 : value < 100.0 ? 2 : 1; }
+
+// A current code in units of 0.00001 uA, whichever scale it is on.
+long long CurrentInTenMicroMicroAmps(int code) {
+    return code >= kLowestMicroAmpCode ? code : static_cast<long long>(code) * 1000000;
+}
+
+int VoltageStep(int code) {
+    int step = 1;
+    for (int candidate = 1; candidate <= kTopVoltageStep; ++candidate) {
+        if (kVoltageOfStep[static_cast<std::size_t>(candidate)] <= code) step = candidate;
+    }
+    return step;
+}
+
+// Steps of the currents by size: 100 uA, 500 uA, 1, 5, 10, 20 mA.
+int CurrentStep(int code) {
+    const long long current = CurrentInTenMicroMicroAmps(code);
+    int step = 1;
+    for (int candidate = 1; candidate <= kTopCurrentStep; ++candidate) {
+        const int stepCode = kCurrentOfStep[static_cast<std::size_t>(candidate)];
+        if (CurrentInTenMicroMicroAmps(stepCode) <= current) step = candidate;
+    }
+    return step;
+}
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upper;
+}
+
+}  // namespace
+
+void MeasurementSetup::SetFunction(int function) {
+    PanelState& state = context_.state;
+    const bool dcr = function == measure::kFunctionDcr;
+    if (dcr) {
+        state.dcrShown = true;
+        // "FUNC DCR" itself and the transaction after it wait longer.
+        context_.link.noteDcrSelected();
+        drawDcrDisabled();
+    } else if (state.dcrShown) {
+        state.dcrShown = false;
+        drawDcrEnabled(function);
+    }
+
+    drawFunctionName(function);
+    if (function == measure::kFunctionAutoLczDisplay) state.autoLczFunction = 6;
+
+    const bool autoLcz = state.settings.autoLcz;
+    if (function != measure::kFunctionAutoLczDisplay && !autoLcz) {
+        const std::string word(measure::FunctionCommandWord(function));
+        context_.link.SendAndConfirm("FUNC " + word, "FUNC?",
+                                     context_.link.ExpectedAnswer("FUNC?", word));
+    }
+    if (!autoLcz) showNominal(dcr);
+    // Drawn after the nominal so that DC resistance leaves it greyed.
+    if (dcr) greyNominal();
+}
+
+void MeasurementSetup::drawDcrDisabled() {
+    PanelState& state = context_.state;
+    seams::ScreenModel& screen = context_.screen;
+    for (const std::string prefix : {"MeasDisp", "EnlaDisp"}) {
+        for (const std::string control : {"Func2Lab", "Func2Ima", "Func2UnitIma"}) {
+            screen.setVisible(prefix + control, false);
+        }
+    }
+    for (std::size_t index = 0; index < 2; ++index) {
+        screen.setVisible(kSecondaryValueFields[index], false);
+    }
+    for (int slot : {1, 2}) {
+        for (const std::string& control : MonitorReadingControls(slot)) {
+            screen.setVisible(control, false);
+        }
+    }
+    for (const std::string& field : kDcrGreyedValues) screen.setFontColor(field, kGrey);
+    screen.setFontColor(kSecondRowCaption, kGrey);
+    for (const std::string& field : kSecondRowLimits) screen.setFontColor(field, kGrey);
+    screen.setVisible(kSecondaryValueFields[2], false);
+    screen.setVisible(kSecondaryUnitPictures[2], false);
+
+    const int ohm = std::clamp(state.settings.sourceResistance, 1, 3);
+    screen.setPicture("MeasSetupSRCIma",
+                      "ViewParaSRC" + std::string(kSourceResistances[ohm - 1]) + "_BG.bmp");
+    const std::array<int, 2> monitors = {state.settings.monitor1, state.settings.monitor2};
+    for (std::size_t slot = 0; slot < monitors.size(); ++slot) {
+        const std::string n = std::to_string(slot + 1);
+        const std::string_view picture = MonitorPictureName(monitors[slot]);
+        if (picture.empty()) {
+            screen.setFontColor("MeasSetupMon" + n + "Lab", kGrey);
+        } else {
+            screen.setPicture("MeasSetupMon" + n + "Ima",
+                              "ViewPara" + std::string(picture) + "_BG.bmp");
+        }
+    }
+}
+
+void MeasurementSetup::greyNominal() {
+    const MeasurementSettings& settings = context_.state.settings;
+    if (!IsNominalMonitor(settings.monitor1) && !IsNominalMonitor(settings.monitor2)) return;
+    const int unit = std::clamp(settings.nominalUnit, 1, 4);
+    context_.screen.setFontColor("MeasSetupNomLab", kGrey);
+    context_.screen.setPicture("MeasSetupNomIma",
+                               "ViewPara" + std::string(kDcrUnitNames[unit - 1]) + "_BG.bmp");
+}
+
+void MeasurementSetup::drawDcrEnabled(int function) {
+    PanelState& state = context_.state;
+    seams::ScreenModel& screen = context_.screen;
+    const bool unit = SecondaryHasUnit(function);
+    for (std::size_t index = 0; index < kSecondaryValueFields.size(); ++index) {
+        screen.setVisible(kSecondaryValueFields[index], true);
+        screen.setVisible(kSecondaryUnitPictures[index], unit);
+    }
+    for (const std::string& field : kDcrGreyedValues) screen.setFontColor(field, kLime);
+    // The 2nd row stays grey while AUX is off.
+    if (state.auxOn) {
+        screen.setFontColor(kSecondRowCaption, kWhite);
+        for (const std::string& field : kSecondRowLimits) screen.setFontColor(field, kLime);
+    }
+    screen.setFontColor("MeasSetupMon1Lab", kLime);
+    screen.setFontColor("MeasSetupMon2Lab", kLime);
+    SetSourceResistance(state.settings.sourceResistance, "No_Send");
+    monitors_.SetMonitor("Mon1", state.settings.monitor1);
+    monitors_.SetMonitor("Mon2", state.settings.monitor2);
+}
+
+void MeasurementSetup::drawFunctionName(int function) {
+    const PanelState& state = context_.state;
+    seams::ScreenModel& screen = context_.screen;
+    const bool zTheta = IsZTheta(function);
+    const std::string angle = function == 13 ? "Z_0r" : "Z_0d";
+    const std::string name = function == measure::kFunctionAutoLczDisplay
+                                 ? std::string("AUTO_LCZ")
+                                 : std::string(measure::FunctionName(function));
+    for (const FunctionField& field : kFunctionFields) {
+        if (field.keptUnderAutoLcz && state.settings.autoLcz) continue;
+        const std::string text = field.prefix + "FuncLab";
+        const std::string picture = field.prefix + "FuncIma";
+        if (zTheta) {
+            const bool underCursor = state.page == field.page && state.cursorField == field.field;
+            screen.setPicture(picture, "ViewPara" + angle + (underCursor ? "_G" : "_B") + ".bmp");
+        } else {
+            screen.setText(text, " " + name);
+        }
+        screen.setVisible(text, !zTheta);
+        screen.setVisible(picture, zTheta);
+    }
+    if (zTheta) {
+        screen.setPicture("BinCountFuncIma", "ViewPara" + angle + "_WB.bmp");
+    } else {
+        screen.setText("BinCountFuncLab", " " + name);
+    }
+    screen.setVisible("BinCountFuncLab", !zTheta);
+    screen.setVisible("BinCountFuncIma", zTheta);
+
+    // The parameter names: before and after the hyphen of the name.
+    std::string primary = name;
+    std::string secondary;
+    if (function == measure::kFunctionAutoLczDisplay) {
+        primary = "Lp";
+        secondary = "Q";
+    } else if (const std::size_t hyphen = name.find('-'); hyphen != std::string::npos) {
+        primary = name.substr(0, hyphen);
+        secondary = name.substr(hyphen + 1);
+    }
+    if (zTheta) primary = "Z";
+    const bool dcr = function == measure::kFunctionDcr;
+    for (const ReadingScreen& reading : kReadingScreens) {
+        screen.setText(reading.prefix + "Func1Lab", primary);
+        if (zTheta) {
+            screen.setPicture(reading.prefix + "Func2Ima", reading.thetaPicture);
+        } else {
+            screen.setText(reading.prefix + "Func2Lab", secondary);
+        }
+        screen.setVisible(reading.prefix + "Func2Lab", !zTheta && !dcr);
+        screen.setVisible(reading.prefix + "Func2Ima", zTheta);
+    }
+}
+
+void MeasurementSetup::showNominal(bool dcr) {
+    const PanelState& state = context_.state;
+    const MeasurementSettings& settings = state.settings;
+    if (!dcr && (IsNominalMonitor(settings.monitor1) || IsNominalMonitor(settings.monitor2))) {
+        context_.screen.setFontColor("MeasSetupNomLab", kLime);
+    }
+    // The page's own nominal is sent: MEAS SETUP's on MEAS SETUP, BIN SETUP's
+    // anywhere else and always under DC resistance.
+    const bool measSetupSends = !dcr && state.page == Page::MeasSetup;
+    comparator_.ShowCompValue(settings.nominal, settings.nominalUnit, 15, kNormalLook,
+                              measSetupSends ? "Send" : "No_Send");
+    comparator_.ShowCompValue(settings.nominal, settings.nominalUnit, 14, kNormalLook,
+                              measSetupSends ? "No_Send" : "Send");
+}
+
+void MeasurementSetup::SetFrequencyStep(int step) {
+    if (step < 1 || step >= static_cast<int>(kFrequencyOfStep.size())) return;
+    applyFrequency(FrequencyOf(step));
+}
+
+void MeasurementSetup::SetFrequencyValue(long long centiHz) {
+    PanelState& state = context_.state;
+    const int topStep = TopFrequencyStep(context_.link.state().ModelName);
+    const int top = FrequencyOf(topStep);
+    int frequency = kLowestFrequency;
+    if (centiHz <= 0) {
+        frequency = state.frequencyEntryKHz ? top : kLowestFrequency;
+    } else {
+        frequency = static_cast<int>(
+            std::clamp<long long>(centiHz, kLowestFrequency, std::min(kTypedCeiling, top)));
+    }
+    state.frequencyStep = StepAtOrBelow(frequency, topStep == kTwoKiloHertzStep);
+    applyFrequency(frequency);
+}
+
+void MeasurementSetup::applyFrequency(int centiHz) {
+    context_.state.settings.frequency = centiHz;
+    const bool kHz = centiHz >= kFirstKiloHertz;
+    const double value = kHz ? centiHz / 100000.0 : centiHz / 100.0;
+    const std::string number = Fixed(value, DecimalsOfFrequency(value));
+    const std::string sent = kHz ? number + "K" : number;
+    const std::string display = " " + number + (kHz ? " kHz" : "  Hz");
+    for (const SetupScreen& setup : kSetupScreens) {
+        context_.screen.setText(setup.prefix + "FreqLab", display);
+    }
+    context_.link.SendAndConfirm("FREQ " + sent, "FREQ?",
+                                 context_.link.ExpectedAnswer("FREQ?", sent));
+}
+
+bool MeasurementSetup::FrequencyIncr() {
+    PanelState& state = context_.state;
+    const int topStep = TopFrequencyStep(context_.link.state().ModelName);
+    const int step = state.frequencyStep;
+    if (step < 1 || step > kTwoKiloHertzStep) return false;
+    if (FrequencyOf(step) >= FrequencyOf(topStep)) return false;
+    if (topStep == kTwoKiloHertzStep && step == 6) {
+        state.frequencyStep = kTwoKiloHertzStep;
+    } else if (step == kTwoKiloHertzStep) {
+        state.frequencyStep = 7;  // 2 kHz on a model that reaches 10 kHz
+    } else {
+        state.frequencyStep = step + 1;
+    }
+    SetFrequencyStep(state.frequencyStep);
+    return true;
+}
+
+bool MeasurementSetup::FrequencyDecl() {
+    PanelState& state = context_.state;
+    const int step = state.frequencyStep;
+    if (step <= 1 || step > kTwoKiloHertzStep) return false;
+    state.frequencyStep = step == kTwoKiloHertzStep ? 6 : step - 1;
+    SetFrequencyStep(state.frequencyStep);
+    return true;
+}
+
+void MeasurementSetup::SetLevelStep(int step, const std::string& mode) {
+    const bool current = context_.state.levelIsCurrent;
+    const int top = current ? kTopCurrentStep : kTopVoltageStep;
+    if (step < 1 || step > top) return;
+    const auto index = static_cast<std::size_t>(step);
+    applyLevel(current ? kCurrentOfStep[index] : kVoltageOfStep[index], mode);
+}
+
+void MeasurementSetup::SetLevelValue(long long code, const std::string& mode) {
+    const PanelState& state = context_.state;
+    long long level = code;
+    if (!state.levelIsCurrent) {
+        level = std::clamp<long long>(level, kLowestVoltage, kHighestVoltage);
+    } else if (level > kHighestMicroAmpCode) {
+        level = kHighestMicroAmpCode;
+    } else if (level > kHighestMilliAmpCode && level < kLowestMicroAmpCode) {
+        level = state.levelEntryMicroAmp ? kLowestMicroAmpCode : kHighestMilliAmpCode;
+    } else if (level < kLowestMilliAmpCode) {
+        level = kLowestMilliAmpCode;  // below 0.1 mA the instrument has no current
+    }
+    applyLevel(static_cast<int>(level), mode);
+}
+
+void MeasurementSetup::applyLevel(int code, const std::string& mode) {
+    PanelState& state = context_.state;
+    state.settings.level = code;
+    std::string display;
+    std::string sent;  // the number after the command word
+    std::string command;
+    std::string query;
+    if (!state.levelIsCurrent) {
+        if (code >= kOneVolt) {
+            const std::string volts = measure::FixedDigitsText(code / 100000.0, 4, 2);
+            display = " " + volts + " V";
+            sent = volts;
+        } else {
+            const double milliVolts = code / 100.0;
+            const std::string number = Fixed(milliVolts, milliVolts < 100.0 ? 2 : 1);
+            display = " " + number + " mV";
+            sent = number + "m";
+        }
+        command = "LEV:VOLT " + sent;
+        query = "VOLT?";
+        state.levelStep = VoltageStep(code);
+    } else {
+        const double milliAmps = code >= kLowestMicroAmpCode ? code / 100000000.0 : code / 100.0;
+        if (milliAmps >= 1.0) {
+            display = " " + Fixed(milliAmps, 2) + " mA";
+        } else {
+            display = " " + Fixed(milliAmps * 1000.0, 1) + " uA";
+        }
+        sent = Fixed(milliAmps, 2) + "m";
+        command = "LEV:CURR " + sent;
+        query = "LEV:CURR?";
+        state.levelStep = CurrentStep(code);
+    }
+    if (state.settings.alc) display += "*";
+    for (const SetupScreen& setup : kSetupScreens) {
+        context_.screen.setText(setup.prefix + "LevelLab", display);
+    }
+    if (mode == "Send") {
+        context_.link.SendAndConfirm(command, query, context_.link.ExpectedAnswer(query, sent));
+    }
+}
+
+bool MeasurementSetup::LevelIncr() {
+    PanelState& state = context_.state;
+    if (state.settings.alc) SetAlc(false);
+    const int top = state.levelIsCurrent ? kTopCurrentStep : kTopVoltageStep;
+    if (state.levelStep >= top) return false;
+    ++state.levelStep;
+    SetLevelStep(state.levelStep, "Send");
+    return true;
+}
+
+bool MeasurementSetup::LevelDecl() {
+    PanelState& state = context_.state;
+    if (state.settings.alc) SetAlc(false);
+    if (state.levelStep <= 1) return false;
+    --state.levelStep;
+    SetLevelStep(state.levelStep, "Send");
+    return true;
+}
+
+void MeasurementSetup::SetRange(int code, const std::string& mode) {
+    PanelState& state = context_.state;
+    seams::ScreenModel& screen = context_.screen;
+    const int number = std::clamp(code % 10, 0, 8);
+    const int kind = code / 10;  // 0 fixed, 1 AUTO, 2 NOM, 3 HOLD
+    const bool dcr = state.settings.function == measure::kFunctionDcr;
+    state.settings.range = code;
+
+    std::string command;
+    std::string query = "FUNC:RANG:AUTO?";
+    std::string expected;
+    switch (kind) {
+        case 1:
+            command = "FUNC:IMP:RANG:AUTO AUTO";
+            expected = "AUTO";
+            break;
+        case 2:
+            command = "FUNC:IMP:RANG:AUTO NOM";
+            expected = "NOM";
+            break;
+        case 3:
+            command = "FUNC:IMP:RANG:AUTO HOLD";
+            expected = "HOLD";
+            break;
+        default:
+            expected = std::to_string(number);
+            command = (dcr ? "FUNC:DCR:RANG " : "FUNC:IMP:RANG ") + expected;
+            query = dcr ? "FUNC:DCR:RANG?" : "FUNC:IMP:RANG?";
+            break;
+    }
+
+    const bool asText = kind == 1 || kind == 2;
+    const std::string text = " [" + std::to_string(number) + "]" + (kind == 1 ? "  AUTO" : "  NOM");
+    const std::string name(dcr ? kDcrRangeNames[static_cast<std::size_t>(number)]
+                               : kRangeNames[static_cast<std::size_t>(number)]);
+    for (const SetupScreen& setup : kSetupScreens) {
+        const std::string label = setup.prefix + "RangeLab";
+        const std::string picture = setup.prefix + "RangeIma";
+        if (asText) {
+            screen.setText(label, text);
+        } else {
+            const bool underCursor =
+                state.page == setup.page && state.cursorField == setup.rangeField;
+            screen.setPicture(picture,
+                              "ViewParaRange" + name + (underCursor ? "_G" : "_B") + ".bmp");
+        }
+        screen.setVisible(label, asText);
+        screen.setVisible(picture, !asText);
+    }
+    if (mode == "Send") context_.link.SendAndConfirm(command, query, expected);
+}
+
+void MeasurementSetup::SetTrigger(measure::TriggerSource source) {
+    PanelState& state = context_.state;
+    const std::string word(kTriggerWords[static_cast<std::size_t>(source) - 1]);
+    for (const SetupScreen& setup : kSetupScreens) {
+        context_.screen.setText(setup.prefix + "TrigLab", " " + word);
+    }
+    context_.link.SendAndConfirm("TRIG:SOUR " + word, "TRIG:SOUR?", word);
+    state.settings.triggerSource = source;
+    // A single reading asked for under the source before is not waited for.
+    state.singleTriggerPending = false;
+    if (source != measure::TriggerSource::Internal) {
+        context_.link.stopPolling();
+        ClearReadings(context_.screen, state.settings, lastReading_);
+    } else if (state.page != Page::MeasSetup) {
+        context_.link.startPolling();
+    }
+}
+
+void MeasurementSetup::SetSpeed(measure::Speed speed) {
+    PanelState& state = context_.state;
+    const auto index = static_cast<std::size_t>(speed) - 1;
+    const std::string word(kSpeedWords[index]);
+    for (const SetupScreen& setup : kSetupScreens) {
+        context_.screen.setText(setup.prefix + "SpeedLab", " " + word);
+    }
+    context_.link.SendAndConfirm("APER " + word, "APER:RATE?", word);
+    state.settings.speed = speed;
+    const bool measuring = state.settings.triggerSource == measure::TriggerSource::Internal &&
+                           (state.page == Page::MeasDisplay || state.page == Page::BinMeas);
+    if (!measuring) {
+        context_.lcrTimer.setInterval(kPollIntervals[index]);
+        return;
+    }
+    context_.link.stopPolling();
+    context_.lcrTimer.setInterval(kPollIntervals[index]);
+    context_.link.SettleDelay();
+    context_.link.startPolling();
+}
+
+void MeasurementSetup::SetSourceResistance(int value, const std::string& mode) {
+    PanelState& state = context_.state;
+    if (value < 1 || value > 3) return;
+    const std::string ohm(kSourceResistances[static_cast<std::size_t>(value) - 1]);
+    const bool underCursor = state.page == Page::MeasSetup && state.cursorField == 4;
+    context_.screen.setPicture("MeasSetupSRCIma",
+                               "ViewParaSRC" + ohm + (underCursor ? "_G" : "_B") + ".bmp");
+    if (mode == "Send") context_.link.SendAndConfirm("VOLT:SRES " + ohm, "LEV:SRES?", ohm);
+    state.settings.sourceResistance = value;
+}
+
+void MeasurementSetup::SetBiasChoice(int choice) {
+    if (choice < 0 || choice >= static_cast<int>(kBiasChoices.size())) return;
+    setBias(kBiasChoices[static_cast<std::size_t>(choice)]);
+}
+
+void MeasurementSetup::SetBiasVoltage(int centiVolt) { setBias(centiVolt); }
+
+void MeasurementSetup::setBias(int centiVolt) {
+    context_.state.settings.bias = centiVolt;
+    std::string text = " OFF";
+    std::string expected = "OFF";
+    if (centiVolt != 0) {
+        const std::string number = Fixed(centiVolt / 100.0, 2);
+        text = " " + number + "V";
+        expected = centiVolt > 0 ? "+" + number : number;
+    }
+    context_.screen.setText("MeasSetupBiasLab", text);
+    context_.link.SendAndConfirm("BIAS" + text, "BIAS?", expected);
+}
+
+void MeasurementSetup::SetAutoLcz(bool on) {
+    PanelState& state = context_.state;
+    if (on) SetFunction(measure::kFunctionAutoLczDisplay);
+    const std::string word = on ? "ON" : "OFF";
+    context_.screen.setText("MeasSetupLczLab", " " + word);
+    state.settings.autoLcz = on;
+    context_.link.SendAndConfirm("FUNC:IMP:AUTO " + word, "FUNC:IMP:AUTO?", word);
+    if (!on) return;
+    // The instrument's own choice becomes the function in use.
+    const std::optional<int> chosen = context_.link.readBackFunction();
+    if (!chosen) return;
+    state.settings.function = *chosen;
+    state.autoLczFunction = *chosen;
+    SetFunction(*chosen);
+}
+
+bool MeasurementSetup::SetAlc(bool on) {
+    PanelState& state = context_.state;
+    link::Link& link = context_.link;
+    if (!on) {
+        link.SendAndConfirm("LEV:ALC 0", "LEV:ALC?", "OFF");
+    } else {
+        link.SendCommand("LEV:ALC 1");
+        link.SendCommand("LEV:ALC?");
+        std::string answer = Upper(link.ReadAnswer());
+        for (int retry = 0; answer != "ON"; ++retry) {
+            if (answer == "OFF") {
+                // The instrument takes ALC only up to its level limit.
+                context_.dialogs.warning("''ALC'' can not be turend for over level !");
+                return false;
+            }
+            if (retry == 4) return false;
+            link.SendCommand("LEV:ALC ON");
+            link.sleep(link.waitMs(400, 200));
+            link.SendCommand("LEV:ALC?");
+            answer = Upper(link.ReadAnswer());
+        }
+    }
+    context_.screen.setText("MeasSetupAlcLab", on ? " ON" : " OFF");
+    state.settings.alc = on;
+    SetLevelValue(state.settings.level, "");  // the "*" mark comes or goes
+    return true;
+}
+
+void MeasurementSetup::SetDelay(int ms) {
+    const int delay = std::clamp(ms, 0, 60000);
+    const double seconds = delay / 1000.0;
+    const std::string secondsText = measure::FixedDigitsText(seconds, seconds < 10.0 ? 5 : 6, 3);
+    const std::string text =
+        delay < 1000 ? " " + std::to_string(delay) + " mS" : " " + secondsText + " S";
+    context_.screen.setText("MeasSetupDelayLab", text);
+    context_.state.settings.triggerDelay = delay;
+    context_.link.SendAndConfirm("TRIG:DLY " + secondsText, "TRIG:DLY?", secondsText + "S");
+}
+
+void MeasurementSetup::SetAverage(int count) {
+    const std::string number = std::to_string(count);
+    context_.screen.setText("MeasSetupAvgLab", " " + number);
+    context_.state.settings.average = count;
+    context_.link.SendAndConfirm("APER " + number, "APER:AVG?", number);
+}
+
+void MeasurementSetup::LoadPowerOnSettings() {
+    PanelState& state = context_.state;
+    state.powerOnRunning = true;
+    state.levelIsCurrent = false;
+    state.levelEntryMilli = false;
+    state.levelEntryMicroAmp = false;
+
+    MeasurementSettings& settings = state.settings;
+    settings.function = 2;
+    settings.frequency = FrequencyOf(6);
+    settings.level = kVoltageOfStep[5];
+    settings.sourceResistance = 3;
+    settings.bias = 0;
+    settings.autoLcz = false;
+    settings.triggerDelay = 0;
+    settings.alc = false;
+    settings.range = 15;
+    settings.triggerSource = measure::TriggerSource::Internal;
+    settings.speed = measure::Speed::Slow;
+    settings.average = 1;
+    settings.monitor1 = measure::kMonitorOff;
+    settings.monitor2 = measure::kMonitorOff;
+    settings.nominal = 1000000;
+    settings.nominalUnit = 1;
+    // 10 kHz: the first INCR goes to 20 kHz, the first DECL back to 1 kHz.
+    state.frequencyStep = 7;
+    state.levelStep = 7;
+
+    // Nothing is measured while the settings go out.
+    SetTrigger(measure::TriggerSource::Bus);
+    SetFrequencyStep(6);
+    SetAutoLcz(false);
+    SetAlc(false);
+    SetFunction(2);
+    SetLevelStep(5, "Send");
+    SetRange(15, "Send");
+    SetSpeed(measure::Speed::Slow);
+    SetSourceResistance(3, "Send");
+    SetBiasChoice(0);
+    SetDelay(0);
+    SetAverage(1);
+    monitors_.SetMonitor("Mon1", measure::kMonitorOff);
+    monitors_.SetMonitor("Mon2", measure::kMonitorOff);
+    comparator_.ShowCompValue(1000000, 1, 15, kNormalLook, "Send");
+    state.compOn = true;
+    state.compMode = measure::CompMode::Absolute;
+    state.binCount = 1;
+    state.auxOn = true;
+    state.beep = 0;
+    state.openPercent = 0;
+    comparator_.SetCompSwitch("COMP", true);
+    comparator_.SetCompSwitch("AUX", true);
+    SetTrigger(measure::TriggerSource::Internal);
+    state.powerOnRunning = false;
+}
+
+void MeasurementSetup::SwapMainViewSettings() {
+    PanelState& state = context_.state;
+    link::Link& link = context_.link;
+    if (state.page != Page::MeasDisplay) {
+        // Leaving for a list or sweep tab: the instrument in a known state,
+        // the panel's settings kept for the way back.
+        link.SendCommand("TRIG:SOUR BUS");
+        state.savedSettings = state.settings;
+        for (const char* line : {"FUNC Cs-Rs", "FUNC:MON1 OFF", "FUNC:MON2 OFF",
+                                 "FUNC:IMP:RANG:AUTO AUTO", "APER MED", "LEV:ALC 0"}) {
+            link.SendCommand(line);
+        }
+        return;
+    }
+
+    const MeasurementSettings saved = state.savedSettings;
+    state.settings.function = saved.function;
+    if (saved.autoLcz) {
+        // "FUNC Cs-Rs" switched AUTO LCZ off on the instrument: on again, and
+        // the nominal that SetFunction leaves alone under AUTO LCZ is sent.
+        SetAutoLcz(true);
+        comparator_.ShowCompValue(state.settings.nominal, state.settings.nominalUnit,
+                                  state.page == Page::MeasSetup ? 15 : 14, kNormalLook, "Send");
+    } else {
+        SetFunction(saved.function);
+    }
+    if (saved.function != measure::kFunctionDcr) {
+        monitors_.SetMonitor("Mon1", saved.monitor1);
+        monitors_.SetMonitor("Mon2", saved.monitor2);
+        SetFrequencyValue(saved.frequency);
+        SetLevelValue(saved.level, "Send");
+        SetAlc(saved.alc);
+    }
+    SetRange(saved.range, "Send");
+    SetSpeed(saved.speed);
+    SetTrigger(saved.triggerSource);
+}
 
 }  // namespace kvx::panel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measure/LastReading.h"
 #include "measure/MeasurementContext.h"
 #include "panel/PanelContext.h"
 
@@ -16,15 +17,21 @@ class Monitors;
 // field that shows it. Mode words: "Send" sends, any other word only redraws.
 class MeasurementSetup {
   public:
-    MeasurementSetup(const PanelContext& context, Monitors& monitors, Comparator& comparator)
-        : context_(context), monitors_(monitors), comparator_(comparator) {}
+    // The last reading is emptied when a trigger source that measures on
+    // demand takes the readings off the screens.
+    MeasurementSetup(const PanelContext& context, Monitors& monitors, Comparator& comparator,
+                     measure::LastReading& lastReading)
+        : context_(context),
+          monitors_(monitors),
+          comparator_(comparator),
+          lastReading_(lastReading) {}
 
     // Function 1..16, or 17 for the AUTO LCZ display. Draws the screens for
     // `function`, sends it unless AUTO LCZ is on, and shows the nominal for
     // its unit family; it does not store it (callers set it first).
     void SetFunction(int function);
 
-    // Frequency step 1..14 (the step table); stepFrequency is left as it is.
+    // Frequency step 1..14 (the step table); frequencyStep is left as it is.
     void SetFrequencyStep(int step);
     // A typed or restored frequency in 0.01 Hz: clamped to 10 Hz .. the lower
     // of 200 kHz and the model's top, the step re-derived; a value <= 0 is the
@@ -68,9 +75,23 @@ class MeasurementSetup {
     void SwapMainViewSettings();
 
   private:
+    // The greyed look of the fields that DC resistance does without, and
+    // their normal look again when another function follows.
+    void drawDcrDisabled();
+    void drawDcrEnabled(int function);
+    void greyNominal();
+    void drawFunctionName(int function);
+    void showNominal(bool dcr);
+    // Stores, shows and sends a frequency in 0.01 Hz.
+    void applyFrequency(int centiHz);
+    // Stores, shows and (with "Send") sends a level code already in range.
+    void applyLevel(int code, const std::string& mode);
+    void setBias(int centiVolt);
+
     PanelContext context_;
     Monitors& monitors_;
     Comparator& comparator_;
+    measure::LastReading& lastReading_;
 };
 
 }  // namespace kvx::panel

@@ -11,12 +11,12 @@
 namespace kvx::panel {
 
 struct PanelOperations::Parts {
-    Parts(const PanelContext& context, const measure::LastReading& lastReading,
+    Parts(const PanelContext& context, measure::LastReading& lastReading,
           const LiveLogSettings& liveLogSettings, const WorkTabHooks& hooks)
         : state(context.state),
           comparator(context),
           monitors(context, comparator),
-          setup(context, monitors, comparator),
+          setup(context, monitors, comparator, lastReading),
           binCount(context),
           liveLog(context, lastReading, liveLogSettings),
           entry(context, setup, comparator, softKeys),
@@ -37,7 +37,7 @@ PanelOperations::PanelOperations(PanelOperationsContext context) : context_(std:
 PanelOperations::~PanelOperations() = default;
 
 void PanelOperations::attach(PanelState& state, Pages& pages, Cursor& cursor,
-                             const measure::LastReading& lastReading) {
+                             measure::LastReading& lastReading) {
     const PanelContext panel{
         state, context_.screen, context_.link, context_.dialogs, context_.lcrTimer, pages, cursor};
     parts_ = std::make_unique<Parts>(panel, lastReading, context_.liveLog, workTabHooks_);

@@ -41,8 +41,7 @@ class PanelOperations final : public PanelActions {
     PanelOperations(const PanelOperations&) = delete;
     PanelOperations& operator=(const PanelOperations&) = delete;
 
-    void attach(PanelState& state, Pages& pages, Cursor& cursor,
-                const measure::LastReading& lastReading);
+    void attach(PanelState& state, Pages& pages, Cursor& cursor, measure::LastReading& lastReading);
 
     // What the tab soft keys ask of the program and the window; set by them.
     WorkTabHooks& workTabHooks() { return workTabHooks_; }

@@ -228,6 +228,16 @@ TEST(ExpectedAnswer, IsTheConversionOfACorrectAnswer) {
         {"COMP:TOL:NOM?", "0.00000p", 1, "0.00000"},
         {"COMP:TOL:NOM?", "1.23456n", 1, "1.23460n"},  // the answer has five digits
         {"COMP:TOL:NOM?", "100.000", 11, "100.000"},
+        {"FREQ?", "1.500K", 0, "1.500"},
+        {"FREQ?", "50.00", 0, "50.00"},
+        {"FREQ?", "1000.0", 0, "1.000"},   // 999.95 Hz rounded up, answered in kHz
+        {"FREQ?", "10.000K", 0, "10.00"},  // 9.9995 kHz rounded up
+        {"VOLT?", "500.0m", 0, "500.0"},
+        {"VOLT?", "1000.0m", 0, "1.00"},  // 999.95 mV rounded up, answered in V
+        {"VOLT?", "1.50", 0, "1.50"},
+        {"LEV:CURR?", "0.10m", 0, "0.10"},
+        {"LEV:CURR?", "20.00m", 0, "20.00"},
+        {"FREQ?", "ABC", 0, "ABC"},  // no value: compared as sent
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExpectedAnswer(c.query, c.sent, {c.function, false}), c.expected)

@@ -2,6 +2,7 @@
 // single triggers, and answers that come late, cut, glued, spoilt or never.
 #include "run/Program.h"
 
+#include "panel/MeasurementSetup.h"
 #include "panel/ReadingDisplay.h"
 #include "panel/Screens.h"
 #include "seams/ScriptedDialogs.h"
@@ -177,7 +178,8 @@ TEST_F(MeasuringTest, TrigDoesNothingOnInternalWithTheEntryOpenOrThePanelOff) {
     EXPECT_TRUE(linesAfter(trig, 2000).empty());
     EXPECT_FALSE(program.lcrTimer().isActive());
 
-    program.frontPanel().pressKey(panel::Key::Power);  // on again: TRIG works
+    program.frontPanel().pressKey(panel::Key::Power);  // on again, on the internal trigger
+    program.panelOperations().setup().SetTrigger(measure::TriggerSource::Bus);  // TRIG works
     EXPECT_THAT(texts(linesAfter(trig, 2000, true)), ElementsAre("FETC:IMP?"));
 }
 
