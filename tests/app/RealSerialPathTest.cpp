@@ -6,7 +6,7 @@
 #include "seams/QtClock.h"
 #include "seams/ScriptedDialogs.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -57,14 +57,13 @@ TEST(RealSerialPath, IdentifiesSwitchesOnRoutesAPollAnswerAndQuits) {
     form.findChild<QToolButton*>("PowerBtn")->click();
     EXPECT_TRUE(form.program().link().state().PowerOn);
 
-    // A poll answer arrives through reception: shown in the console, taken
-    // as a complete reading (comparator off: 52 characters).
+    // The panel polls on its own: a reading arrives through reception, is
+    // shown in the console and on MEAS DISPLAY.
     auto* receiveBox = form.findChild<QPlainTextEdit*>("mReceive");
-    form.program().link().SendCommand("FETC:IMP?");
-    ASSERT_TRUE(WaitFor([&] { return receiveBox->toPlainText().size() == 52; }, 5000))
+    ASSERT_TRUE(WaitFor(
+        [&] { return !form.screen().control("MeasDispFunc1ValueSta").text.empty(); }, 5000))
         << receiveBox->toPlainText().toStdString();
-    EXPECT_TRUE(form.program().link().state().LinkIdle);
-    EXPECT_TRUE(form.program().link().state().ReceiveBuffer.empty());
+    EXPECT_THAT(receiveBox->toPlainText().toStdString(), ::testing::HasSubstr("e-"));
 
     form.show();
     dialogs.questionAnswers = {true};
@@ -80,7 +79,35 @@ TEST(RealSerialPath, IdentifiesSwitchesOnRoutesAPollAnswerAndQuits) {
         const int mark = line.indexOf("< ");
         if (mark >= 0) received << QString::fromLatin1(line.mid(mark + 2)).trimmed();
     }
-    ASSERT_GE(received.size(), 2);
+    // POWER on: the page, the start settings in their order, the page again.
+    const qsizetype powerOn = received.indexOf("DISP:PAGE MEAS");
+    ASSERT_GE(powerOn, 0) << received.join(" | ").toStdString();
+    EXPECT_EQ(received.mid(powerOn, 24),
+              (QStringList{"DISP:PAGE MEAS",
+                           "DISP:PAGE?",
+                           "TRIG:SOUR BUS;:TRIG:SOUR?",
+                           "FREQ 1.000K;:FREQ?",
+                           "FUNC:IMP:AUTO OFF;:FUNC:IMP:AUTO?",
+                           "LEV:ALC 0;:LEV:ALC?",
+                           "FUNC Cs-D;:FUNC?",
+                           "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?",
+                           "LEV:VOLT 1.00;:VOLT?",
+                           "FUNC:IMP:RANG:AUTO AUTO;:FUNC:RANG:AUTO?",
+                           "APER SLOW;:APER:RATE?",
+                           "VOLT:SRES 100;:LEV:SRES?",
+                           "BIAS OFF;:BIAS?",
+                           "TRIG:DLY 0.000",
+                           "TRIG:DLY?",
+                           "APER 1;:APER:AVG?",
+                           "FUNC:MON1 OFF;:FUNC:MON1?",
+                           "FUNC:MON2 OFF;:FUNC:MON2?",
+                           "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?",
+                           "COMP:STAT ON;:COMP:STAT?",
+                           "COMP:AUX ON;:COMP:AUX?",
+                           "TRIG:SOUR INT;:TRIG:SOUR?",
+                           "DISP:PAGE MEAS",
+                           "DISP:PAGE?"}))
+        << received.join(" | ").toStdString();
     EXPECT_EQ(received.mid(received.size() - 2),
               (QStringList{"DISP:PAGE MEAS", "SYST:KEYLOCK OFF"}))
         << received.join(" | ").toStdString();
