@@ -34,7 +34,7 @@ void DrawChoices(SoftKeyLabels& labels, std::initializer_list<const char*> names
 // Base names of the functions' soft keys, by function number 1..16.
 constexpr std::array<const char*, 16> kFunctionKeys = {
     "Cs_Rs", "Cs_D", "Cp_Rp", "Cp_D", "Lp_Rp", "Lp_Q", "Ls_Rs", "Ls_Q",
-    "Rs_Q",  "Rp_Q", "R_X",   "DCR",  "Z_0r",  "Z_0d", "Z_D",  "Z_Q"};
+    "Rs_Q",  "Rp_Q", "R_X",   "DCR",  "Z_0r",  "Z_0d", "Z_D",   "Z_Q"};
 
 int GroupOf(int function) { return (function - 1) / 4 + 1; }
 
@@ -166,10 +166,10 @@ void SoftKeys::SoftKeyDispatch(int key) {
         return;
     }
 
-    const bool functionField = ((page == Page::MeasDisplay || page == Page::MeasSetup ||
-                                 page == Page::BinMeas) &&
-                                field == 1) ||
-                               (page == Page::BinSetup && field == 16);
+    const bool functionField =
+        ((page == Page::MeasDisplay || page == Page::MeasSetup || page == Page::BinMeas) &&
+         field == 1) ||
+        (page == Page::BinSetup && field == 16);
     if (functionField) return FunctionMenu(key);
     if (page == Page::MeasSetup && (field == 13 || field == 14)) {
         return targets_.monitors.MonitorMenu(key);
@@ -372,8 +372,8 @@ bool SoftKeys::log(int key, SoftKeyLabels& labels) {
 }
 
 bool SoftKeys::range(int key, SoftKeyLabels& labels) {
-    constexpr std::array<const char*, 5> kNames = {"AutoRange", "HoldRange", "NominalRange",
-                                                   "Incr", "Decl"};
+    constexpr std::array<const char*, 5> kNames = {"AutoRange", "HoldRange", "NominalRange", "Incr",
+                                                   "Decl"};
     if (key >= 1 && key <= 5) {
         int code = context_.state.settings.range;
         const bool modeTakenOff = code >= 10;
@@ -634,9 +634,8 @@ void SoftKeys::drawFunctionGroup(int group, int selectedFunction) {
     SoftKeyLabels labels;
     for (int key = 1; key <= 4; ++key) {
         const int function = 4 * (group - 1) + key;
-        labels[static_cast<std::size_t>(key - 1)] =
-            ChoiceLabel(kFunctionKeys[static_cast<std::size_t>(function - 1)],
-                        function == selectedFunction);
+        labels[static_cast<std::size_t>(key - 1)] = ChoiceLabel(
+            kFunctionKeys[static_cast<std::size_t>(function - 1)], function == selectedFunction);
     }
     labels[4] = "ViewMore" + std::to_string(group) + ".bmp";
     context_.state.functionGroup = group;
@@ -649,8 +648,8 @@ void SoftKeys::FunctionMenu(int key) {
     if (key == 0) {
         drawFunctionGroup(GroupOf(settings.function), settings.function);
     } else if (key >= 1 && key <= 4) {
-        const int group = state.functionGroup == 0 ? GroupOf(settings.function)
-                                                   : state.functionGroup;
+        const int group =
+            state.functionGroup == 0 ? GroupOf(settings.function) : state.functionGroup;
         const int function = 4 * (group - 1) + key;
         if (function == settings.function) return;
         drawFunctionGroup(group, function);

@@ -60,8 +60,8 @@ TEST(RealSerialPath, IdentifiesSwitchesOnRoutesAPollAnswerAndQuits) {
     // The panel polls on its own: a reading arrives through reception, is
     // shown in the console and on MEAS DISPLAY.
     auto* receiveBox = form.findChild<QPlainTextEdit*>("mReceive");
-    ASSERT_TRUE(WaitFor(
-        [&] { return !form.screen().control("MeasDispFunc1ValueSta").text.empty(); }, 5000))
+    ASSERT_TRUE(
+        WaitFor([&] { return !form.screen().control("MeasDispFunc1ValueSta").text.empty(); }, 5000))
         << receiveBox->toPlainText().toStdString();
     EXPECT_THAT(receiveBox->toPlainText().toStdString(), ::testing::HasSubstr("e-"));
 
@@ -82,31 +82,30 @@ TEST(RealSerialPath, IdentifiesSwitchesOnRoutesAPollAnswerAndQuits) {
     // POWER on: the page, the start settings in their order, the page again.
     const qsizetype powerOn = received.indexOf("DISP:PAGE MEAS");
     ASSERT_GE(powerOn, 0) << received.join(" | ").toStdString();
-    EXPECT_EQ(received.mid(powerOn, 24),
-              (QStringList{"DISP:PAGE MEAS",
-                           "DISP:PAGE?",
-                           "TRIG:SOUR BUS;:TRIG:SOUR?",
-                           "FREQ 1.000K;:FREQ?",
-                           "FUNC:IMP:AUTO OFF;:FUNC:IMP:AUTO?",
-                           "LEV:ALC 0;:LEV:ALC?",
-                           "FUNC Cs-D;:FUNC?",
-                           "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?",
-                           "LEV:VOLT 1.00;:VOLT?",
-                           "FUNC:IMP:RANG:AUTO AUTO;:FUNC:RANG:AUTO?",
-                           "APER SLOW;:APER:RATE?",
-                           "VOLT:SRES 100;:LEV:SRES?",
-                           "BIAS OFF;:BIAS?",
-                           "TRIG:DLY 0.000",
-                           "TRIG:DLY?",
-                           "APER 1;:APER:AVG?",
-                           "FUNC:MON1 OFF;:FUNC:MON1?",
-                           "FUNC:MON2 OFF;:FUNC:MON2?",
-                           "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?",
-                           "COMP:STAT ON;:COMP:STAT?",
-                           "COMP:AUX ON;:COMP:AUX?",
-                           "TRIG:SOUR INT;:TRIG:SOUR?",
-                           "DISP:PAGE MEAS",
-                           "DISP:PAGE?"}))
+    EXPECT_EQ(received.mid(powerOn, 24), (QStringList{"DISP:PAGE MEAS",
+                                                      "DISP:PAGE?",
+                                                      "TRIG:SOUR BUS;:TRIG:SOUR?",
+                                                      "FREQ 1.000K;:FREQ?",
+                                                      "FUNC:IMP:AUTO OFF;:FUNC:IMP:AUTO?",
+                                                      "LEV:ALC 0;:LEV:ALC?",
+                                                      "FUNC Cs-D;:FUNC?",
+                                                      "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?",
+                                                      "LEV:VOLT 1.00;:VOLT?",
+                                                      "FUNC:IMP:RANG:AUTO AUTO;:FUNC:RANG:AUTO?",
+                                                      "APER SLOW;:APER:RATE?",
+                                                      "VOLT:SRES 100;:LEV:SRES?",
+                                                      "BIAS OFF;:BIAS?",
+                                                      "TRIG:DLY 0.000",
+                                                      "TRIG:DLY?",
+                                                      "APER 1;:APER:AVG?",
+                                                      "FUNC:MON1 OFF;:FUNC:MON1?",
+                                                      "FUNC:MON2 OFF;:FUNC:MON2?",
+                                                      "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?",
+                                                      "COMP:STAT ON;:COMP:STAT?",
+                                                      "COMP:AUX ON;:COMP:AUX?",
+                                                      "TRIG:SOUR INT;:TRIG:SOUR?",
+                                                      "DISP:PAGE MEAS",
+                                                      "DISP:PAGE?"}))
         << received.join(" | ").toStdString();
     EXPECT_EQ(received.mid(received.size() - 2),
               (QStringList{"DISP:PAGE MEAS", "SYST:KEYLOCK OFF"}))

@@ -18,7 +18,7 @@ using ::testing::IsEmpty;
 using Labels = std::array<std::string, 6>;  // View1Ima..View5Ima, View8Ima
 
 const Labels kMeasDisplayLabels = {"ViewMeasSetup.bmp",  "ViewListSetup.bmp", "ViewListMeas.bmp",
-                                   "ViewSweepGraph.bmp", "ViewBinMeas.bmp", "Enlarge.bmp"};
+                                   "ViewSweepGraph.bmp", "ViewBinMeas.bmp",   "Enlarge.bmp"};
 const std::map<Page, Labels> kLabelsOfPage = {
     {Page::MeasDisplay, kMeasDisplayLabels},
     {Page::ListMeas, kMeasDisplayLabels},

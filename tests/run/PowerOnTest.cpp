@@ -60,27 +60,25 @@ class PowerOnTest : public testing::Test {
 TEST_F(PowerOnTest, PowerSendsTheStartSettingsInOrderThenMeasures) {
     program.frontPanel().pressKey(panel::Key::Power);
 
-    EXPECT_THAT(lines(), ElementsAre("DISP:PAGE MEAS", "DISP:PAGE?",
-                                     "TRIG:SOUR BUS;:TRIG:SOUR?", "FREQ 1.000K;:FREQ?",
-                                     "FUNC:IMP:AUTO OFF;:FUNC:IMP:AUTO?", "LEV:ALC 0;:LEV:ALC?",
-                                     "FUNC Cs-D;:FUNC?", "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?",
-                                     "LEV:VOLT 1.00;:VOLT?",
-                                     "FUNC:IMP:RANG:AUTO AUTO;:FUNC:RANG:AUTO?",
-                                     "APER SLOW;:APER:RATE?", "VOLT:SRES 100;:LEV:SRES?",
-                                     "BIAS OFF;:BIAS?", "TRIG:DLY 0.000", "TRIG:DLY?",
-                                     "APER 1;:APER:AVG?", "FUNC:MON1 OFF;:FUNC:MON1?",
-                                     "FUNC:MON2 OFF;:FUNC:MON2?",
-                                     "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?",
-                                     "COMP:STAT ON;:COMP:STAT?", "COMP:AUX ON;:COMP:AUX?",
-                                     "TRIG:SOUR INT;:TRIG:SOUR?", "DISP:PAGE MEAS", "DISP:PAGE?"));
+    EXPECT_THAT(lines(),
+                ElementsAre("DISP:PAGE MEAS", "DISP:PAGE?", "TRIG:SOUR BUS;:TRIG:SOUR?",
+                            "FREQ 1.000K;:FREQ?", "FUNC:IMP:AUTO OFF;:FUNC:IMP:AUTO?",
+                            "LEV:ALC 0;:LEV:ALC?", "FUNC Cs-D;:FUNC?",
+                            "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?", "LEV:VOLT 1.00;:VOLT?",
+                            "FUNC:IMP:RANG:AUTO AUTO;:FUNC:RANG:AUTO?", "APER SLOW;:APER:RATE?",
+                            "VOLT:SRES 100;:LEV:SRES?", "BIAS OFF;:BIAS?", "TRIG:DLY 0.000",
+                            "TRIG:DLY?", "APER 1;:APER:AVG?", "FUNC:MON1 OFF;:FUNC:MON1?",
+                            "FUNC:MON2 OFF;:FUNC:MON2?", "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?",
+                            "COMP:STAT ON;:COMP:STAT?", "COMP:AUX ON;:COMP:AUX?",
+                            "TRIG:SOUR INT;:TRIG:SOUR?", "DISP:PAGE MEAS", "DISP:PAGE?"));
     // The frequency settles before it is asked back.
     EXPECT_GE(writtenAtMs(4) - writtenAtMs(3), 730.0);
-    for (const auto& [control, text] : std::vector<std::pair<std::string, std::string>>{
-             {"MeasDispFuncLab", " Cs-D"},
-             {"MeasDispFreqLab", " 1.000 kHz"},
-             {"MeasDispLevelLab", " 1.00 V"},
-             {"MeasDispTrigLab", " INT"},
-             {"MeasDispSpeedLab", " SLOW"}}) {
+    for (const auto& [control, text] :
+         std::vector<std::pair<std::string, std::string>>{{"MeasDispFuncLab", " Cs-D"},
+                                                          {"MeasDispFreqLab", " 1.000 kHz"},
+                                                          {"MeasDispLevelLab", " 1.00 V"},
+                                                          {"MeasDispTrigLab", " INT"},
+                                                          {"MeasDispSpeedLab", " SLOW"}}) {
         EXPECT_EQ(shown(control), text) << control;
     }
     EXPECT_THAT(shown("MeasDispRangeLab"), ::testing::MatchesRegex(R"( \[[0-8]\]  AUTO)"));
@@ -115,19 +113,19 @@ TEST_F(PowerOnTest, ATabKeySavesTheSettingsAndMainViewRestoresThem) {
     EXPECT_FALSE(program.lcrTimer().isActive());
     EXPECT_EQ(panel().savedSettings, panel().settings);
     EXPECT_EQ(program.runState().currentStep, 1);  // the list-run controls back to idle
-    EXPECT_THAT(lines(), ElementsAre("TRIG:SOUR BUS", "FUNC Cs-Rs", "FUNC:MON1 OFF",
-                                     "FUNC:MON2 OFF", "FUNC:IMP:RANG:AUTO AUTO", "APER MED",
-                                     "LEV:ALC 0"));
+    EXPECT_THAT(lines(),
+                ElementsAre("TRIG:SOUR BUS", "FUNC Cs-Rs", "FUNC:MON1 OFF", "FUNC:MON2 OFF",
+                            "FUNC:IMP:RANG:AUTO AUTO", "APER MED", "LEV:ALC 0"));
 
     instrument().clearReceived();
     program.returnToMainView();
     EXPECT_EQ(panel().page, panel::Page::MeasDisplay);
-    EXPECT_THAT(lines(), ElementsAre("FUNC Cs-D;:FUNC?", "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?",
-                                     "FUNC:MON1 OFF;:FUNC:MON1?", "FUNC:MON2 OFF;:FUNC:MON2?",
-                                     "FREQ 1.000K;:FREQ?", "LEV:VOLT 1.00;:VOLT?",
-                                     "LEV:ALC 0;:LEV:ALC?",
-                                     "FUNC:IMP:RANG:AUTO AUTO;:FUNC:RANG:AUTO?",
-                                     "APER SLOW;:APER:RATE?", "TRIG:SOUR INT;:TRIG:SOUR?"));
+    EXPECT_THAT(lines(),
+                ElementsAre("FUNC Cs-D;:FUNC?", "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?",
+                            "FUNC:MON1 OFF;:FUNC:MON1?", "FUNC:MON2 OFF;:FUNC:MON2?",
+                            "FREQ 1.000K;:FREQ?", "LEV:VOLT 1.00;:VOLT?", "LEV:ALC 0;:LEV:ALC?",
+                            "FUNC:IMP:RANG:AUTO AUTO;:FUNC:RANG:AUTO?", "APER SLOW;:APER:RATE?",
+                            "TRIG:SOUR INT;:TRIG:SOUR?"));
     EXPECT_TRUE(program.lcrTimer().isActive());
 }
 
