@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <QDir>
+#include <QFile>
+
 namespace kvx::panel::test {
 namespace {
 
@@ -233,6 +236,133 @@ TEST_F(SoftKeysTest, UnitKeysEndAnEntry) {
     softKey(1);
     EXPECT_THAT(lines(), ElementsAre("COMP:TOL:BIN 1,1.50000n,0.00000p"));
     EXPECT_EQ(control("BinSetupLowLab1").text, " 1.50000");
+}
+
+TEST_F(SoftKeysTest, TypedValuesReachTheInstrumentInTheirUnit) {
+    struct Case {
+        const char* label;
+        Page page;
+        int field;
+        int function;
+        measure::CompMode mode;
+        const char* typed;
+        int unitKey;  // 0: ENTER
+        std::vector<std::string> lines;
+    };
+    const auto absolute = measure::CompMode::Absolute;
+    const Case cases[] = {
+        {"delay in seconds",
+         Page::MeasSetup,
+         7,
+         2,
+         absolute,
+         "2",
+         2,
+         {"TRIG:DLY 2.000", "TRIG:DLY?"}},
+        {"seconds taken whole",
+         Page::MeasSetup,
+         7,
+         2,
+         absolute,
+         "0.4",
+         2,
+         {"TRIG:DLY 0.000", "TRIG:DLY?"}},
+        {"averaging capped", Page::MeasSetup, 12, 2, absolute, "300", 0, {"APER 256;:APER:AVG?"}},
+        {"level below its range",
+         Page::MeasDisplay,
+         3,
+         2,
+         absolute,
+         "0.05",
+         1,
+         {"LEV:VOLT 10.00m;:VOLT?"}},
+        {"microhenry scaled up to henry",
+         Page::BinSetup,
+         4,
+         7,
+         absolute,
+         "5000000",
+         1,
+         {"COMP:TOL:BIN 1,5.00000,0.00000u"}},
+        {"millifarad clamped",
+         Page::BinSetup,
+         4,
+         2,
+         absolute,
+         "2000",
+         4,
+         {"COMP:TOL:BIN 1,100.000m,0.00000p"}},
+        {"percent clamped",
+         Page::BinSetup,
+         4,
+         2,
+         measure::CompMode::Percent,
+         "2500",
+         0,
+         {"COMP:TOL:BIN 1,1000.00,0.00000"}},
+    };
+    for (const Case& c : cases) {
+        state().settings.function = c.function;
+        state().compMode = c.mode;
+        onField(c.page, c.field);
+        for (const char* typed = c.typed; *typed != '\0'; ++typed) {
+            press(*typed == '.' ? Key::Dot
+                                : static_cast<Key>(static_cast<int>(Key::Digit0) + (*typed - '0')));
+        }
+        clearRecords();
+        if (c.unitKey == 0) {
+            press(Key::Enter);
+        } else {
+            softKey(c.unitKey);
+        }
+        EXPECT_EQ(lines(), c.lines) << c.label;
+        EXPECT_FALSE(state().entryInProgress) << c.label;
+    }
+    EXPECT_EQ(control("MeasSetupDelayLab").text, " 0 mS");
+}
+
+// The one file the live log wrote into the fixture's folder.
+std::string OnlyLogFile(const QTemporaryDir& folder) {
+    const QStringList names = QDir(folder.path()).entryList(QDir::Files);
+    if (names.size() != 1) return {};
+    QFile file(QDir(folder.path()).filePath(names.front()));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+TEST_F(SoftKeysTest, TheLogKeyStartsAndStopsTheLiveLog) {
+    onField(Page::MeasDisplay, 4);
+    EXPECT_EQ(labels()[0], "ViewStartLog.bmp");
+    softKey(1);
+    EXPECT_TRUE(state().settings.logRunning);
+    EXPECT_EQ(labels()[0], "ViewStopLog_Y.bmp");
+    EXPECT_EQ(control("MeasDispLogLab").text, " 0");
+    operations.LogCycleComplete();
+    operations.LogCycleComplete();
+    EXPECT_EQ(control("MeasDispLogLab").text, " 2");
+
+    softKey(1);
+    EXPECT_FALSE(state().settings.logRunning);
+    EXPECT_EQ(labels()[0], "ViewStartLog.bmp");
+    EXPECT_EQ(control("MeasDispLogLab").text, " OFF");
+    const std::string log = OnlyLogFile(logFolder);
+    EXPECT_THAT(log, ::testing::HasSubstr("**********Meas_Display_Setup**********\n"));
+    EXPECT_THAT(log, ::testing::EndsWith("**********END**********\n"));
+}
+
+TEST_F(SoftKeysTest, PowerOffEndsARunningLog) {
+    onField(Page::MeasDisplay, 4);
+    softKey(1);
+    press(Key::Power);
+    EXPECT_FALSE(state().settings.logRunning);
+    EXPECT_THAT(OnlyLogFile(logFolder), ::testing::EndsWith("**********END**********\n"));
+}
+
+TEST_F(SoftKeysTest, EscWithoutAnEntryReturnsToTheTitle) {
+    onField(Page::MeasSetup, 7);
+    press(Key::Esc);
+    EXPECT_EQ(state().cursorField, 0);
+    EXPECT_EQ(labels()[0], "ViewMeasDisplay.bmp");
 }
 
 }  // namespace
