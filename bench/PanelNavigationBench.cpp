@@ -2,16 +2,7 @@
 // screen model written, the page announced and confirmed through the link,
 // the simulated instrument answering. The waits run in virtual time, so what
 // is measured is CPU alone; each should stay well under 1 ms.
-#include "link/Connection.h"
-#include "link/Instrument.h"
-#include "link/Link.h"
-#include "link/Reception.h"
-#include "panel/FrontPanelController.h"
-#include "panel/PanelActions.h"
-#include "panel/PanelOperations.h"
-#include "seams/ScriptedDialogs.h"
-#include "seams/VirtualClock.h"
-#include "sim/SimulatedPort.h"
+#include "PanelOnSimulator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,45 +10,7 @@ namespace {
 
 using namespace kvx;
 
-// The panel connected and switched on, over the simulated instrument.
-struct PanelOnSimulator {
-    struct Router final : link::ReadingRouter {
-        link::ReadingSink* sink = nullptr;
-        link::ReadingSink& measuringSink() const override { return *sink; }
-    };
-    struct NoModelInfo final : link::ModelInfoSink {
-        void modelIdentified(const link::InstrumentModel&) override {}
-    };
-    struct NoView final : link::ConnectionView {
-        void setSettingsPanelVisible(bool) override {}
-        void setWorkingPanelsEnabled(bool) override {}
-        void setMainViewEnabled(bool) override {}
-        void setCaption(const std::string&) override {}
-    };
-
-    PanelOnSimulator() {
-        router.sink = &panel;
-        actions.attach(panel.state(), panel.pages(), panel.cursor(), panel.lastReading());
-        lcrTimer->setInterval(200);
-        connection.ok(2, 4);
-        panel.pressKey(panel::Key::Power);
-    }
-
-    seams::VirtualClock clock;
-    sim::SimulatedPort port{clock};
-    std::unique_ptr<seams::Timer> lcrTimer = clock.createTimer();
-    seams::ScriptedDialogs dialogs;
-    seams::ScreenModel screen;
-    Router router;
-    NoModelInfo modelInfo;
-    NoView view;
-    link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
-    link::Reception reception{link, port, router};
-    link::Instrument instrument{link, screen, modelInfo};
-    panel::PanelOperations actions{{screen, link, dialogs, *lcrTimer, {}}};
-    panel::FrontPanelController panel{link, instrument, screen, *lcrTimer, actions};
-    link::Connection connection{link, port, dialogs, instrument, panel, view};
-};
+using bench::PanelOnSimulator;
 
 // SwitchPage("Send") between MEAS SETUP and BIN MEAS: panels, the page
 // command and its confirmation, the polling rule, the labels.

@@ -9,6 +9,7 @@
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
 #include "sim/SimulatedPort.h"
+#include "tests/panel/PanelDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -58,20 +59,6 @@ class OperationsFixture : public ::testing::Test {
         return names;
     }
     bool polling() const { return lcrTimer->isActive(); }
-
-    struct PanelRouter final : link::ReadingRouter {
-        link::ReadingSink* sink = nullptr;
-        link::ReadingSink& measuringSink() const override { return *sink; }
-    };
-    struct NoModelInfo final : link::ModelInfoSink {
-        void modelIdentified(const link::InstrumentModel&) override {}
-    };
-    struct NoView final : link::ConnectionView {
-        void setSettingsPanelVisible(bool) override {}
-        void setWorkingPanelsEnabled(bool) override {}
-        void setMainViewEnabled(bool) override {}
-        void setCaption(const std::string&) override {}
-    };
 
     seams::VirtualClock clock;
     sim::SimulatedPort port{clock};
