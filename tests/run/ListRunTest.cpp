@@ -3,6 +3,7 @@
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
 #include "sim/SimulatedPort.h"
+#include "tests/run/NoView.h"
 
 #include <gmock/gmock.h>
 
@@ -17,13 +18,6 @@ namespace {
 using list::ListColumn;
 using list::ListStep;
 using ::testing::ElementsAre;
-
-struct NoView final : link::ConnectionView {
-    void setSettingsPanelVisible(bool) override {}
-    void setWorkingPanelsEnabled(bool) override {}
-    void setMainViewEnabled(bool) override {}
-    void setCaption(const std::string&) override {}
-};
 
 // A line as the program wrote it, in ms of virtual time.
 struct Sent {

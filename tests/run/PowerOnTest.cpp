@@ -6,6 +6,7 @@
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
 #include "sim/SimulatedPort.h"
+#include "tests/run/NoView.h"
 
 #include <gmock/gmock.h>
 
@@ -16,13 +17,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-
-struct NoView final : link::ConnectionView {
-    void setSettingsPanelVisible(bool) override {}
-    void setWorkingPanelsEnabled(bool) override {}
-    void setMainViewEnabled(bool) override {}
-    void setCaption(const std::string&) override {}
-};
 
 // A fresh program connected to a KVX-4100 at 115200 baud, panel off.
 class PowerOnTest : public testing::Test {

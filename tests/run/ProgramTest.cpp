@@ -2,18 +2,12 @@
 
 #include "seams/ScriptedDialogs.h"
 #include "tests/link/ScriptedPort.h"
+#include "tests/run/NoView.h"
 
 #include <gmock/gmock.h>
 
 namespace kvx::run {
 namespace {
-
-struct NoView final : link::ConnectionView {
-    void setSettingsPanelVisible(bool) override {}
-    void setWorkingPanelsEnabled(bool) override {}
-    void setMainViewEnabled(bool) override {}
-    void setCaption(const std::string&) override {}
-};
 
 TEST(Program, BuildsEveryPartWiredAndInItsStartState) {
     seams::VirtualClock clock;

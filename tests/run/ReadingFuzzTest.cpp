@@ -8,6 +8,7 @@
 #include "seams/ScriptedDialogs.h"
 #include "tests/link/ScriptedPort.h"
 #include "tests/panel/PollAnswers.h"
+#include "tests/run/NoView.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@
 
 namespace kvx::run {
 namespace {
-
-struct NoView final : link::ConnectionView {
-    void setSettingsPanelVisible(bool) override {}
-    void setWorkingPanelsEnabled(bool) override {}
-    void setMainViewEnabled(bool) override {}
-    void setCaption(const std::string&) override {}
-};
 
 constexpr int kInterval = 100;
 constexpr int kSettleMs = 160;  // 1 kHz, FAST, averaging 1

@@ -4,6 +4,7 @@
 #include "seams/VirtualClock.h"
 #include "sim/SimulatedPort.h"
 #include "sweep/SweepResultFile.h"
+#include "tests/run/NoView.h"
 
 #include <gmock/gmock.h>
 
@@ -14,13 +15,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-
-struct NoView final : link::ConnectionView {
-    void setSettingsPanelVisible(bool) override {}
-    void setWorkingPanelsEnabled(bool) override {}
-    void setMainViewEnabled(bool) override {}
-    void setCaption(const std::string&) override {}
-};
 
 std::unique_ptr<sim::SimulatedInstrument> Instrument(const char* model,
                                                      sim::DeviceUnderTest device) {
