@@ -56,6 +56,9 @@ struct ConversionCase {
     EntryCommit expected;
 };
 
+// A case reads as its description in test listings.
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.what; }
+
 EntryUnits UnitKey(int key) { return {.unitKey = key}; }
 EntryUnits Hz() { return {.frequencyKHz = false}; }
 EntryUnits KHz() { return {.frequencyKHz = true}; }
