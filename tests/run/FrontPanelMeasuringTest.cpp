@@ -35,19 +35,8 @@ class MeasuringTest : public testing::Test {
     MeasuringTest() {
         program.connection().ok(0, 4);
         program.frontPanel().pressKey(panel::Key::Power);
-        for (const char* line : {"FUNC Cs-D", "APER SLOW", "COMP:STAT ON", "COMP:AUX ON"}) {
-            program.link().SendCommand(line);
-        }
-        panel::PanelState& state = panel();
-        state.settings.function = 2;
-        state.settings.frequency = 100'000;
-        state.settings.speed = measure::Speed::Slow;
-        state.settings.average = 1;
-        state.settings.range = 15;
-        state.compOn = true;
-        state.auxOn = true;
-        program.lcrTimer().setInterval(kInterval);
-        program.link().startPolling();
+        EXPECT_EQ(program.lcrTimer().interval(), kInterval);
+        EXPECT_TRUE(program.lcrTimer().isActive());
         instrument().clearReceived();
     }
 
