@@ -193,8 +193,8 @@ void AddMeasDisplay(TableBuilder& t) {
     t.screen("MeasDispPan", kScreenWidth);
     t.title("MeasDispLab", "[  MEAS  DISPLAY  ]", 150);
     AddLog(t, "MeasDisp");
-    AddReading(t, "MeasDisp", "MeasDisp", 1, {36, 36, 44, 176, 66, 22, 32});
-    AddReading(t, "MeasDisp", "MeasDisp", 2, {80, 36, 44, 176, 66, 22, 32});
+    AddReading(t, "MeasDisp", "MeasDisp", 1, {36, 36, 54, 166, 66, 22, 32});
+    AddReading(t, "MeasDisp", "MeasDisp", 2, {80, 36, 54, 166, 66, 22, 32});
     for (int slot : {1, 2}) {
         AddMonitor(t, "MeasDisp", "MeasDisp", slot, {6 + (slot - 1) * 164, 134}, {40, kRowHeight},
                    kFieldWidth, {40, kRowHeight}, 13);
@@ -239,8 +239,8 @@ void AddMeasSetup(TableBuilder& t) {
 void AddEnlargeDisplay(TableBuilder& t) {
     t.screen("EnlargeDispPan", kEnlargedWidth);
     t.title("EnlaDispLab", "[  ENLARGE  DISPLAY  ]", 170);
-    AddReading(t, "EnlaDisp", "EnlaDisp", 1, {36, 52, 64, 250, 68, 34, 44});
-    AddReading(t, "EnlaDisp", "EnlaDisp", 2, {100, 52, 64, 250, 68, 34, 44});
+    AddReading(t, "EnlaDisp", "EnlaDisp", 1, {36, 52, 80, 234, 68, 34, 44});
+    AddReading(t, "EnlaDisp", "EnlaDisp", 2, {100, 52, 80, 234, 68, 34, 44});
     for (int slot : {1, 2}) {
         AddMonitor(t, "EnlaDisp", "EnlDisp", slot, {6, 166 + (slot - 1) * 30}, {56, 22}, 120,
                    {52, 22}, 18);
@@ -260,8 +260,8 @@ void AddBinMeas(TableBuilder& t) {
               {6 + (n - 1) * 108, 26, 104, 24}, {}, kLime, 18)
             .centred = true;
     }
-    AddReading(t, "BinMeas", "BinMeas", 1, {56, 30, 44, 160, 56, 20, 27});
-    AddReading(t, "BinMeas", "BinMeas", 2, {92, 30, 44, 160, 56, 20, 27});
+    AddReading(t, "BinMeas", "BinMeas", 1, {56, 30, 52, 152, 56, 20, 27});
+    AddReading(t, "BinMeas", "BinMeas", 2, {92, 30, 52, 152, 56, 20, 27});
 
     const int y = 134;
     t.caption("BinMeasNomLab1", "NOMINAL", {6, y, 66, kRowHeight});
