@@ -359,7 +359,12 @@ void Comparator::SetBins(int count) {
             screen.setFontColor(limit, inUse ? kLime : kGrey);
         }
     }
-    for (int bin = 1; bin <= 9; ++bin) {
+    RedrawLimits();
+}
+
+void Comparator::RedrawLimits() {
+    const PanelState& state = context_.state;
+    for (int bin = 1; bin <= ComparatorLimits::kRows; ++bin) {
         for (const bool upper : {false, true}) {
             const ComparatorLimits::Entry limit = state.limits.get(state.compMode, bin, upper);
             ShowCompValue(limit.value, limit.unit, upper ? bin + 18 : bin + 3, kNormalLook,

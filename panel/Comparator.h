@@ -42,6 +42,9 @@ class Comparator {
     void BinsMenu(int key);
     // 1..9 bins in use.
     void SetBins(int count);
+    // Every limit of the current mode drawn again, nothing sent: their unit
+    // pictures follow the function's unit family.
+    void RedrawLimits();
     // "Delete", "Delete_Line", "Clear_Table" (asks first) or "Clear_Table_No_Message".
     void EditLimitTable(const std::string& word);
 

@@ -237,7 +237,11 @@ void MeasurementSetup::SetFunction(int function) {
         context_.link.SendAndConfirm("FUNC " + word, "FUNC?",
                                      context_.link.ExpectedAnswer("FUNC?", word));
     }
-    if (!autoLcz) showNominal(dcr);
+    if (!autoLcz) {
+        showNominal(dcr);
+        // The limits' units change with the family as the nominal's do.
+        comparator_.RedrawLimits();
+    }
     // Drawn after the nominal so that DC resistance leaves it greyed.
     if (dcr) greyNominal();
 }

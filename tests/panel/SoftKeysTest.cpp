@@ -105,6 +105,9 @@ TEST_F(SoftKeysTest, FunctionMenuCyclesItsGroupsAndSendsOnlyANewFunction) {
     EXPECT_EQ(state().settings.function, 7);
     EXPECT_EQ(lines().front(), "FUNC Ls-Rs;:FUNC?");
     EXPECT_EQ(labels()[2], "ViewLs_Rs_R.bmp");
+    // The limits are shown in the new family's units wherever they appear.
+    EXPECT_EQ(control("BinSetupLowUnitIma1").picture, "ViewParauH_B.bmp");
+    EXPECT_EQ(control("BinCountUpUnitIma1").picture, "ViewParauH_BW.bmp");
 }
 
 TEST_F(SoftKeysTest, ANewFunctionOnBinSetupClearsTheLimitsUnasked) {
