@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <map>
 #include <set>
@@ -177,6 +178,17 @@ TEST_F(ScreensTest, FieldsHaveTheInstrumentsSizesAndColours) {
         const bool navy = widget("BinSetupBand1Pan")->geometry().contains(row) ||
                           widget("BinSetupBand2Pan")->geometry().contains(row);
         EXPECT_EQ(navy, bin <= 3 || bin >= 7) << bin;
+    }
+}
+
+TEST_F(ScreensTest, TheLongestParameterNameFitsItsField) {
+    for (const char* name : {"MeasDispFunc1Lab", "EnlaDispFunc1Lab", "BinMeasFunc1Lab"}) {
+        SCOPED_TRACE(name);
+        screen.setText(name, "DCR");
+        auto* label = widget<QLabel>(name);
+        ASSERT_NE(label, nullptr);
+        label->ensurePolished();
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width());
     }
 }
 
