@@ -26,7 +26,7 @@ namespace kvx::panel::test {
 // MEAS DISPLAY with the cursor on its title and the power-on settings sent.
 // Nothing polls: the poll timer's ticks go nowhere. A live log writes into
 // a folder of its own that goes with the fixture.
-class OperationsFixture : public ::testing::Test {
+class OperationsFixture : public ::testing::Test, protected SimulatedLink {
   protected:
     OperationsFixture() {
         lcrTimer->setInterval(200);
@@ -60,17 +60,6 @@ class OperationsFixture : public ::testing::Test {
     }
     bool polling() const { return lcrTimer->isActive(); }
 
-    seams::VirtualClock clock;
-    sim::SimulatedPort port{clock};
-    std::unique_ptr<seams::Timer> lcrTimer = clock.createTimer();
-    seams::ScriptedDialogs dialogs;
-    seams::ScreenModel screen;
-    PanelRouter router;
-    NoModelInfo modelInfo;
-    NoView view;
-    link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
-    link::Reception reception{link, port, router};
-    link::Instrument instrument{link, screen, modelInfo};
     QTemporaryDir logFolder;
     PanelOperations operations{
         {screen, link, dialogs, *lcrTimer, {logFolder.path().toStdString(), {}, {}}}};

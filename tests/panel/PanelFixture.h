@@ -61,7 +61,7 @@ class RecordingActions final : public PanelActions {
 // The front panel over the real link and the simulated instrument, in
 // virtual time at 115200 baud, connected and switched on: MEAS DISPLAY with
 // the cursor on its title. Nothing polls: the poll timer's ticks go nowhere.
-class PanelFixture : public ::testing::Test {
+class PanelFixture : public ::testing::Test, protected SimulatedLink {
   protected:
     PanelFixture() {
         lcrTimer->setInterval(200);
@@ -99,17 +99,6 @@ class PanelFixture : public ::testing::Test {
     }
     bool polling() const { return lcrTimer->isActive(); }
 
-    seams::VirtualClock clock;
-    sim::SimulatedPort port{clock};
-    std::unique_ptr<seams::Timer> lcrTimer = clock.createTimer();
-    seams::ScriptedDialogs dialogs;
-    seams::ScreenModel screen;
-    PanelRouter router;
-    NoModelInfo modelInfo;
-    NoView view;
-    link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
-    link::Reception reception{link, port, router};
-    link::Instrument instrument{link, screen, modelInfo};
     RecordingActions actions;
     FrontPanelController panel{link, instrument, screen, *lcrTimer, actions};
     bool routed = [this] { return router.sink = &panel; }();
