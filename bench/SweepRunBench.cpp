@@ -83,15 +83,22 @@ double FloorMs() {
     return static_cast<double>(clock.nowMs() - start);
 }
 
+// Starts kvx-sim with `model` on a pseudo-terminal; its path, or nothing
+// when the simulator did not come up.
+std::string StartKvxSim(QProcess& sim, const QString& model) {
+    sim.start(KVX_SIM, {"--model", model});
+    if (!sim.waitForReadyRead(10000)) return {};
+    return sim.readLine().trimmed().toStdString();
+}
+
 template <typename Run>
 void RunOnKvxSim(benchmark::State& state) {
     QProcess sim;
-    sim.start(KVX_SIM, {"--model", "KVX-4200"});
-    if (!sim.waitForReadyRead(10000)) {
+    const std::string pty = StartKvxSim(sim, "KVX-4200");
+    if (pty.empty()) {
         state.SkipWithError("kvx-sim did not start");
         return;
     }
-    const std::string pty = sim.readLine().trimmed().toStdString();
     seams::QtClock clock;
     link::SerialPort port(link::PortMap::ForThisMachine({{1, pty}}), clock);
     Run run(clock, port);
@@ -137,12 +144,11 @@ double PowerOnMs(run::Program& program, const std::function<std::int64_t()>& now
 void PowerOnOnKvxSim(benchmark::State& state) {
     constexpr double kMandatedMs = 6530.0;
     QProcess sim;
-    sim.start(KVX_SIM, {"--model", "KVX-4100"});
-    if (!sim.waitForReadyRead(10000)) {
+    const std::string pty = StartKvxSim(sim, "KVX-4100");
+    if (pty.empty()) {
         state.SkipWithError("kvx-sim did not start");
         return;
     }
-    const std::string pty = sim.readLine().trimmed().toStdString();
     seams::QtClock clock;
     link::SerialPort port(link::PortMap::ForThisMachine({{1, pty}}), clock);
     seams::ScriptedDialogs dialogs;

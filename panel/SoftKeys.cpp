@@ -2,6 +2,7 @@
 
 #include "measure/Vocabulary.h"
 #include "panel/BinCount.h"
+#include "panel/ChoiceMenu.h"
 #include "panel/Comparator.h"
 #include "panel/LiveLog.h"
 #include "panel/MeasurementSetup.h"
@@ -15,7 +16,7 @@ namespace kvx::panel {
 
 namespace {
 
-constexpr const char* kEmpty = "ViewParaFrame.bmp";
+const std::string kEmpty(kEmptyKeyLabel);
 
 // "View" + name + "_R.bmp" for the choice in force or just pressed, "_Y.bmp" for the others.
 std::string ChoiceLabel(const std::string& name, bool selected) {
@@ -31,12 +32,14 @@ void DrawChoices(SoftKeyLabels& labels, std::initializer_list<const char*> names
     }
 }
 
-// Base names of the functions' soft keys, by function number 1..16.
-constexpr std::array<const char*, 16> kFunctionKeys = {
-    "Cs_Rs", "Cs_D", "Cp_Rp", "Cp_D", "Lp_Rp", "Lp_Q", "Ls_Rs", "Ls_Q",
-    "Rs_Q",  "Rp_Q", "R_X",   "DCR",  "Z_0r",  "Z_0d", "Z_D",   "Z_Q"};
-
-int GroupOf(int function) { return (function - 1) / 4 + 1; }
+// The functions 1..16, four to a group.
+constexpr std::array<ChoiceGroup, 4> kFunctionGroups{{
+    {{"ViewCs_Rs", "ViewCs_D", "ViewCp_Rp", "ViewCp_D"}, "ViewMore1.bmp"},
+    {{"ViewLp_Rp", "ViewLp_Q", "ViewLs_Rs", "ViewLs_Q"}, "ViewMore2.bmp"},
+    {{"ViewRs_Q", "ViewRp_Q", "ViewR_X", "ViewDCR"}, "ViewMore3.bmp"},
+    {{"ViewZ_0r", "ViewZ_0d", "ViewZ_D", "ViewZ_Q"}, "ViewMore4.bmp"},
+}};
+constexpr ChoiceMenu kFunctionMenu(kFunctionGroups, 1);
 
 // Unit keys of a nominal entry, by the function's unit family.
 std::vector<std::string> NominalUnitKeys(int function) {
@@ -183,15 +186,8 @@ void SoftKeys::SoftKeyDispatch(int key) {
         if (route.entry == EntryState::None && state.entryInProgress) continue;
         SoftKeyLabels labels;
         labels.fill(kEmpty);
-        if ((this->*route.handler)(key, labels)) drawLabels(labels);
+        if ((this->*route.handler)(key, labels)) ShowSoftKeyLabels(context_.screen, labels);
         return;
-    }
-}
-
-void SoftKeys::drawLabels(const SoftKeyLabels& labels) {
-    for (int key = 1; key <= 5; ++key) {
-        context_.screen.setPicture("View" + std::to_string(key) + "Ima",
-                                   labels[static_cast<std::size_t>(key - 1)]);
     }
 }
 
@@ -630,39 +626,19 @@ bool SoftKeys::commitEntry() {
 
 // --- The function menu --------------------------------------------------
 
-void SoftKeys::drawFunctionGroup(int group, int selectedFunction) {
-    SoftKeyLabels labels;
-    for (int key = 1; key <= 4; ++key) {
-        const int function = 4 * (group - 1) + key;
-        labels[static_cast<std::size_t>(key - 1)] = ChoiceLabel(
-            kFunctionKeys[static_cast<std::size_t>(function - 1)], function == selectedFunction);
-    }
-    labels[4] = "ViewMore" + std::to_string(group) + ".bmp";
-    context_.state.functionGroup = group;
-    drawLabels(labels);
-}
-
 void SoftKeys::FunctionMenu(int key) {
     PanelState& state = context_.state;
     MeasurementSettings& settings = state.settings;
-    if (key == 0) {
-        drawFunctionGroup(GroupOf(settings.function), settings.function);
-    } else if (key >= 1 && key <= 4) {
-        const int group =
-            state.functionGroup == 0 ? GroupOf(settings.function) : state.functionGroup;
-        const int function = 4 * (group - 1) + key;
-        if (function == settings.function) return;
-        drawFunctionGroup(group, function);
-        if (settings.autoLcz) targets_.setup.SetAutoLcz(false);
-        settings.function = function;
-        targets_.setup.SetFunction(function);
-        if (state.page == Page::BinMeas || state.page == Page::BinSetup) {
-            targets_.comparator.EditLimitTable("Clear_Table_No_Message");
-        }
-    } else if (key == 5) {
-        const int group = state.functionGroup % 4 + 1;
-        const int reference = settings.autoLcz ? state.autoLczFunction : settings.function;
-        drawFunctionGroup(group, GroupOf(reference) == group ? reference : 0);
+    // More marks the function the instrument chose while AUTO LCZ is on.
+    const int reference = key == 5 && settings.autoLcz ? state.autoLczFunction : settings.function;
+    const std::optional<int> chosen =
+        kFunctionMenu.press(key, state.functionGroup, reference, context_.screen);
+    if (!chosen) return;
+    if (settings.autoLcz) targets_.setup.SetAutoLcz(false);
+    settings.function = *chosen;
+    targets_.setup.SetFunction(*chosen);
+    if (state.page == Page::BinMeas || state.page == Page::BinSetup) {
+        targets_.comparator.EditLimitTable("Clear_Table_No_Message");
     }
 }
 

@@ -54,8 +54,6 @@ class SoftKeys {
   private:
     struct Route;
     static const std::vector<Route>& routes();
-    void drawLabels(const SoftKeyLabels& labels);
-    void drawFunctionGroup(int group, int selectedFunction);
     bool commitEntry();
 
     // Page switches of the title rows.
