@@ -42,8 +42,8 @@ class QuickReportView final : public QWidget {
 
 }  // namespace
 
-GraphReportTab::GraphReportTab(sweep::SweepGraph& graph, QWidget* parent)
-    : QWidget(parent), scene_(std::make_unique<QGraphicsScene>()) {
+GraphReportTab::GraphReportTab(sweep::SweepGraph& graph, seams::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), scene_(std::make_unique<QGraphicsScene>()) {
     setObjectName(QStringLiteral("GraphReportPan"));
     printChart_ = new QChart;
     printChart_->setObjectName(QStringLiteral("QRSweepGraphChart"));
@@ -94,12 +94,19 @@ void SetUpReportPrinter(QPrinter& printer) {
     printer.setFullPage(false);
 }
 
-void GraphReportTab::printReport(QPrinter& printer, const QDateTime& printed) {
+bool GraphReportTab::printReport(QPrinter& printer, const QDateTime& printed) {
     QPainter painter;
-    if (!painter.begin(&printer)) return;
+    if (!painter.begin(&printer)) {
+        const QString target = printer.outputFileName().isEmpty()
+                                   ? QStringLiteral("printer ") + printer.printerName()
+                                   : printer.outputFileName();
+        dialogs_.warning("The report could not be printed: " + target.toStdString() +
+                         " cannot be written.");
+        return false;
+    }
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     paintReport(painter, QRectF(QPointF(0, 0), page.size()), printed);
-    painter.end();
+    return painter.end();
 }
 
 void GraphReportTab::showPreview() {

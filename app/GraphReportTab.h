@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SweepChart.h"
+#include "seams/Dialogs.h"
 #include "sweep/SweepGraph.h"
 
 #include <QDateTime>
@@ -20,19 +21,22 @@ namespace kvx::app {
 class GraphReportTab final : public QWidget {
     Q_OBJECT
   public:
-    explicit GraphReportTab(sweep::SweepGraph& graph, QWidget* parent = nullptr);
+    GraphReportTab(sweep::SweepGraph& graph, seams::Dialogs& dialogs, QWidget* parent = nullptr);
     ~GraphReportTab() override;
 
     // One report page into `page` (device coordinates of `painter`).
     void paintReport(QPainter& painter, const QRectF& page, const QDateTime& printed);
-    // Prints on A4 landscape with 5 mm margins: always exactly one page.
-    void printReport(QPrinter& printer, const QDateTime& printed);
+    // Prints on A4 landscape with 5 mm margins: always exactly one page. A
+    // printer or PDF file that cannot be started is said in a warning;
+    // false then.
+    bool printReport(QPrinter& printer, const QDateTime& printed);
     // "Graph Preview ": the print preview; without a printer it prints to PDF.
     void showPreview();
 
     QChart& printChart() { return *printChart_; }
 
   private:
+    seams::Dialogs& dialogs_;
     // Owns the print chart: a chart never shown prints wrongly unless its
     // scene is drawn at the target size.
     std::unique_ptr<QGraphicsScene> scene_;

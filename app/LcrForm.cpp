@@ -14,8 +14,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +50,7 @@ TLCRForm::TLCRForm(FormContext context) : context_(std::move(context)) {
     static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(consolePanel_);
     consolePanel_->hide();
     buildSettingsPanel();
+    buildStatusLine();
     // The screens and the reading edits of the console.
     renderer_ = std::make_unique<ScreenRenderer>(screen_, *centralWidget(), context_.pictures);
     frontPanel_->loadPictures();
@@ -61,6 +64,19 @@ TLCRForm::~TLCRForm() {
     // lets go of its view): they go before the program does.
     renderer_.reset();
     delete takeCentralWidget();
+}
+
+// Below everything else, so no control moves: what a long handler is doing
+// while it holds the keys.
+void TLCRForm::buildStatusLine() {
+    auto* line = new QLabel(statusBar());
+    line->setObjectName("WorkStatusLab");
+    statusBar()->setObjectName("WorkStatusBar");
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(line, 1);
+    seams::WorkStatus& status = program_->link().workStatus();
+    workStatusChanged_ = status.changed.subscribe(
+        [line, &status] { line->setText(QString::fromStdString(status.text())); });
 }
 
 void TLCRForm::buildSettingsPanel() {
@@ -169,7 +185,7 @@ void TLCRForm::buildPages() {
                 listSetup->setEnabled(on);
                 sweepGraph->setEnabled(on);
             });
-    auto* report = new GraphReportTab(program_->sweepGraph(), pages_);
+    auto* report = new GraphReportTab(program_->sweepGraph(), context_.dialogs, pages_);
     connect(sweepGraph, &SweepGraphTab::previewRequested, report, &GraphReportTab::showPreview);
     workingPanels_ = {frontPanel_, listMeas, listSetup, sweepGraph};
 

@@ -64,6 +64,7 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
     void onTabChanged(int index);
     void setWorkTabsVisible(bool visible);
     void onKey(const QString& name);
+    void buildStatusLine();
 
     // ConnectionView
     void setSettingsPanelVisible(bool visible) override;
@@ -85,6 +86,7 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
     ConsolePanel* consolePanel_ = nullptr;
     ComPortPanel* comPortPanel_ = nullptr;
     std::unique_ptr<ScreenRenderer> renderer_;
+    seams::Subscription workStatusChanged_;
 };
 
 }  // namespace kvx::app

@@ -19,6 +19,9 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,25 @@ std::unique_ptr<kvx::seams::Port> MakePort(const kvx::shell::CommandLine& line,
                                                    clock);
 }
 
+// --help, --version and a line the program cannot read are answered on the
+// terminal, with no window; nullopt when the program goes on.
+std::optional<int> AnswerCommandLine(const kvx::shell::CommandLine& line) {
+    if (!line.error.empty()) {
+        const std::string text = line.error + "\n\n" + kvx::shell::CommandLineHelp();
+        std::fputs(text.c_str(), stderr);
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(kvx::shell::CommandLineHelp().c_str(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::fputs("kvx4000 " KVX_VERSION "\n", stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
+
 int run(QApplication& app) {
     using namespace kvx;
     using app::CachedPictures;
@@ -56,13 +78,10 @@ int run(QApplication& app) {
     std::vector<std::string> arguments;
     for (const QString& argument : app.arguments().mid(1))
         arguments.push_back(argument.toStdString());
+    // What is left once the toolkit took its own options: a single-dash
+    // word it did not know is an error too.
     const shell::CommandLine line = shell::ParseCommandLine(arguments);
-    if (line.help || !line.error.empty()) {
-        const std::string text =
-            (line.error.empty() ? "" : line.error + "\n\n") + shell::CommandLineHelp();
-        std::fputs(text.c_str(), line.error.empty() ? stdout : stderr);
-        return line.error.empty() ? 0 : 2;
-    }
+    if (const std::optional<int> exitCode = AnswerCommandLine(line)) return *exitCode;
 
     const shell::FixedFolders folders = shell::ResolveFixedFolders();
     shell::SingleInstance guard(folders.root);
@@ -75,6 +94,11 @@ int run(QApplication& app) {
         return 0;
     }
 
+    if (!guard.listenError().isEmpty()) {
+        std::fprintf(stderr, "kvx4000: a later copy cannot bring this one forward: %s\n",
+                     qPrintable(guard.listenError()));
+    }
+
     shell::RaiseProcessPriority();
     shell::FixProgramLocale();
     std::string failed;
@@ -85,8 +109,12 @@ int run(QApplication& app) {
     // The pictures drawn by the build sit beside the program; the user's
     // image folder receives any that are missing or older there.
     const QString imageFolder = QString::fromStdString(folders.imageFolder);
-    images::InstallBundledPictures(QDir(QApplication::applicationDirPath()).filePath("GraphView"),
-                                   imageFolder);
+    const images::PictureInstallReport installed = images::InstallBundledPictures(
+        QDir(QApplication::applicationDirPath()).filePath("GraphView"), imageFolder);
+    for (const QString& picture : installed.failed) {
+        std::fprintf(stderr, "kvx4000: could not install the picture %s into %s\n",
+                     qPrintable(picture), qPrintable(imageFolder));
+    }
     images::PictureStore store(imageFolder);
     const PictureSource pictures = CachedPictures(store);
 
@@ -114,6 +142,15 @@ int run(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Read before the window's application object exists, which needs a
+    // display.
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(QString::fromLocal8Bit(argv[i]).toStdString());
+    if (const std::optional<int> exitCode = AnswerCommandLine(
+            kvx::shell::ParseCommandLine(kvx::shell::WithoutToolkitOptions(arguments))))
+        return *exitCode;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("kvx4000");
     kvx::app::AccessibleIds::installIfRequested();

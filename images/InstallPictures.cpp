@@ -41,7 +41,7 @@ PictureInstallReport InstallBundledPictures(const QString& fromDir, const QStrin
     for (const QFileInfo& picture : pictures) {
         const QString target = user.filePath(picture.fileName());
         const QFileInfo installed(target);
-        if (installed.exists() && installed.lastModified() >= picture.lastModified()) {
+        if (installed.exists()) {
             report.kept.append(picture.fileName());
         } else if (CopyPicture(picture, target)) {
             report.copied.append(picture.fileName());

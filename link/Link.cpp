@@ -39,7 +39,8 @@ Link::Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer, seams
       lcrTimer_(lcrTimer),
       dialogs_(dialogs),
       screen_(screen),
-      router_(router) {}
+      router_(router),
+      workStatus_(clock) {}
 
 void Link::SendCommand(const std::string& line) {
     if (line.empty()) return;

@@ -5,6 +5,7 @@
 #include "seams/Dialogs.h"
 #include "seams/Port.h"
 #include "seams/ScreenModel.h"
+#include "seams/WorkStatus.h"
 
 #include <cstdint>
 #include <functional>
@@ -104,6 +105,9 @@ class Link {
     int waitMs(int slowMs, int fastMs) const { return state_.BaudCode == 1 ? slowMs : fastMs; }
     // Sleeps on the injected clock.
     void sleep(int ms) { clock_.sleep(ms); }
+    // What a long sequence on the line is doing, for the window's status
+    // line.
+    seams::WorkStatus& workStatus() { return workStatus_; }
 
     // The off-line warning; the key-lock indicator goes out with it.
     void warnOffLine();
@@ -138,6 +142,7 @@ class Link {
     seams::ScreenModel& screen_;
     const ReadingRouter& router_;
     LinkState state_;
+    seams::WorkStatus workStatus_;
 };
 
 }  // namespace kvx::link

@@ -228,6 +228,8 @@ void ListRun::AdvanceListRun() {
 }
 
 void ListRun::SendStepSettings(int s) {
+    seams::WorkStatus::Operation operation(link_.workStatus(), "List step");
+    link_.workStatus().progress(s, table_.stepCount());
     link_.setNextPoll(1);
     const ListStep& step = table_.step(s - 1);
     const ListStep empty;

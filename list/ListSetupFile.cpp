@@ -23,6 +23,9 @@ constexpr std::array<int, kRecordTokens> kFieldWidths{6,  9,  10, 11, 11, 12, 11
                                                       14, 14, 11, 7,  13, 13, 11, 11, 9,  7};
 constexpr int kSaveAttempts = 3;
 constexpr qint64 kChunkSize = 64 * 1024;
+// The longest word a list file holds by right is a path in its header; a
+// word four times the longest path is no list file, however long it goes on.
+constexpr std::size_t kLongestToken = 4 * 4096;
 
 // printf's "%<width>s": right-aligned, a longer text whole.
 void appendRight(std::string& out, std::string_view text, std::size_t width) {
@@ -53,13 +56,15 @@ std::string nominalUnitText(const ListStep& step) {
     return std::string(LimitUnitText(units[static_cast<std::size_t>(step.nominalUnitIndex)]));
 }
 
-// Tokens separated by blank, tab, CR, LF, VT and FF, read in chunks.
+// Tokens separated by blank, tab, CR, LF, VT and FF, read in chunks. A
+// token longer than kLongestToken ends the reading (`overlong`).
 class Tokenizer {
   public:
     explicit Tokenizer(QIODevice& input) : input_(input) {}
 
     bool next(std::string& token) {
         token.clear();
+        if (overlong_) return false;
         while (true) {
             if (pos_ == chunk_.size()) {
                 if (atEnd_ || !refill()) return !token.empty();
@@ -67,11 +72,16 @@ class Tokenizer {
             const char c = chunk_[pos_++];
             if (isSeparator(c)) {
                 if (!token.empty()) return true;
+            } else if (token.size() == kLongestToken) {
+                overlong_ = true;
+                token.clear();
+                return false;
             } else {
                 token += c;
             }
         }
     }
+    bool overlong() const { return overlong_; }
 
   private:
     static bool isSeparator(char c) {
@@ -90,7 +100,22 @@ class Tokenizer {
     std::string chunk_;
     std::size_t pos_ = 0;
     bool atEnd_ = false;
+    bool overlong_ = false;
 };
+
+// Step records after the 1000th, up to the end marker: what a table cannot
+// take. Stops at what would end the reading of a step.
+int countStepsLeftOut(Tokenizer& tokens) {
+    int left = 0;
+    std::string token;
+    while (tokens.next(token) && token != kEndMarker && token.size() <= kLongestStepToken) {
+        ++left;
+        for (int i = 1; i < kRecordTokens; ++i) {
+            if (!tokens.next(token) || token == kEndMarker) return left;
+        }
+    }
+    return left;
+}
 
 std::string cellFromToken(ListColumn column, const std::string& token) {
     if (token == kNull) return {};
@@ -213,7 +238,7 @@ ListReadResult ReadListSetup(QIODevice& input, const std::string& path) {
     std::string token;
     while (tokens.next(token) && token != kStartMarker) {
     }
-    if (token != kStartMarker) {
+    if (token != kStartMarker && !tokens.overlong()) {
         result.warning = "File format Error ! " + quoted(path) + " has no list steps";
         return result;
     }
@@ -230,6 +255,7 @@ ListReadResult ReadListSetup(QIODevice& input, const std::string& path) {
                   record[static_cast<std::size_t>(i)] == kEndMarker;
         }
         if (cut) {
+            if (tokens.overlong()) break;
             result.warning =
                 "File format Error ! " + quoted(path) + " ends inside step " + std::to_string(q);
             return result;
@@ -250,8 +276,19 @@ ListReadResult ReadListSetup(QIODevice& input, const std::string& path) {
         step.nominalUnitIndex = nominalUnitIndex(step.family(), record[19]);
         result.steps.push_back(std::move(step));
     }
+    if (tokens.overlong()) {
+        result.warning = "File format Error ! " + quoted(path) + " holds a word longer than " +
+                         std::to_string(kLongestToken) + " characters";
+        return result;
+    }
     if (result.steps.empty()) {
         result.warning = "File format Error ! " + quoted(path) + " has no list steps";
+    } else if (static_cast<int>(result.steps.size()) == kMaxSteps) {
+        if (const int left = countStepsLeftOut(tokens); left > 0) {
+            result.warning =
+                quoted(path) + " holds more than 1000 steps: the first 1000 are read, " +
+                std::to_string(left) + (left == 1 ? " step is" : " steps are") + " left out !";
+        }
     }
     return result;
 }

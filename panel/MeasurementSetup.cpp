@@ -14,6 +14,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace kvx::panel {
@@ -739,30 +740,41 @@ void MeasurementSetup::LoadPowerOnSettings() {
     state.levelStep = 7;
 
     // Nothing is measured while the settings go out.
-    SetTrigger(measure::TriggerSource::Bus);
-    SetFrequencyStep(6);
-    SetAutoLcz(false);
-    SetAlc(false);
-    SetFunction(2);
-    SetLevelStep(5, "Send");
-    SetRange(15, "Send");
-    SetSpeed(measure::Speed::Slow);
-    SetSourceResistance(3, "Send");
-    SetBiasChoice(0);
-    SetDelay(0);
-    SetAverage(1);
-    monitors_.SetMonitor("Mon1", measure::kMonitorOff);
-    monitors_.SetMonitor("Mon2", measure::kMonitorOff);
-    comparator_.ShowCompValue(1000000, 1, 15, kNormalLook, "Send");
-    state.compOn = true;
-    state.compMode = measure::CompMode::Absolute;
-    state.binCount = 1;
-    state.auxOn = true;
-    state.beep = 0;
-    state.openPercent = 0;
-    comparator_.SetCompSwitch("COMP", true);
-    comparator_.SetCompSwitch("AUX", true);
-    SetTrigger(measure::TriggerSource::Internal);
+    const std::function<void()> startSettings[] = {
+        [&] { SetTrigger(measure::TriggerSource::Bus); },
+        [&] { SetFrequencyStep(6); },
+        [&] { SetAutoLcz(false); },
+        [&] { SetAlc(false); },
+        [&] { SetFunction(2); },
+        [&] { SetLevelStep(5, "Send"); },
+        [&] { SetRange(15, "Send"); },
+        [&] { SetSpeed(measure::Speed::Slow); },
+        [&] { SetSourceResistance(3, "Send"); },
+        [&] { SetBiasChoice(0); },
+        [&] { SetDelay(0); },
+        [&] { SetAverage(1); },
+        [&] { monitors_.SetMonitor("Mon1", measure::kMonitorOff); },
+        [&] { monitors_.SetMonitor("Mon2", measure::kMonitorOff); },
+        [&] {
+            comparator_.ShowCompValue(1000000, 1, 15, kNormalLook, "Send");
+            state.compOn = true;
+            state.compMode = measure::CompMode::Absolute;
+            state.binCount = 1;
+            state.auxOn = true;
+            state.beep = 0;
+            state.openPercent = 0;
+        },
+        [&] { comparator_.SetCompSwitch("COMP", true); },
+        [&] { comparator_.SetCompSwitch("AUX", true); },
+        [&] { SetTrigger(measure::TriggerSource::Internal); },
+    };
+    seams::WorkStatus& status = context_.link.workStatus();
+    const seams::WorkStatus::Operation operation(status, "Switching on");
+    const int count = static_cast<int>(std::size(startSettings));
+    for (int i = 0; i < count; ++i) {
+        status.progress("start settings", i + 1, count);
+        startSettings[i]();
+    }
     state.powerOnRunning = false;
 }
 

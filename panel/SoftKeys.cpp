@@ -581,7 +581,9 @@ bool SoftKeys::limitUnits(int key, SoftKeyLabels& labels) {
         std::copy(units.begin(), units.end(), labels.begin());
         return true;
     }
-    if (key > static_cast<int>(units.size()) || !IsLimitField(field)) return false;
+    // Any key ends the entry, an unlabelled one too: a key without a unit of
+    // its own reads the number as ENTER does.
+    if (!IsLimitField(field)) return false;
     state.entryUnitKey = key;
     labels = {"ViewDelete_Y.bmp", kEmpty, "ViewDeleteLine_Y.bmp", kEmpty, "ViewClearTable_Y.bmp"};
     return commitEntry();

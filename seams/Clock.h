@@ -1,5 +1,7 @@
 #pragma once
 
+#include "seams/Notifier.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +35,11 @@ class Clock {
     // Milliseconds since an arbitrary fixed start.
     virtual std::int64_t nowMs() const = 0;
     virtual std::unique_ptr<Timer> createTimer() = 0;
+
+    // Time passed in a sleep: told at its end, and every kWaitingNoticeMs
+    // while a long one lasts (whatever shows progress looks again).
+    static constexpr int kWaitingNoticeMs = 250;
+    Notifier<> waited;
 };
 
 }  // namespace kvx::seams

@@ -119,6 +119,10 @@ void QtClock::waitInEventLoop(std::int64_t deadlineNs) {
     if (onBusy && deadlineNs - elapsed_.nsecsElapsed() > std::int64_t{kBusyAfterMs} * 1'000'000) {
         busyDelay.start(kBusyAfterMs);
     }
+    QTimer waiting;
+    waiting.setInterval(kWaitingNoticeMs);
+    QObject::connect(&waiting, &QTimer::timeout, [this] { waited.notify(); });
+    waiting.start();
     constexpr QEventLoop::ProcessEventsFlags kWaitFlags =
         QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
     for (std::int64_t remaining = deadlineNs - elapsed_.nsecsElapsed(); remaining > 0;
@@ -134,7 +138,9 @@ void QtClock::waitInEventLoop(std::int64_t deadlineNs) {
                 QThread::usleep(static_cast<unsigned long>((remaining + 999) / 1000));
         }
     }
+    waiting.stop();
     if (busy && onBusy) onBusy(false);
+    waited.notify();
 }
 
 std::int64_t QtClock::nowMs() const { return elapsed_.elapsed(); }

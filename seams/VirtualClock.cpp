@@ -45,6 +45,7 @@ void VirtualClock::sleep(int ms) {
     if (ms <= 0) return;
     now_ += ms;
     slept_ += ms;
+    waited.notify();
 }
 
 std::unique_ptr<Timer> VirtualClock::createTimer() {

@@ -1,5 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include <set>
+
 namespace kvx::shell {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -8,6 +10,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             line.help = true;
+        } else if (argument == "--version") {
+            line.version = true;
         } else if (argument == "--simulate") {
             line.simulatedModel = kDefaultSimulatedModel;
         } else if (argument.rfind("--simulate=", 0) == 0) {
@@ -40,9 +44,53 @@ std::string CommandLineHelp() {
            "  --port N=PATH       COM number N (1 to 20) is the serial device PATH;\n"
            "                      repeat for several devices\n"
            "  --help              show this text\n"
+           "  --version           show the program's version\n"
            "\n"
            "Environment: KVX4000_HOME moves the program's folder (default ~/KVX-4000);\n"
            "KVX4000_A11Y_IDS=1 exposes control names to assistive technology.\n";
+}
+
+std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& arguments) {
+    // The toolkit's options that take the next word as their value.
+    static const std::set<std::string> takesValue = {"-platform",
+                                                     "-platformpluginpath",
+                                                     "-platformtheme",
+                                                     "-plugin",
+                                                     "-qwindowgeometry",
+                                                     "-qwindowtitle",
+                                                     "-qwindowicon",
+                                                     "-style",
+                                                     "-stylesheet",
+                                                     "-session",
+                                                     "-display",
+                                                     "-geometry",
+                                                     "-title",
+                                                     "-name",
+                                                     "-font",
+                                                     "-fn",
+                                                     "-bg",
+                                                     "-background",
+                                                     "-fg",
+                                                     "-foreground",
+                                                     "-btn",
+                                                     "-button",
+                                                     "-im",
+                                                     "-inputstyle",
+                                                     "-visual",
+                                                     "-ncols",
+                                                     "-cmap"};
+    std::vector<std::string> own;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool toolkitOption =
+            argument.size() > 1 && argument[0] == '-' && argument[1] != '-' && argument != "-h";
+        if (!toolkitOption) {
+            own.push_back(argument);
+        } else if (takesValue.count(argument) != 0) {
+            ++i;
+        }
+    }
+    return own;
 }
 
 }  // namespace kvx::shell

@@ -9,11 +9,12 @@ namespace kvx::shell {
 // What the program was started with.
 //   --simulate[=MODEL]   the simulated instrument behind every COM number
 //   --port N=PATH        COM number N is the device PATH (repeatable)
-//   --help
+//   --help, --version
 struct CommandLine {
     std::optional<std::string> simulatedModel;  // set by --simulate
     std::vector<std::string> portPins;          // the values of --port, "N=PATH"
     bool help = false;
+    bool version = false;
     std::string error;  // empty when the arguments were understood
 };
 
@@ -21,6 +22,12 @@ constexpr const char* kDefaultSimulatedModel = "KVX-4100";
 
 // `arguments` without the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// `arguments` without the options the window's toolkit takes for itself
+// (single-dash words such as -platform offscreen or -style fusion, with
+// their values), so the program's own options can be read before any
+// window exists and without a display.
+std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& arguments);
 
 std::string CommandLineHelp();
 

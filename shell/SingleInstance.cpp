@@ -34,7 +34,7 @@ bool SingleInstance::claim() {
     server_ = std::make_unique<QLocalServer>();
     // A socket file left by a crashed copy would make listen() fail.
     QLocalServer::removeServer(serverName());
-    server_->listen(serverName());
+    if (!server_->listen(serverName())) listenError_ = server_->errorString();
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {

@@ -20,6 +20,10 @@ class SingleInstance : public QObject {
 
     // True when this is the first copy; it then starts listening.
     bool claim();
+    // Why the first copy could not listen for later ones (empty when it
+    // listens): the program still runs, but a later copy cannot bring it
+    // forward.
+    const QString& listenError() const { return listenError_; }
     // From a later copy: asks the running copy to come to the front.
     // False when no running copy could be reached.
     bool activateRunningCopy(int timeoutMs = 1000);
@@ -35,6 +39,7 @@ class SingleInstance : public QObject {
     QString root_;
     QLockFile lock_;
     std::unique_ptr<QLocalServer> server_;
+    QString listenError_;
 };
 
 }  // namespace kvx::shell

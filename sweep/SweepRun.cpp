@@ -82,6 +82,8 @@ void SweepRun::StartSweep() {
 
 void SweepRun::SendPoint(int point) {
     const SweepSetup& setup = *p_.table.applied();
+    seams::WorkStatus::Operation operation(p_.link.workStatus(), "Sweep point");
+    p_.link.workStatus().progress(point, p_.run.pointCount);
     p_.link.setNextPoll(1);
     p_.table.showRow(p_.table.rowOf(point, p_.run.runSlot));
     if (point == 1) sendFirstPointSettings(setup);

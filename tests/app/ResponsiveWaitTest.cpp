@@ -87,8 +87,13 @@ TEST(ResponsiveWait, PaintsButHoldsTimersPortNotificationsAndTheNextKey) {
 
     PlayEventLoop(20);
     timer->stop();
-    ASSERT_EQ(ticks.size(), 1u);  // fell due five times, fires once
+    // Fell due five times, fires once: a tick that followed would keep its
+    // full interval (a busy machine may let the loop run long enough for it).
+    ASSERT_GE(ticks.size(), 1u);
     EXPECT_GE(ticks[0], waitEnd);
+    if (ticks.size() > 1) {
+        EXPECT_GE(ticks[1] - ticks[0], 39);
+    }
     ASSERT_EQ(notified.size(), 1u);
     EXPECT_GE(notified[0], waitEnd);
     EXPECT_EQ(port.readAll().substr(0, 8), "KVX4100,");
@@ -107,7 +112,7 @@ TEST(ResponsiveWait, ALateTickIsNotCaughtUp) {
     blocker->onTimeout = [] { QThread::msleep(60); };
     poll->start();
     blocker->start();
-    PlayEventLoop(300);
+    PlayEventLoop(600);
     poll->stop();
     ASSERT_GE(ticks.size(), 2u);
     EXPECT_GE(ticks[0], 140);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <map>
 #include <set>
@@ -204,8 +205,30 @@ TEST_F(ScreensTest, HiddenAtTheStartAreWhatThePowerOnStateDoesNotShow) {
     EXPECT_FALSE(widget("MeasSetupMon1Lab")->isHidden());
 }
 
+// What a screen's picture must show: a black screen with text lit on it,
+// the text at `text` among it.
+void ExpectLitScreen(const QImage& shot, const QRect& screenArea, const QRect& text) {
+    const auto isLit = [](QColor c) { return c.lightness() > 100; };
+    int black = 0;
+    int lit = 0;
+    for (int y = screenArea.top(); y <= screenArea.bottom(); ++y) {
+        for (int x = screenArea.left(); x <= screenArea.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c == Qt::black) ++black;
+            if (isLit(c)) ++lit;
+        }
+    }
+    EXPECT_GT(black, screenArea.width() * screenArea.height() / 2);
+    EXPECT_GT(lit, 50);
+    int litInText = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+        for (int x = text.left(); x <= text.right(); ++x) litInText += isLit(shot.pixelColor(x, y));
+    }
+    EXPECT_GT(litInText, 10);
+}
+
 // Each screen in turn with a reading on it, saved into the build tree for a
-// look; the test fails only when a control is missing.
+// look and checked for a lit screen.
 TEST_F(ScreensTest, ScreenshotsOfTheSixScreens) {
     panel.show();
     screen.setVisible("LockCompIma", true);
@@ -269,7 +292,19 @@ TEST_F(ScreensTest, ScreenshotsOfTheSixScreens) {
         EXPECT_FALSE(widget(name)->isHidden());
         const QString file =
             QStringLiteral(KVX_SCREENSHOT_DIR "/screen-%1.png").arg(QString::fromStdString(name));
-        EXPECT_TRUE(panel.grab().save(file));
+        const QImage shot = panel.grab().toImage();
+        EXPECT_EQ(shot.size(), QSize(1096, 508));
+        QWidget* shownScreen = widget(name);
+        const QRect area(shownScreen->mapTo(&panel, QPoint(0, 0)), shownScreen->size());
+        // A text of the screen, the reading among them where the screen has one.
+        QLabel* text = nullptr;
+        for (QLabel* label : shownScreen->findChildren<QLabel*>()) {
+            if (label->isHidden() || label->text().trimmed().size() < 4) continue;
+            if (text == nullptr || label->text() == " 4.70000") text = label;
+        }
+        ASSERT_NE(text, nullptr);
+        ExpectLitScreen(shot, area, QRect(text->mapTo(&panel, QPoint(0, 0)), text->size()));
+        EXPECT_TRUE(shot.save(file));
     }
     for (const ScreenControl& control : ScreenControls()) {
         EXPECT_NE(widget(control.name), nullptr) << control.name;

@@ -193,7 +193,7 @@ TEST_F(SweepGraphTabTest, SaveGraphWritesBitmapPngAndSvg) {
 }
 
 TEST_F(SweepGraphTabTest, TheReportPrintsOneLandscapePageAlsoWhenEmpty) {
-    GraphReportTab report(graph);
+    GraphReportTab report(graph, dialogs);
     for (bool measured : {false, true}) {
         if (measured) measureDefaults();
         const QString path = QDir(folder.path()).filePath(measured ? "full.pdf" : "empty.pdf");
@@ -213,6 +213,24 @@ TEST_F(SweepGraphTabTest, TheReportPrintsOneLandscapePageAlsoWhenEmpty) {
     }
 }
 
+TEST_F(SweepGraphTabTest, AReportThatCannotBeWrittenIsSaid) {
+    GraphReportTab report(graph, dialogs);
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpReportPrinter(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    // A path through a file: no user, root included, can write there.
+    const QString blocker = QDir(folder.path()).filePath("blocker");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    printer.setOutputFileName(blocker + "/report.pdf");
+    EXPECT_FALSE(report.printReport(printer, QDateTime(QDate(2024, 3, 1), QTime(14, 5, 9))));
+    EXPECT_EQ(
+        dialogs.script.warnings(),
+        std::vector<std::string>{"The report could not be printed: " +
+                                 (blocker + "/report.pdf").toStdString() + " cannot be written."});
+}
+
 TEST_F(SweepGraphTabTest, ScreenshotOfTheMeasuredTab) {
     measureDefaults();
     graph.RedrawGraph();
@@ -229,7 +247,7 @@ TEST_F(SweepGraphTabTest, ScreenshotOfTheMeasuredTab) {
     EXPECT_TRUE(
         tab.grab().toImage().save(QStringLiteral(KVX_SCREENSHOT_DIR "/graph-parameter.png")));
     click("SweepGraphCancelBtn");
-    GraphReportTab report(graph);
+    GraphReportTab report(graph, dialogs);
     report.resize(1096, 508);
     report.show();
     EXPECT_TRUE(

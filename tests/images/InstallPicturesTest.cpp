@@ -28,42 +28,42 @@ QByteArray ReadFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST(InstallBundledPictures, CopiesMissingAndOutdatedPicturesAndKeepsTheUsersNewerOnes) {
+TEST(InstallBundledPictures, CopiesMissingPicturesAndNeverTouchesTheUsers) {
     QTemporaryDir root;
     const QDir top(root.path());
     top.mkdir(u"bundle"_s);
     const QDir bundle(top.filePath(u"bundle"_s));
     const QString user = top.filePath(u"home/GraphView"_s);  // not there yet
     WriteFile(bundle.filePath(u"Fresh.bmp"_s), "fresh", kBuilt);
-    WriteFile(bundle.filePath(u"Outdated.bmp"_s), "bundled", kBuilt);
+    WriteFile(bundle.filePath(u"Unpacked.bmp"_s), "bundled", kBuilt);
     WriteFile(bundle.filePath(u"Mine.bmp"_s), "bundled", kBuilt);
     WriteFile(bundle.filePath(u"notes.txt"_s), "not a picture", kBuilt);
 
+    // The user's own pictures, one older than the bundle (as an unpacked
+    // archive leaves it) and one newer.
     ASSERT_TRUE(QDir().mkpath(user));
-    WriteFile(QDir(user).filePath(u"Outdated.bmp"_s), "old", kBuilt.addDays(-3));
+    WriteFile(QDir(user).filePath(u"Unpacked.bmp"_s), "mine too", kBuilt.addDays(-3));
     WriteFile(QDir(user).filePath(u"Mine.bmp"_s), "mine", kBuilt.addDays(2));
 
     const PictureInstallReport first = InstallBundledPictures(bundle.path(), user);
     EXPECT_TRUE(first.bundleFound);
-    EXPECT_EQ(first.copied, (QStringList{u"Fresh.bmp"_s, u"Outdated.bmp"_s}));
-    EXPECT_EQ(first.kept, QStringList{u"Mine.bmp"_s});
+    EXPECT_EQ(first.copied, QStringList{u"Fresh.bmp"_s});
+    EXPECT_EQ(first.kept, (QStringList{u"Mine.bmp"_s, u"Unpacked.bmp"_s}));
     EXPECT_TRUE(first.failed.isEmpty());
     EXPECT_EQ(ReadFile(QDir(user).filePath(u"Fresh.bmp"_s)), "fresh");
-    EXPECT_EQ(ReadFile(QDir(user).filePath(u"Outdated.bmp"_s)), "bundled");
+    EXPECT_EQ(ReadFile(QDir(user).filePath(u"Unpacked.bmp"_s)), "mine too");
     EXPECT_EQ(ReadFile(QDir(user).filePath(u"Mine.bmp"_s)), "mine");
     EXPECT_FALSE(QFileInfo::exists(QDir(user).filePath(u"notes.txt"_s)));
     EXPECT_EQ(QFileInfo(QDir(user).filePath(u"Fresh.bmp"_s)).lastModified(), kBuilt);
 
-    // The same bundle again changes nothing.
-    const PictureInstallReport second = InstallBundledPictures(bundle.path(), user);
-    EXPECT_TRUE(second.copied.isEmpty());
-    EXPECT_EQ(second.kept.size(), 3);
-
-    // A newer bundle replaces the copies, not the user's newer picture.
+    // A newer bundle leaves the installed copy alone too; a deleted picture
+    // comes back.
     WriteFile(bundle.filePath(u"Fresh.bmp"_s), "fresher", kBuilt.addDays(1));
-    const PictureInstallReport third = InstallBundledPictures(bundle.path(), user);
-    EXPECT_EQ(third.copied, QStringList{u"Fresh.bmp"_s});
-    EXPECT_EQ(ReadFile(QDir(user).filePath(u"Fresh.bmp"_s)), "fresher");
+    ASSERT_TRUE(QFile::remove(QDir(user).filePath(u"Mine.bmp"_s)));
+    const PictureInstallReport second = InstallBundledPictures(bundle.path(), user);
+    EXPECT_EQ(second.copied, QStringList{u"Mine.bmp"_s});
+    EXPECT_EQ(ReadFile(QDir(user).filePath(u"Fresh.bmp"_s)), "fresh");
+    EXPECT_EQ(ReadFile(QDir(user).filePath(u"Mine.bmp"_s)), "bundled");
 }
 
 TEST(InstallBundledPictures, ReportsAMissingBundleOrAnUnwritableFolder) {

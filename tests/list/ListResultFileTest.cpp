@@ -111,13 +111,15 @@ TEST(ListResultFile, SavesAtomicallyAndReportsFailures) {
 
     EXPECT_NE(WriteListResult(path + "/under_a_file.txt", table, results), "");
 
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    // A save that fails leaves the old file as it was: no room beside this
+    // name for the copy written first, for any user.
+    const QString longName = dir.filePath(QString(236, 'r') + "_ListMeasResult.txt");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(path), longName));
     results.clear();
-    const std::string failure = WriteListResult(path, table, results);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (failure.empty()) GTEST_SKIP() << "this user writes into read-only folders";
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), before);
+    EXPECT_NE(WriteListResult(longName.toStdString(), table, results), "");
+    QFile kept(longName);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
 }
 
 TEST(ListResultModel, ARunAddsRowsByInsertionAndChangesThemInPlace) {

@@ -150,10 +150,54 @@ TEST(ListSetupFile, ReadsFilesWrittenElsewhere) {
     EXPECT_EQ(read.steps[2].nominalTimes10k, 0);
     EXPECT_EQ(read.steps[2].nominalUnitIndex, 1);
     EXPECT_EQ(read.steps[3].nominalUnitIndex, 0);
+}
 
-    read = readText(fileWithSteps(1001));
-    EXPECT_EQ(read.warning, "");
-    EXPECT_EQ(read.steps.size(), 1000u);
+TEST(ListSetupFile, ReadsTheFirst1000StepsAndSaysHowManyWereLeftOut) {
+    const struct {
+        int steps;
+        std::string warning;
+    } cases[] = {
+        {1000, ""},
+        {1001,
+         "''x_ListSetup.txt'' holds more than 1000 steps: the first 1000 are read, 1 step "
+         "is left out !"},
+        {1003,
+         "''x_ListSetup.txt'' holds more than 1000 steps: the first 1000 are read, 3 "
+         "steps are left out !"},
+    };
+    for (const auto& c : cases) {
+        const ListReadResult read = readText(fileWithSteps(c.steps));
+        EXPECT_EQ(read.steps.size(), 1000u);
+        EXPECT_EQ(read.warning, c.warning);
+    }
+}
+
+// A word that never ends is no list file: the reading stops at a bound, with
+// the steps before it, and says why.
+TEST(ListSetupFile, AnEndlessWordEndsTheReading) {
+    const std::string endless(100000, 'x');
+    const std::string longWord =
+        "File format Error ! ''x_ListSetup.txt'' holds a word longer than 16384 characters";
+    const std::string twoSteps = fileWithSteps(2);
+    const std::string inSteps = twoSteps.substr(0, twoSteps.find("**********END")) + endless;
+    const struct {
+        std::string text;
+        std::size_t steps;
+    } cases[] = {
+        {"Date:" + endless, 0},
+        {inSteps, 2},
+        {twoSteps.substr(0, twoSteps.find(stepLine(2)) + 20) + " " + endless, 1},
+    };
+    for (const auto& c : cases) {
+        const ListReadResult read = readText(c.text);
+        EXPECT_EQ(read.steps.size(), c.steps);
+        EXPECT_EQ(read.warning, longWord);
+    }
+    // A header path of 4096 characters is still a word of the file.
+    const ListReadResult longPath =
+        readText("File_Name:/" + std::string(4096, 'p') + "\n" + fileWithSteps(1));
+    EXPECT_EQ(longPath.warning, "");
+    EXPECT_EQ(longPath.steps.size(), 1u);
 }
 
 TEST(ListSetupFile, FilesThatCannotServeLeaveOneWarning) {
@@ -255,13 +299,14 @@ TEST(ListSetupFile, SavesAtomicallyAndReportsFailures) {
     const std::string underAFile = path + "/t_ListSetup.txt";
     EXPECT_NE(WriteListSetup(table, underAFile), "");
 
-    // A file whose folder refuses writing keeps its old contents.
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    // A save that fails leaves the old file as it was. The file's name
+    // leaves no room for the name of the copy written beside it, which no
+    // user, root included, can get round.
+    const QString longName = dir.filePath(QString(240, 's') + "_ListSetup.txt");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(path), longName));
     table.reset();
-    const std::string failure = WriteListSetup(table, path);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (failure.empty()) GTEST_SKIP() << "this user writes into read-only folders";
-    EXPECT_EQ(ReadListSetup(path).steps.size(), 5u);
+    EXPECT_NE(WriteListSetup(table, longName.toStdString()), "");
+    EXPECT_EQ(ReadListSetup(longName.toStdString()).steps.size(), 5u);
 }
 
 // Mutated and truncated files never crash the reader nor give more than 1000 steps.

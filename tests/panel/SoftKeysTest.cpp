@@ -241,6 +241,31 @@ TEST_F(SoftKeysTest, UnitKeysEndAnEntry) {
     EXPECT_EQ(control("BinSetupLowLab1").text, " 1.50000");
 }
 
+// A D secondary has no unit: the strip shows no unit labels, and every soft
+// key ends the entry as ENTER does.
+TEST_F(SoftKeysTest, EveryKeyEndsALimitEntryWithoutUnits) {
+    state().settings.function = 2;  // Cs-D
+    const auto typeSeven = [this] {
+        onField(Page::BinSetup, 13);  // LOWER of the 2nd row
+        press(Key::Digit7);
+        EXPECT_THAT(labels(), ElementsAre(kEmpty, kEmpty, kEmpty, kEmpty, kEmpty));
+        clearRecords();
+    };
+    typeSeven();
+    press(Key::Enter);
+    const std::vector<std::string> byEnter = lines();
+    ASSERT_FALSE(byEnter.empty());
+    for (int key = 1; key <= 5; ++key) {
+        typeSeven();
+        softKey(key);
+        EXPECT_FALSE(state().entryInProgress) << key;
+        EXPECT_EQ(lines(), byEnter) << key;
+        EXPECT_THAT(labels(), ElementsAre("ViewDelete_Y.bmp", kEmpty, "ViewDeleteLine_Y.bmp",
+                                          kEmpty, "ViewClearTable_Y.bmp"))
+            << key;
+    }
+}
+
 TEST_F(SoftKeysTest, TypedValuesReachTheInstrumentInTheirUnit) {
     struct Case {
         const char* label;

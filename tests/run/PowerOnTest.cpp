@@ -91,6 +91,22 @@ TEST_F(PowerOnTest, PowerSendsTheStartSettingsInOrderThenMeasures) {
     EXPECT_NEAR(writtenAtMs(2) - writtenAtMs(0), 200.0, 1.0);
 }
 
+// POWER holds the keys for seconds: the status line says how far it is.
+TEST_F(PowerOnTest, TheStatusLineFollowsTheStartSettings) {
+    seams::WorkStatus& status = program.link().workStatus();
+    std::vector<std::string> shown;
+    const seams::Subscription changed =
+        status.changed.subscribe([&] { shown.push_back(status.text()); });
+    program.frontPanel().pressKey(panel::Key::Power);
+    ASSERT_GE(shown.size(), 3u);
+    // The first second passes unannounced.
+    EXPECT_NE(shown.front(), "Switching on: start settings 1 of 18");
+    EXPECT_THAT(shown.front(), ::testing::StartsWith("Switching on: start settings "));
+    EXPECT_EQ(shown[shown.size() - 2], "Switching on: start settings 18 of 18");
+    EXPECT_EQ(shown.back(), "");
+    EXPECT_EQ(status.text(), "");
+}
+
 TEST_F(PowerOnTest, ATabKeySavesTheSettingsAndMainViewRestoresThem) {
     program.frontPanel().pressKey(panel::Key::Power);
     std::vector<panel::Page> tabsShown;

@@ -31,6 +31,15 @@ TEST(CommandLineTest, ReadsSimulationAndPortPins) {
         EXPECT_EQ(!line.error.empty(), c.error) << line.error;
     }
     EXPECT_TRUE(ParseCommandLine({"--help"}).help);
+    EXPECT_TRUE(ParseCommandLine({"--version"}).version);
+}
+
+TEST(CommandLineTest, LeavesTheToolkitsOptionsToTheToolkit) {
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(WithoutToolkitOptions({"-platform", "offscreen", "--simulate", "-reverse", "-style",
+                                     "fusion", "--port", "3=/dev/ttyUSB0", "-h"}),
+              (Words{"--simulate", "--port", "3=/dev/ttyUSB0", "-h"}));
+    EXPECT_EQ(WithoutToolkitOptions({"--bogus", "-stylesheet"}), (Words{"--bogus"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,6 +28,29 @@ TEST(SingleInstance, ASecondCopyIsRefusedAndBringsTheFirstForward) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     EXPECT_EQ(activations, 1);
+}
+
+TEST(SingleInstance, AFirstCopyThatCannotListenSaysWhy) {
+    QTemporaryDir root;
+    // Local sockets are made in the temporary (or runtime) folder, here one
+    // whose path leaves no room for a socket's name.
+    const QString deep = root.filePath(QString(120, 'd'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QByteArray temp = qgetenv("TMPDIR");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", deep.toUtf8());
+    qputenv("XDG_RUNTIME_DIR", deep.toUtf8());
+    SingleInstance first(root.path().toStdString());
+    const bool claimed = first.claim();
+    qputenv("TMPDIR", temp);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_TRUE(claimed);
+    EXPECT_FALSE(first.listenError().isEmpty());
+
+    QTemporaryDir other;
+    SingleInstance listening(other.path().toStdString());
+    ASSERT_TRUE(listening.claim());
+    EXPECT_TRUE(listening.listenError().isEmpty());
 }
 
 TEST(SingleInstance, CopiesWithOtherRootsDoNotMeet) {
