@@ -383,19 +383,8 @@ std::optional<CircuitModel> ModelFromLetter(std::string_view letter) {
     return std::nullopt;
 }
 
-std::span<const ModelElement> ModelElements(CircuitModel model) {
-    const ModelPlan& plan = PlanOf(model);
-    return {plan.names.data(), plan.count};
-}
-
 Complex ModelImpedance(CircuitModel model, std::span<const double> values, double frequencyHz) {
     return Evaluate(PlanOf(model), values.data(), Omega(frequencyHz), nullptr);
-}
-
-std::vector<double> CircuitFit::values() const {
-    std::vector<double> result;
-    for (const FittedElement& element : elements) result.push_back(element.value);
-    return result;
 }
 
 FitOutcome FitCircuit(const SweepAnalysis& analysis, CircuitModel model) {

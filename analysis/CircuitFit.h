@@ -28,9 +28,8 @@ struct ModelElement {
 char ModelLetter(CircuitModel model);
 // "A" to "E"; no value for anything else.
 std::optional<CircuitModel> ModelFromLetter(std::string_view letter);
-// The elements in the order of the model's description.
-std::span<const ModelElement> ModelElements(CircuitModel model);
-// The model's impedance with `values` (one per element, in that order).
+// The model's impedance with `values` (one per element, in the order of the
+// model's description; the fitted curve is drawn from it).
 Complex ModelImpedance(CircuitModel model, std::span<const double> values, double frequencyHz);
 
 struct FittedElement {
@@ -44,8 +43,6 @@ struct CircuitFit {
     std::vector<FittedElement> elements;
     // sqrt(mean |Zmodel - Zmeasured|^2 / |Zmeasured|^2) over the points.
     double rmsRelativeResidual = 0.0;
-
-    std::vector<double> values() const;
 };
 
 // A fit, or the reason there is none (no numbers then).
