@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <sstream>
 
@@ -195,6 +196,26 @@ TEST_F(AnalyseCommand, ALevelSweepGivesItsQuantitiesAgainstTheLevel) {
     EXPECT_TRUE(out.str().starts_with("level_V,function,primary,secondary,Z_ohm,")) << out.str();
     EXPECT_NE(out.str().find("\r\n0.1,Cp-D,"), std::string::npos) << out.str();
     EXPECT_NE(err.str().find("a level sweep has no equivalent circuit"), std::string::npos);
+}
+
+TEST_F(AnalyseCommand, TheProgramAnalysesWithoutAWindowOrADisplay) {
+    const std::string file =
+        save("p_SweepGraphResult.txt", DeviceUnderTest::Electrolytic(), "Cs-Rs", 20);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "xcb");  // a window would fail to start here
+    program.setProcessEnvironment(environment);
+    program.start(KVX4000_PROGRAM, {"analyse", QString::fromStdString(file), "--fit", "D"});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), kAnalyseDone) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().startsWith("{\"function\": \"Cs-Rs\""));
+
+    program.start(KVX4000_PROGRAM, {"analyse", QString::fromStdString(path("none.txt"))});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), kAnalyseUnreadableFile);
 }
 
 }  // namespace
