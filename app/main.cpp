@@ -1,4 +1,5 @@
 // kvx4000: operates a KVX-4000 series LCR meter from the desktop.
+#include "analysis/AnalyseCommand.h"
 #include "app/AccessibleIds.h"
 #include "app/LcrForm.h"
 #include "app/QtDialogs.h"
@@ -11,6 +12,7 @@
 #include "shell/ProcessPriority.h"
 #include "shell/ProgramLocale.h"
 #include "shell/SingleInstance.h"
+#include "sim/SimOptions.h"
 #include "sim/SimulatedPort.h"
 
 #include <QApplication>
@@ -18,9 +20,11 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,8 +44,13 @@ std::unique_ptr<kvx::seams::Port> MakePort(const kvx::shell::CommandLine& line,
             throw std::runtime_error("Unknown model " + *line.simulatedModel +
                                      " (KVX-4002, KVX-4020, KVX-4100, KVX-4200 or KVX-4300)");
         }
-        return std::make_unique<kvx::sim::SimulatedPort>(
-            clock, std::make_unique<sim::SimulatedInstrument>(*model));
+        std::string error;
+        const std::optional<sim::SimOptions> options =
+            sim::ParseSimOptions(line.simulatorOptions, error);
+        if (!options) throw std::runtime_error(error);
+        auto instrument = std::make_unique<sim::SimulatedInstrument>(*model, options->device);
+        instrument->setNoise(options->noise, options->seed);
+        return std::make_unique<kvx::sim::SimulatedPort>(clock, std::move(instrument));
     }
     const link::PortPins pins = link::ParsePortPins(line.portPins);
     if (!pins.error.empty()) throw std::runtime_error(pins.error);
@@ -142,6 +151,10 @@ int run(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "kvx4000 analyse ..." needs no window and no display.
+    if (argc > 1 && std::string_view(argv[1]) == "analyse")
+        return kvx::analysis::RunAnalyseCommand({argv + 2, argv + argc}, std::cout, std::cerr);
+
     // Read before the window's application object exists, which needs a
     // display.
     std::vector<std::string> arguments;
@@ -150,7 +163,6 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = AnswerCommandLine(
             kvx::shell::ParseCommandLine(kvx::shell::WithoutToolkitOptions(arguments))))
         return *exitCode;
-
     QApplication app(argc, argv);
     QApplication::setApplicationName("kvx4000");
     kvx::app::AccessibleIds::installIfRequested();

@@ -24,6 +24,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             line.portPins.push_back(arguments[++i]);
         } else if (argument.rfind("--port=", 0) == 0) {
             line.portPins.push_back(argument.substr(std::string("--port=").size()));
+        } else if (argument == "--dut" || argument == "--noise") {
+            if (i + 1 == arguments.size()) {
+                line.error = argument + " needs a value";
+                return line;
+            }
+            line.simulatorOptions.insert(line.simulatorOptions.end(), {argument, arguments[++i]});
+        } else if (argument.starts_with("--dut=") || argument.starts_with("--noise=")) {
+            const std::size_t equals = argument.find('=');
+            line.simulatorOptions.insert(line.simulatorOptions.end(),
+                                         {argument.substr(0, equals), argument.substr(equals + 1)});
         } else if (argument.rfind("-", 0) == 0) {
             // Qt consumes its own options (-platform, -style ...) before this.
             line.error = "Unknown option " + argument;
@@ -32,15 +42,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (line.simulatedModel && !line.portPins.empty()) {
         line.error = "--simulate and --port cannot be used together";
+    } else if (!line.simulatedModel && !line.simulatorOptions.empty()) {
+        line.error = "--dut and --noise need --simulate";
     }
     return line;
 }
 
 std::string CommandLineHelp() {
-    return "Usage: kvx4000 [--simulate[=MODEL]] [--port N=PATH]...\n"
+    return "Usage: kvx4000 [--simulate[=MODEL] [--dut=DEVICE] [--noise=LEVEL]] [--port N=PATH]...\n"
+           "       kvx4000 analyse FILE ...   (kvx4000 analyse --help)\n"
            "\n"
            "  --simulate[=MODEL]  run against the simulated instrument (default KVX-4100;\n"
            "                      KVX-4002, KVX-4020, KVX-4100, KVX-4200 or KVX-4300)\n"
+           "  --dut=DEVICE        the simulated part, as kvx-sim takes it (default\n"
+           "                      capacitor; also electrolytic, choke, coredinductor,\n"
+           "                      hvresistor, piezo ...; kvx-sim --help lists them)\n"
+           "  --noise=LEVEL       relative random error of the simulated readings (default 0)\n"
            "  --port N=PATH       COM number N (1 to 20) is the serial device PATH;\n"
            "                      repeat for several devices\n"
            "  --help              show this text\n"

@@ -8,11 +8,14 @@ namespace kvx::shell {
 
 // What the program was started with.
 //   --simulate[=MODEL]   the simulated instrument behind every COM number
+//   --dut=DEVICE, --noise=LEVEL   its device under test and noise, as kvx-sim takes them
 //   --port N=PATH        COM number N is the device PATH (repeatable)
 //   --help, --version
 struct CommandLine {
     std::optional<std::string> simulatedModel;  // set by --simulate
-    std::vector<std::string> portPins;          // the values of --port, "N=PATH"
+    // --dut and --noise in kvx-sim's form: "--dut", "piezo", "--noise", "1e-5".
+    std::vector<std::string> simulatorOptions;
+    std::vector<std::string> portPins;  // the values of --port, "N=PATH"
     bool help = false;
     bool version = false;
     std::string error;  // empty when the arguments were understood

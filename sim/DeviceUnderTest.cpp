@@ -22,7 +22,9 @@ constexpr double kOpenLeakageOhm = 10e9;
 constexpr double kShortOhm = 1e-3;
 constexpr double kShortHenry = 20e-9;
 
-Complex Parallel(Complex a, Complex b) { return a * b / (a + b); }
+// a and b side by side, through admittances so that an open branch (a zero
+// capacitance) simply adds nothing.
+Complex Parallel(Complex a, Complex admittanceB) { return 1.0 / (1.0 / a + admittanceB); }
 
 std::string Engineering(double value, const char* unit) {
     static constexpr const char* kPrefixes[] = {"f", "p", "n", "u", "m", "", "K", "M", "G"};
@@ -54,40 +56,71 @@ std::vector<std::string_view> SplitCommas(std::string_view text) {
 }  // namespace
 
 DeviceUnderTest DeviceUnderTest::Capacitor(double farad, double esrOhm, double lossTangent) {
-    return {Kind::Capacitor, farad, esrOhm, lossTangent};
+    return {Kind::Capacitor, {farad, esrOhm, lossTangent, 0.0}};
 }
 
 DeviceUnderTest DeviceUnderTest::Inductor(double henry, double windingOhm) {
-    return {Kind::Inductor, henry, windingOhm, 0.0};
+    return {Kind::Inductor, {henry, windingOhm, 0.0, 0.0}};
 }
 
-DeviceUnderTest DeviceUnderTest::Resistor(double ohm) { return {Kind::Resistor, ohm, 0.0, 0.0}; }
+DeviceUnderTest DeviceUnderTest::Resistor(double ohm) { return {Kind::Resistor, {ohm, 0, 0, 0}}; }
 
 DeviceUnderTest DeviceUnderTest::Open(double strayFarad) {
-    return {Kind::Open, strayFarad, 0.0, 0.0};
+    return {Kind::Open, {strayFarad, 0.0, 0.0, 0.0}};
 }
 
-DeviceUnderTest DeviceUnderTest::Short() { return {Kind::Short, kShortHenry, kShortOhm, 0.0}; }
+DeviceUnderTest DeviceUnderTest::Short() { return {Kind::Short, {kShortOhm, kShortHenry, 0, 0}}; }
+
+DeviceUnderTest DeviceUnderTest::Electrolytic(double farad, double esrOhm, double henry) {
+    return {Kind::Electrolytic, {farad, esrOhm, henry, 0.0}};
+}
+
+DeviceUnderTest DeviceUnderTest::Choke(double henry, double windingOhm, double windingFarad) {
+    return {Kind::Choke, {henry, windingOhm, windingFarad, 0.0}};
+}
+
+DeviceUnderTest DeviceUnderTest::CoredInductor(double henry, double windingOhm,
+                                               double coreLossOhm) {
+    return {Kind::CoredInductor, {henry, windingOhm, coreLossOhm, 0.0}};
+}
+
+DeviceUnderTest DeviceUnderTest::HvResistor(double ohm, double shuntFarad, double leadHenry) {
+    return {Kind::HvResistor, {ohm, shuntFarad, leadHenry, 0.0}};
+}
+
+DeviceUnderTest DeviceUnderTest::Piezo(double ohm, double henry, double farad,
+                                       double electrodeFarad) {
+    return {Kind::Piezo, {ohm, henry, farad, electrodeFarad}};
+}
 
 std::complex<double> DeviceUnderTest::impedance(double hertz) const {
     const double omega = 2.0 * std::numbers::pi * hertz;
     const Complex j(0.0, 1.0);
+    const auto [a, b, c, d] = values_;
     switch (kind_) {
         case Kind::Capacitor: {
             // A lossy dielectric conducts in phase with the voltage: Y = wCD + jwC.
-            Complex dielectric = 1.0 / Complex(omega * value_ * loss_, omega * value_);
-            return resistance_ + j * omega * kCapacitorLeadHenry + dielectric;
+            Complex dielectric = 1.0 / Complex(omega * a * c, omega * a);
+            return b + j * omega * kCapacitorLeadHenry + dielectric;
         }
         case Kind::Inductor:
-            return Parallel(resistance_ + j * omega * value_,
-                            1.0 / (j * omega * kInductorWindingFarad));
+            return Parallel(b + j * omega * a, j * omega * kInductorWindingFarad);
         case Kind::Resistor:
-            return Parallel(value_ + j * omega * kResistorLeadHenry,
-                            1.0 / (j * omega * kResistorShuntFarad));
+            return Parallel(a + j * omega * kResistorLeadHenry, j * omega * kResistorShuntFarad);
         case Kind::Open:
-            return 1.0 / Complex(1.0 / kOpenLeakageOhm, omega * value_);
+            return 1.0 / Complex(1.0 / kOpenLeakageOhm, omega * a);
         case Kind::Short:
-            return resistance_ + j * omega * value_;
+            return a + j * omega * b;
+        case Kind::Electrolytic:
+            return b + j * omega * c + 1.0 / (j * omega * a);
+        case Kind::Choke:
+            return Parallel(b + j * omega * a, j * omega * c);
+        case Kind::CoredInductor:
+            return b + Parallel(j * omega * a, 1.0 / c);
+        case Kind::HvResistor:
+            return j * omega * c + Parallel(a, j * omega * b);
+        case Kind::Piezo:
+            return Parallel(a + j * omega * b + 1.0 / (j * omega * c), j * omega * d);
     }
     return {};
 }
@@ -95,38 +128,93 @@ std::complex<double> DeviceUnderTest::impedance(double hertz) const {
 double DeviceUnderTest::dcResistance() const {
     switch (kind_) {
         case Kind::Capacitor:
+        case Kind::Electrolytic:
+        case Kind::Piezo:
             return std::numeric_limits<double>::infinity();
         case Kind::Inductor:
-            return resistance_;
+        case Kind::Choke:
+        case Kind::CoredInductor:
+            return values_[1];
         case Kind::Resistor:
-            return value_;
+        case Kind::HvResistor:
+            return values_[0];
         case Kind::Open:
             return kOpenLeakageOhm;
         case Kind::Short:
-            return resistance_;
+            return values_[0];
     }
     return 0.0;
 }
 
 std::string DeviceUnderTest::description() const {
+    const auto [a, b, c, d] = values_;
     switch (kind_) {
         case Kind::Capacitor:
             char loss[32];
-            std::snprintf(loss, sizeof loss, "%g", loss_);
-            return "capacitor " + Engineering(value_, "F") + ", ESR " +
-                   Engineering(resistance_, "ohm") + ", D " + loss;
+            std::snprintf(loss, sizeof loss, "%g", c);
+            return "capacitor " + Engineering(a, "F") + ", ESR " + Engineering(b, "ohm") + ", D " +
+                   loss;
         case Kind::Inductor:
-            return "inductor " + Engineering(value_, "H") + ", winding " +
-                   Engineering(resistance_, "ohm");
+            return "inductor " + Engineering(a, "H") + ", winding " + Engineering(b, "ohm");
         case Kind::Resistor:
-            return "resistor " + Engineering(value_, "ohm");
+            return "resistor " + Engineering(a, "ohm");
         case Kind::Open:
-            return "open leads, stray " + Engineering(value_, "F");
+            return "open leads, stray " + Engineering(a, "F");
         case Kind::Short:
             return "shorted leads";
+        case Kind::Electrolytic:
+            return "electrolytic " + Engineering(a, "F") + ", ESR " + Engineering(b, "ohm") + ", " +
+                   Engineering(c, "H");
+        case Kind::Choke:
+            return "choke " + Engineering(a, "H") + ", winding " + Engineering(b, "ohm") + ", " +
+                   Engineering(c, "F");
+        case Kind::CoredInductor:
+            return "cored inductor " + Engineering(a, "H") + ", winding " + Engineering(b, "ohm") +
+                   ", core loss " + Engineering(c, "ohm");
+        case Kind::HvResistor:
+            return "high-voltage resistor " + Engineering(a, "ohm") + ", " + Engineering(b, "F") +
+                   ", " + Engineering(c, "H");
+        case Kind::Piezo:
+            return "piezo " + Engineering(a, "ohm") + ", " + Engineering(b, "H") + ", " +
+                   Engineering(c, "F") + ", C0 " + Engineering(d, "F");
     }
     return {};
 }
+
+namespace {
+
+// A device text's word, its values' defaults and which of them divide (and
+// so must be above zero).
+struct DeviceForm {
+    std::string_view word;
+    DeviceUnderTest::Kind kind;
+    std::size_t count;
+    std::array<double, 4> defaults;
+    std::array<bool, 4> divides;
+};
+
+constexpr std::array<DeviceForm, 10> kDeviceForms = {{
+    {"CAPACITOR", DeviceUnderTest::Kind::Capacitor, 3, {100e-9, 0.05, 0.001, 0}, {true}},
+    {"INDUCTOR", DeviceUnderTest::Kind::Inductor, 2, {1e-3, 2.0, 0, 0}, {true}},
+    {"RESISTOR", DeviceUnderTest::Kind::Resistor, 1, {1e3, 0, 0, 0}, {true}},
+    {"OPEN", DeviceUnderTest::Kind::Open, 1, {0.05e-12, 0, 0, 0}, {true}},
+    {"SHORT", DeviceUnderTest::Kind::Short, 0, {kShortOhm, kShortHenry, 0, 0}, {}},
+    {"ELECTROLYTIC", DeviceUnderTest::Kind::Electrolytic, 3, {100e-6, 0.1, 30e-9, 0}, {true}},
+    {"CHOKE", DeviceUnderTest::Kind::Choke, 3, {10e-3, 5.0, 200e-12, 0}, {true}},
+    {"COREDINDUCTOR",
+     DeviceUnderTest::Kind::CoredInductor,
+     3,
+     {1e-3, 0.5, 20e3, 0},
+     {true, false, true}},
+    {"HVRESISTOR", DeviceUnderTest::Kind::HvResistor, 3, {100e3, 5e-12, 1e-6, 0}, {true}},
+    {"PIEZO",
+     DeviceUnderTest::Kind::Piezo,
+     4,
+     {200.0, 0.1, 15e-9, 20e-9},
+     {false, false, true, false}},
+}};
+
+}  // namespace
 
 std::optional<DeviceUnderTest> DeviceUnderTest::Parse(std::string_view text, std::string& error) {
     std::size_t colon = text.find(':');
@@ -142,39 +230,21 @@ std::optional<DeviceUnderTest> DeviceUnderTest::Parse(std::string_view text, std
             values.push_back(*value);
         }
     }
-    auto valueOr = [&](std::size_t index, double fallback) {
-        return index < values.size() ? values[index] : fallback;
-    };
-    auto tooMany = [&](std::size_t allowed) {
-        if (values.size() <= allowed) return false;
-        error = "too many values for " + kind;
-        return true;
-    };
-    // The main value divides: it must not be zero.
-    auto mainValueZero = [&] {
-        if (values.empty() || values[0] > 0.0) return false;
-        error = "the value of " + kind + " must be above zero";
-        return true;
-    };
-    if (kind == "CAPACITOR") {
-        if (tooMany(3) || mainValueZero()) return std::nullopt;
-        return Capacitor(valueOr(0, 100e-9), valueOr(1, 0.05), valueOr(2, 0.001));
-    }
-    if (kind == "INDUCTOR") {
-        if (tooMany(2) || mainValueZero()) return std::nullopt;
-        return Inductor(valueOr(0, 1e-3), valueOr(1, 2.0));
-    }
-    if (kind == "RESISTOR") {
-        if (tooMany(1) || mainValueZero()) return std::nullopt;
-        return Resistor(valueOr(0, 1e3));
-    }
-    if (kind == "OPEN") {
-        if (tooMany(1) || mainValueZero()) return std::nullopt;
-        return Open(valueOr(0, 0.05e-12));
-    }
-    if (kind == "SHORT") {
-        if (tooMany(0)) return std::nullopt;
-        return Short();
+    for (const DeviceForm& form : kDeviceForms) {
+        if (kind != form.word) continue;
+        if (values.size() > form.count) {
+            error = "too many values for " + kind;
+            return std::nullopt;
+        }
+        std::array<double, 4> chosen = form.defaults;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (form.divides[i] && values[i] == 0.0) {
+                error = "value " + std::to_string(i + 1) + " of " + kind + " must be above zero";
+                return std::nullopt;
+            }
+            chosen[i] = values[i];
+        }
+        return DeviceUnderTest(form.kind, chosen);
     }
     error = "unknown device \"" + std::string(text) + "\"";
     return std::nullopt;

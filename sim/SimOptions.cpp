@@ -163,6 +163,12 @@ Options:
                         resistor[:R]              default 1k
                         open[:C]                  stray capacitance, default 0.05p
                         short
+                      parts that resonate, one equivalent circuit each:
+                        electrolytic[:C[,ESR[,L]]]      default 100u,0.1,30n
+                        choke[:L[,R[,Cp]]]              default 10m,5,200p
+                        coredinductor[:L[,R[,Rp]]]      default 1m,0.5,20k
+                        hvresistor[:R[,Cp[,Ls]]]        default 100k,5p,1u
+                        piezo[:R[,L[,C[,C0]]]]          default 200,0.1,15n,20n
                       values take multiplier letters: p n u m k M G.
   --noise LEVEL       relative random error on every reading (default 0).
   --seed N            seed of that error; turns it on at 1e-4 if --noise

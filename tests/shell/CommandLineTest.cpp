@@ -42,5 +42,13 @@ TEST(CommandLineTest, LeavesTheToolkitsOptionsToTheToolkit) {
     EXPECT_EQ(WithoutToolkitOptions({"--bogus", "-stylesheet"}), (Words{"--bogus"}));
 }
 
+TEST(CommandLineTest, PassesTheSimulatedPartAndNoiseOnInKvxSimsForm) {
+    EXPECT_EQ(
+        ParseCommandLine({"--simulate", "--dut=piezo:150", "--noise", "1e-5"}).simulatorOptions,
+        (std::vector<std::string>{"--dut", "piezo:150", "--noise", "1e-5"}));
+    EXPECT_EQ(ParseCommandLine({"--dut=choke"}).error, "--dut and --noise need --simulate");
+    EXPECT_EQ(ParseCommandLine({"--simulate", "--noise"}).error, "--noise needs a value");
+}
+
 }  // namespace
 }  // namespace kvx::shell

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kvx::sim {
 namespace {
 
@@ -53,6 +55,34 @@ TEST(SimOptions, DeviceTextsGiveTheirDefaults) {
     EXPECT_EQ(DeviceUnderTest::Parse("Resistor:4.7k", error)->description(), "resistor 4.7 Kohm");
     EXPECT_EQ(DeviceUnderTest::Parse("open", error)->description(), "open leads, stray 50 fF");
     EXPECT_EQ(DeviceUnderTest::Parse("short", error)->kind(), DeviceUnderTest::Kind::Short);
+}
+
+TEST(SimOptions, PartsThatResonateTakeTheirValuesInOrder) {
+    const struct {
+        const char* text;
+        const char* description;
+        double dcResistance;
+    } cases[] = {
+        {"electrolytic", "electrolytic 100 uF, ESR 100 mohm, 30 nH", INFINITY},
+        {"choke:22m", "choke 22 mH, winding 5 ohm, 200 pF", 5.0},
+        {"coredinductor:1m,0.25", "cored inductor 1 mH, winding 250 mohm, core loss 20 Kohm", 0.25},
+        {"HVResistor:1M,2p,0", "high-voltage resistor 1 Mohm, 2 pF, 0 H", 1e6},
+        {"piezo:150,0.1,15n,22n", "piezo 150 ohm, 100 mH, 15 nF, C0 22 nF", INFINITY},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const std::optional<DeviceUnderTest> device = DeviceUnderTest::Parse(c.text, error);
+        ASSERT_TRUE(device) << c.text << ": " << error;
+        EXPECT_EQ(device->description(), c.description);
+        EXPECT_EQ(device->dcResistance(), c.dcResistance) << c.text;
+    }
+    // Values that divide must be above zero; no more values than the circuit has.
+    for (const char* wrong : {"electrolytic:0", "coredinductor:1m,0.5,0", "hvresistor:0",
+                              "piezo:200,0.1,0", "choke:1m,2,3p,4"}) {
+        std::string error;
+        EXPECT_FALSE(DeviceUnderTest::Parse(wrong, error)) << wrong;
+        EXPECT_FALSE(error.empty()) << wrong;
+    }
 }
 
 }  // namespace
