@@ -12,7 +12,7 @@ using namespace kvx;
 
 using bench::PanelOnSimulator;
 
-// SwitchPage("Send") between MEAS SETUP and BIN MEAS: panels, the page
+// SwitchPage(panel::Transmit::Send) between MEAS SETUP and BIN MEAS: panels, the page
 // command and its confirmation, the polling rule, the labels.
 void BM_SwitchPage(benchmark::State& state) {
     PanelOnSimulator bench;
@@ -21,7 +21,7 @@ void BM_SwitchPage(benchmark::State& state) {
     for (auto _ : state) {
         setup = !setup;
         panel.page = setup ? panel::Page::MeasSetup : panel::Page::BinMeas;
-        bench.panel.pages().SwitchPage("Send");
+        bench.panel.pages().SwitchPage(panel::Transmit::Send);
     }
 }
 BENCHMARK(BM_SwitchPage)->Unit(benchmark::kMicrosecond);
@@ -43,7 +43,7 @@ void BM_MoveCursorBinSetup(benchmark::State& state) {
     panel.auxOn = true;
     panel.settings.function = 1;
     panel.page = panel::Page::BinSetup;
-    bench.panel.pages().SwitchPage("Send");
+    bench.panel.pages().SwitchPage(panel::Transmit::Send);
     for (auto _ : state) bench.panel.pressKey(panel::Key::Down);
 }
 BENCHMARK(BM_MoveCursorBinSetup)->Unit(benchmark::kMicrosecond);
@@ -54,7 +54,7 @@ void BM_SoftKeyTrigger(benchmark::State& state) {
     PanelOnSimulator bench;
     panel::PanelState& panel = bench.panel.state();
     panel.page = panel::Page::MeasSetup;
-    bench.panel.pages().SwitchPage("Send");
+    bench.panel.pages().SwitchPage(panel::Transmit::Send);
     panel.cursorField = 10;
     bool bus = false;
     for (auto _ : state) {

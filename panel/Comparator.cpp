@@ -15,10 +15,6 @@ namespace {
 constexpr std::uint32_t kGrey = 0x808080;
 constexpr std::uint32_t kOrange = 0xFF8040;
 
-// Any look word but "Now" draws a field in its normal look.
-const std::string kNormalLook = "Normal";
-const std::string kRedrawOnly = "No_Send";
-
 constexpr int kSecondRow = 10;
 constexpr int kMeasSetupNominalField = 15;
 constexpr int kBinSetupNominalField = 14;
@@ -176,13 +172,13 @@ std::string CompValueText(std::int64_t value) {
     return text;
 }
 
-void Comparator::ShowCompValue(std::int64_t value, int unit, int field, const std::string& look,
-                               const std::string& send) {
+void Comparator::ShowCompValue(std::int64_t value, int unit, int field, Highlight look,
+                               Transmit transmit) {
     PanelState& state = context_.state;
     seams::ScreenModel& screen = context_.screen;
-    const bool now = look == "Now";
+    const bool now = look == Highlight::Now;
     if (field == kMeasSetupNominalField || field == kBinSetupNominalField) {
-        showNominal(value, unit, now, send == "Send");
+        showNominal(value, unit, now, transmit == Transmit::Send);
         return;
     }
     const bool lower = field >= 4 && field <= 13;
@@ -200,7 +196,7 @@ void Comparator::ShowCompValue(std::int64_t value, int unit, int field, const st
     screen.setPicture("BinSetup" + side + "UnitIma" + row, PictureName(scale, unit, looks.setup));
     screen.setText("BinCount" + side + "Lab" + row, text);
     screen.setPicture("BinCount" + side + "UnitIma" + row, PictureName(scale, unit, looks.count));
-    if (send == "Send") SendLimitPair(bin, std::string(scale.word));
+    if (transmit == Transmit::Send) SendLimitPair(bin, std::string(scale.word));
 }
 
 void Comparator::showNominal(std::int64_t value, int unit, bool now, bool send) {
@@ -285,16 +281,18 @@ void Comparator::SetCompSwitch(const std::string& word, bool on) {
     screen.setText("BinCountAuxLab", on ? " 0" : " OFF");
     for (const bool upper : {false, true}) {
         const ComparatorLimits::Entry limit = state.limits.get(state.compMode, kSecondRow, upper);
-        ShowCompValue(limit.value, limit.unit, upper ? 28 : 13, kNormalLook, kRedrawOnly);
+        ShowCompValue(limit.value, limit.unit, upper ? 28 : 13, Highlight::Before,
+                      Transmit::RedrawOnly);
     }
     context_.link.SendAndConfirm("COMP:AUX " + onOff, "COMP:AUX?", onOff);
 }
 
-void Comparator::SetCompMode(int mode, const std::string& send) {
+void Comparator::SetCompMode(int mode, Transmit transmit) {
     if (mode < 1 || mode > static_cast<int>(kModeWords.size())) return;
     PanelState& state = context_.state;
     const std::string word(kModeWords[static_cast<std::size_t>(mode - 1)]);
-    if (send == "Send") context_.link.SendAndConfirm("COMP:MODE " + word, "COMP:MODE?", word);
+    if (transmit == Transmit::Send)
+        context_.link.SendAndConfirm("COMP:MODE " + word, "COMP:MODE?", word);
     context_.screen.setText("BinSetupModeLab", " " + word);
     context_.screen.setText("BinMeasModeLab", " " + word);
     state.compMode = static_cast<measure::CompMode>(mode);
@@ -302,7 +300,8 @@ void Comparator::SetCompMode(int mode, const std::string& send) {
     for (int bin = 1; bin <= kSecondRow; ++bin) {
         for (const bool upper : {false, true}) {
             const ComparatorLimits::Entry limit = state.limits.get(state.compMode, bin, upper);
-            ShowCompValue(limit.value, limit.unit, upper ? bin + 18 : bin + 3, kNormalLook, send);
+            ShowCompValue(limit.value, limit.unit, upper ? bin + 18 : bin + 3, Highlight::Before,
+                          transmit);
         }
     }
 }
@@ -367,8 +366,8 @@ void Comparator::RedrawLimits() {
     for (int bin = 1; bin <= ComparatorLimits::kRows; ++bin) {
         for (const bool upper : {false, true}) {
             const ComparatorLimits::Entry limit = state.limits.get(state.compMode, bin, upper);
-            ShowCompValue(limit.value, limit.unit, upper ? bin + 18 : bin + 3, kNormalLook,
-                          kRedrawOnly);
+            ShowCompValue(limit.value, limit.unit, upper ? bin + 18 : bin + 3, Highlight::Before,
+                          Transmit::RedrawOnly);
         }
     }
 }
@@ -383,7 +382,7 @@ void Comparator::EditLimitTable(const std::string& word) {
         for (int bin = 1; bin <= kSecondRow; ++bin) {
             for (const bool upper : {false, true}) state.limits.set(state.compMode, bin, upper, {});
         }
-        SetCompMode(static_cast<int>(state.compMode), "Send");
+        SetCompMode(static_cast<int>(state.compMode), Transmit::Send);
         return;
     }
     const int field = state.cursorField;
@@ -392,7 +391,7 @@ void Comparator::EditLimitTable(const std::string& word) {
     const int bin = upperField ? field - 18 : field - 3;
     const auto clear = [&](bool upper) {
         state.limits.set(state.compMode, bin, upper, {});
-        ShowCompValue(0, 1, upper ? bin + 18 : bin + 3, kNormalLook, "Send");
+        ShowCompValue(0, 1, upper ? bin + 18 : bin + 3, Highlight::Before, Transmit::Send);
     };
     if (word == "Delete") {
         clear(upperField);

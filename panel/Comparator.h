@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/DrawModes.h"
 #include "panel/PanelContext.h"
 
 #include <cstdint>
@@ -22,16 +23,15 @@ class Comparator {
 
     // Shows (and stores) one nominal (field 15 of MEAS SETUP, 14 of BIN
     // SETUP) or limit (4..13 lower, 19..28 upper of bins 1..9 and the 2nd
-    // row); look "Now" draws it highlighted; send "Send" also sends it.
-    void ShowCompValue(std::int64_t value, int unit, int field, const std::string& look,
-                       const std::string& send);
+    // row); Highlight::Now draws it highlighted; Transmit::Send also sends it.
+    void ShowCompValue(std::int64_t value, int unit, int field, Highlight look, Transmit transmit);
     // One limit line for bin 1..10 in the current mode, written straight to
     // the port, then the line's fixed wait.
     void SendLimitPair(int bin, const std::string& unitWord);
     // "COMP" or "AUX", on or off.
     void SetCompSwitch(const std::string& word, bool on);
-    // Mode 1..3; with "Send" the mode and every limit pair are sent.
-    void SetCompMode(int mode, const std::string& send);
+    // Mode 1..3; with Transmit::Send the mode and every limit pair are sent.
+    void SetCompMode(int mode, Transmit transmit);
     // 0 OFF, 1 PASS, 2 FAIL.
     void SetBeep(int beep);
     // Soft key 0..5 on the OPEN field; draws its own labels.

@@ -242,14 +242,14 @@ void Cursor::MoveCursor(CursorDirection direction) {
     const int target = Target(*steps[static_cast<int>(direction) - 1], state_, state_.cursorField);
     if (target == kNoMove) return;
     state_.cursorField = target;
-    DrawField("Before");
-    DrawField("Now");
+    DrawField(Highlight::Before);
+    DrawField(Highlight::Now);
     state_.lastCursorField = state_.cursorField;
     actions_.SoftKeyDispatch(0);
 }
 
-void Cursor::DrawField(const std::string& mode) {
-    const bool now = mode == "Now";
+void Cursor::DrawField(Highlight look) {
+    const bool now = look == Highlight::Now;
     const int field = now ? state_.cursorField : state_.lastCursorField;
     const FieldRow* row = FindField(state_.page, field);
     if (row == nullptr) return;
@@ -258,7 +258,7 @@ void Cursor::DrawField(const std::string& mode) {
         case Look::Title:
             screen_.setBackColor(row->control, now ? kWhite : kBlack);
             screen_.setFontColor(row->control, now ? kBlack : kWhite);
-            if (now) pages_.SwitchPage("NO_Send");
+            if (now) pages_.SwitchPage(Transmit::RedrawOnly);
             return;
         case Look::Text:
             recolour(row->control, now, row->navy);
@@ -272,10 +272,10 @@ void Cursor::DrawField(const std::string& mode) {
             return;
         case Look::Range:
             recolour(row->control, now, row->navy);
-            actions_.SetRange(settings.range, "No_Send");
+            actions_.SetRange(settings.range, Transmit::RedrawOnly);
             return;
         case Look::SourceResistance:
-            actions_.SetSourceResistance(settings.sourceResistance, "No_Send");
+            actions_.SetSourceResistance(settings.sourceResistance, Transmit::RedrawOnly);
             return;
         case Look::Monitor1:
         case Look::Monitor2: {
@@ -290,12 +290,13 @@ void Cursor::DrawField(const std::string& mode) {
         }
         case Look::Nominal:
             recolour(row->control, now, row->navy);
-            actions_.ShowCompValue(settings.nominal, settings.nominalUnit, field, mode, "No_Send");
+            actions_.ShowCompValue(settings.nominal, settings.nominalUnit, field, look,
+                                   Transmit::RedrawOnly);
             return;
         case Look::LowerLimit:
         case Look::UpperLimit:
             recolour(row->control, now, row->navy);
-            drawLimit(field, mode);
+            drawLimit(field, look);
             return;
     }
 }
@@ -310,11 +311,11 @@ void Cursor::recolour(const std::string& control, bool highlighted, bool navy) {
     }
 }
 
-void Cursor::drawLimit(int field, const std::string& mode) {
+void Cursor::drawLimit(int field, Highlight look) {
     const bool upper = field >= 19;
     const int bin = upper ? field - 18 : field - 3;
     const ComparatorLimits::Entry limit = state_.limits.get(state_.compMode, bin, upper);
-    actions_.ShowCompValue(limit.value, limit.unit, field, mode, "No_Send");
+    actions_.ShowCompValue(limit.value, limit.unit, field, look, Transmit::RedrawOnly);
     // The bin is in use: its copy on BIN COUNT reads white on its own background.
     screen_.setFontColor((upper ? "BinCountUpLab" : "BinCountLowLab") + BinName(bin), kWhite);
 }

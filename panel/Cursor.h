@@ -38,13 +38,13 @@ class Cursor {
     // page's field table gives, highlights it and redraws the soft keys for
     // it. A move the table forbids changes nothing else.
     void MoveCursor(CursorDirection direction);
-    // "Before": the field in lastCursorField loses its highlight; "Now": the
+    // Before: the field in lastCursorField loses its highlight; Now: the
     // field in cursorField gets it.
-    void DrawField(const std::string& mode);
+    void DrawField(Highlight look);
 
   private:
     void recolour(const std::string& control, bool highlighted, bool navy);
-    void drawLimit(int field, const std::string& mode);
+    void drawLimit(int field, Highlight look);
 
     PanelState& state_;
     seams::ScreenModel& screen_;

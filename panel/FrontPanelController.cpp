@@ -156,7 +156,7 @@ void FrontPanelController::panelSwitchedOn() {
     actions_.LoadPowerOnSettings();
     state_.page = Page::MeasDisplay;
     ShowPowerState(screen_, true);
-    pages_.SwitchPage("Send");
+    pages_.SwitchPage(Transmit::Send);
 }
 
 void FrontPanelController::panelSwitchedOff() {

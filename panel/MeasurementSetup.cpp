@@ -22,7 +22,6 @@ namespace kvx::panel {
 namespace {
 
 constexpr std::uint32_t kGrey = 0x808080;
-const std::string kNormalLook;  // any look word but "Now"
 
 // Test frequency of each step in 0.01 Hz; step 14 (2 kHz) is the top of the
 // KVX-4002, which steps 6 -> 14 -> nothing.
@@ -310,7 +309,7 @@ void MeasurementSetup::drawDcrEnabled(int function) {
     }
     screen.setFontColor("MeasSetupMon1Lab", kLime);
     screen.setFontColor("MeasSetupMon2Lab", kLime);
-    SetSourceResistance(state.settings.sourceResistance, "No_Send");
+    SetSourceResistance(state.settings.sourceResistance, Transmit::RedrawOnly);
     monitors_.SetMonitor("Mon1", state.settings.monitor1);
     monitors_.SetMonitor("Mon2", state.settings.monitor2);
 }
@@ -377,10 +376,10 @@ void MeasurementSetup::showNominal(bool dcr) {
     // The page's own nominal is sent: MEAS SETUP's on MEAS SETUP, BIN SETUP's
     // anywhere else and always under DC resistance.
     const bool measSetupSends = !dcr && state.page == Page::MeasSetup;
-    comparator_.ShowCompValue(settings.nominal, settings.nominalUnit, 15, kNormalLook,
-                              measSetupSends ? "Send" : "No_Send");
-    comparator_.ShowCompValue(settings.nominal, settings.nominalUnit, 14, kNormalLook,
-                              measSetupSends ? "No_Send" : "Send");
+    comparator_.ShowCompValue(settings.nominal, settings.nominalUnit, 15, Highlight::Before,
+                              measSetupSends ? Transmit::Send : Transmit::RedrawOnly);
+    comparator_.ShowCompValue(settings.nominal, settings.nominalUnit, 14, Highlight::Before,
+                              measSetupSends ? Transmit::RedrawOnly : Transmit::Send);
 }
 
 void MeasurementSetup::SetFrequencyStep(int step) {
@@ -443,15 +442,15 @@ bool MeasurementSetup::FrequencyDecl() {
     return true;
 }
 
-void MeasurementSetup::SetLevelStep(int step, const std::string& mode) {
+void MeasurementSetup::SetLevelStep(int step, Transmit transmit) {
     const bool current = context_.state.levelIsCurrent;
     const int top = current ? kTopCurrentStep : kTopVoltageStep;
     if (step < 1 || step > top) return;
     const auto index = static_cast<std::size_t>(step);
-    applyLevel(current ? kCurrentOfStep[index] : kVoltageOfStep[index], mode);
+    applyLevel(current ? kCurrentOfStep[index] : kVoltageOfStep[index], transmit);
 }
 
-void MeasurementSetup::SetLevelValue(long long code, const std::string& mode) {
+void MeasurementSetup::SetLevelValue(long long code, Transmit transmit) {
     const PanelState& state = context_.state;
     long long level = code;
     if (!state.levelIsCurrent) {
@@ -463,10 +462,10 @@ void MeasurementSetup::SetLevelValue(long long code, const std::string& mode) {
     } else if (level < kLowestMilliAmpCode) {
         level = kLowestMilliAmpCode;  // below 0.1 mA the instrument has no current
     }
-    applyLevel(static_cast<int>(level), mode);
+    applyLevel(static_cast<int>(level), transmit);
 }
 
-void MeasurementSetup::applyLevel(int code, const std::string& mode) {
+void MeasurementSetup::applyLevel(int code, Transmit transmit) {
     PanelState& state = context_.state;
     state.settings.level = code;
     std::string display;
@@ -503,7 +502,7 @@ void MeasurementSetup::applyLevel(int code, const std::string& mode) {
     for (const SetupScreen& setup : kSetupScreens) {
         context_.screen.setText(setup.prefix + "LevelLab", display);
     }
-    if (mode == "Send") {
+    if (transmit == Transmit::Send) {
         context_.link.SendAndConfirm(command, query, context_.link.ExpectedAnswer(query, sent));
     }
 }
@@ -514,7 +513,7 @@ bool MeasurementSetup::LevelIncr() {
     const int top = state.levelIsCurrent ? kTopCurrentStep : kTopVoltageStep;
     if (state.levelStep >= top) return false;
     ++state.levelStep;
-    SetLevelStep(state.levelStep, "Send");
+    SetLevelStep(state.levelStep, Transmit::Send);
     return true;
 }
 
@@ -523,11 +522,11 @@ bool MeasurementSetup::LevelDecl() {
     if (state.settings.alc) SetAlc(false);
     if (state.levelStep <= 1) return false;
     --state.levelStep;
-    SetLevelStep(state.levelStep, "Send");
+    SetLevelStep(state.levelStep, Transmit::Send);
     return true;
 }
 
-void MeasurementSetup::SetRange(int code, const std::string& mode) {
+void MeasurementSetup::SetRange(int code, Transmit transmit) {
     PanelState& state = context_.state;
     seams::ScreenModel& screen = context_.screen;
     const int number = std::clamp(code % 10, 0, 8);
@@ -576,7 +575,7 @@ void MeasurementSetup::SetRange(int code, const std::string& mode) {
         screen.setVisible(label, asText);
         screen.setVisible(picture, !asText);
     }
-    if (mode == "Send") context_.link.SendAndConfirm(command, query, expected);
+    if (transmit == Transmit::Send) context_.link.SendAndConfirm(command, query, expected);
 }
 
 void MeasurementSetup::SetTrigger(measure::TriggerSource source) {
@@ -618,14 +617,15 @@ void MeasurementSetup::SetSpeed(measure::Speed speed) {
     context_.link.startPolling();
 }
 
-void MeasurementSetup::SetSourceResistance(int value, const std::string& mode) {
+void MeasurementSetup::SetSourceResistance(int value, Transmit transmit) {
     PanelState& state = context_.state;
     if (value < 1 || value > 3) return;
     const std::string ohm(kSourceResistances[static_cast<std::size_t>(value) - 1]);
     const bool underCursor = state.page == Page::MeasSetup && state.cursorField == 4;
     context_.screen.setPicture("MeasSetupSRCIma",
                                "ViewParaSRC" + ohm + (underCursor ? "_G" : "_B") + ".bmp");
-    if (mode == "Send") context_.link.SendAndConfirm("VOLT:SRES " + ohm, "LEV:SRES?", ohm);
+    if (transmit == Transmit::Send)
+        context_.link.SendAndConfirm("VOLT:SRES " + ohm, "LEV:SRES?", ohm);
     state.settings.sourceResistance = value;
 }
 
@@ -689,7 +689,7 @@ bool MeasurementSetup::SetAlc(bool on) {
     }
     context_.screen.setText("MeasSetupAlcLab", on ? " ON" : " OFF");
     state.settings.alc = on;
-    SetLevelValue(state.settings.level, "");  // the "*" mark comes or goes
+    SetLevelValue(state.settings.level, Transmit::RedrawOnly);  // the "*" mark comes or goes
     return true;
 }
 
@@ -746,17 +746,17 @@ void MeasurementSetup::LoadPowerOnSettings() {
         [&] { SetAutoLcz(false); },
         [&] { SetAlc(false); },
         [&] { SetFunction(2); },
-        [&] { SetLevelStep(5, "Send"); },
-        [&] { SetRange(15, "Send"); },
+        [&] { SetLevelStep(5, Transmit::Send); },
+        [&] { SetRange(15, Transmit::Send); },
         [&] { SetSpeed(measure::Speed::Slow); },
-        [&] { SetSourceResistance(3, "Send"); },
+        [&] { SetSourceResistance(3, Transmit::Send); },
         [&] { SetBiasChoice(0); },
         [&] { SetDelay(0); },
         [&] { SetAverage(1); },
         [&] { monitors_.SetMonitor("Mon1", measure::kMonitorOff); },
         [&] { monitors_.SetMonitor("Mon2", measure::kMonitorOff); },
         [&] {
-            comparator_.ShowCompValue(1000000, 1, 15, kNormalLook, "Send");
+            comparator_.ShowCompValue(1000000, 1, 15, Highlight::Before, Transmit::Send);
             state.compOn = true;
             state.compMode = measure::CompMode::Absolute;
             state.binCount = 1;
@@ -800,7 +800,8 @@ void MeasurementSetup::SwapMainViewSettings() {
         // the nominal that SetFunction leaves alone under AUTO LCZ is sent.
         SetAutoLcz(true);
         comparator_.ShowCompValue(state.settings.nominal, state.settings.nominalUnit,
-                                  state.page == Page::MeasSetup ? 15 : 14, kNormalLook, "Send");
+                                  state.page == Page::MeasSetup ? 15 : 14, Highlight::Before,
+                                  Transmit::Send);
     } else {
         SetFunction(saved.function);
     }
@@ -808,10 +809,10 @@ void MeasurementSetup::SwapMainViewSettings() {
         monitors_.SetMonitor("Mon1", saved.monitor1);
         monitors_.SetMonitor("Mon2", saved.monitor2);
         SetFrequencyValue(saved.frequency);
-        SetLevelValue(saved.level, "Send");
+        SetLevelValue(saved.level, Transmit::Send);
         SetAlc(saved.alc);
     }
-    SetRange(saved.range, "Send");
+    SetRange(saved.range, Transmit::Send);
     SetSpeed(saved.speed);
     SetTrigger(saved.triggerSource);
 }

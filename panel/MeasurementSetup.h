@@ -2,6 +2,7 @@
 
 #include "measure/LastReading.h"
 #include "measure/MeasurementContext.h"
+#include "panel/DrawModes.h"
 #include "panel/PanelContext.h"
 
 #include <string>
@@ -14,7 +15,7 @@ class Monitors;
 // The measurement setup the instrument runs with: one operation per setting
 // that turns a choice, step or typed value into the instrument's command,
 // sends and confirms it, stores it in PanelState and writes every screen
-// field that shows it. Mode words: "Send" sends, any other word only redraws.
+// field that shows it; with Transmit::RedrawOnly it only redraws.
 class MeasurementSetup {
   public:
     // The last reading is emptied when a trigger source that measures on
@@ -43,21 +44,21 @@ class MeasurementSetup {
     bool FrequencyDecl();
 
     // Level step 1..7 of the current kind (voltage or current).
-    void SetLevelStep(int step, const std::string& mode);
+    void SetLevelStep(int step, Transmit transmit);
     // A typed or restored level code, clamped by its kind and scale.
-    void SetLevelValue(long long code, const std::string& mode);
+    void SetLevelValue(long long code, Transmit transmit);
     // INCR/DECL (ALC switched off first); false at the end of the steps.
     bool LevelIncr();
     bool LevelDecl();
 
     // Range code: units digit the range 0..8, tens digit the mode (0 fixed,
     // 1 AUTO, 2 NOM, 3 HOLD).
-    void SetRange(int code, const std::string& mode);
+    void SetRange(int code, Transmit transmit);
 
     void SetTrigger(measure::TriggerSource source);
     void SetSpeed(measure::Speed speed);
-    // 1..3 for 30, 50, 100 ohm; sends only with "Send".
-    void SetSourceResistance(int value, const std::string& mode);
+    // 1..3 for 30, 50, 100 ohm; sent only with Transmit::Send.
+    void SetSourceResistance(int value, Transmit transmit);
     // A soft-key choice 0 OFF, 1 +2 V, 2 +1.5 V, 3 -1.5 V, 4 -2 V ...
     void SetBiasChoice(int choice);
     // ... or a typed voltage in 0.01 V (already within -250 .. 250).
@@ -84,8 +85,8 @@ class MeasurementSetup {
     void showNominal(bool dcr);
     // Stores, shows and sends a frequency in 0.01 Hz.
     void applyFrequency(int centiHz);
-    // Stores, shows and (with "Send") sends a level code already in range.
-    void applyLevel(int code, const std::string& mode);
+    // Stores, shows and (with Transmit::Send) sends a level code already in range.
+    void applyLevel(int code, Transmit transmit);
     void setBias(int centiVolt);
 
     PanelContext context_;

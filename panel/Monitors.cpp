@@ -104,8 +104,8 @@ void Monitors::SetMonitor(const std::string& slot, int value) {
         screen.setVisible(control, nominal);
     }
     if (!nominal) return;
-    comparator_.ShowCompValue(state.settings.nominal, state.settings.nominalUnit, 15, "Normal",
-                              "No_Send");
+    comparator_.ShowCompValue(state.settings.nominal, state.settings.nominalUnit, 15,
+                              Highlight::Before, Transmit::RedrawOnly);
     screen.setFontColor("MeasSetupNomLab", kLime);
 }
 

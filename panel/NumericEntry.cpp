@@ -407,7 +407,7 @@ void NumericEntry::typeKey(int code) {
 void NumericEntry::endEntry(int code) {
     PanelState& state = context_.state;
     if (!state.entryInProgress) {
-        if (code == kEsc) context_.pages.SwitchPage("NO_Send");
+        if (code == kEsc) context_.pages.SwitchPage(Transmit::RedrawOnly);
         return;
     }
     // A text that is no number stays in the strip to be mended.
@@ -442,7 +442,7 @@ bool NumericEntry::CommitEntry() {
             setup_.SetFrequencyValue(value);
             break;
         case EntryOperation::Level:
-            setup_.SetLevelValue(value, "Send");
+            setup_.SetLevelValue(value, Transmit::Send);
             break;
         case EntryOperation::Bias:
             setup_.SetBiasVoltage(static_cast<int>(value));
@@ -455,7 +455,8 @@ bool NumericEntry::CommitEntry() {
             setup_.SetAverage(state.settings.average);
             break;
         case EntryOperation::CompValue:
-            comparator_.ShowCompValue(value, commit->unit, state.cursorField, "Now", "Send");
+            comparator_.ShowCompValue(value, commit->unit, state.cursorField, Highlight::Now,
+                                      Transmit::Send);
             break;
     }
     clearUnitChoice(commit->operation);

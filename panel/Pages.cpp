@@ -69,15 +69,15 @@ const Labels* LabelsOf(Page page) {
 
 }  // namespace
 
-void Pages::SwitchPage(const std::string& mode) {
+void Pages::SwitchPage(Transmit transmit) {
     if (state_.cursorField != 0) {
         state_.cursorField = 0;
-        cursor_.DrawField("Before");
-        cursor_.DrawField("Now");  // the title; draws the labels itself
+        cursor_.DrawField(Highlight::Before);
+        cursor_.DrawField(Highlight::Now);  // the title; draws the labels itself
     }
     state_.cursorField = 0;
     state_.lastCursorField = 0;
-    if (mode == "Send") announcePage();
+    if (transmit == Transmit::Send) announcePage();
     drawLabels();
 }
 
@@ -121,7 +121,7 @@ void Pages::drawLabels() {
 bool Pages::keysLocked() const { return !link_.state().PowerOn || state_.entryInProgress; }
 
 void Pages::enterEnlargeDisplay() {
-    SwitchPage("NO_Send");
+    SwitchPage(Transmit::RedrawOnly);
     link_.SendAndConfirm("DISP:PAGE ENLA", "DISP:PAGE?", "ENLA");
     state_.page = Page::EnlargeDisplay;
     state_.enlargePreferred = true;
@@ -138,11 +138,11 @@ void Pages::MeasKey() {
         applyPollingRule();
     } else if (page == Page::MeasSetup || page == Page::BinMeas || page == Page::BinSetup ||
                page == Page::BinCount) {
-        SwitchPage("NO_Send");
+        SwitchPage(Transmit::RedrawOnly);
         state_.page = Page::MeasDisplay;
-        SwitchPage("Send");
+        SwitchPage(Transmit::Send);
     } else if (state_.cursorField != 0) {
-        SwitchPage("Send");  // back to the title, the page announced again
+        SwitchPage(Transmit::Send);  // back to the title, the page announced again
     }
 }
 
@@ -152,14 +152,14 @@ void Pages::SetupKey() {
     if (page == Page::EnlargeDisplay) {
         screen_.setVisible(kEnlargePanel, false);
         state_.page = Page::MeasSetup;
-        SwitchPage("Send");
+        SwitchPage(Transmit::Send);
     } else if (page == Page::MeasDisplay || page == Page::BinMeas || page == Page::BinSetup ||
                page == Page::BinCount) {
-        SwitchPage("NO_Send");
+        SwitchPage(Transmit::RedrawOnly);
         state_.page = Page::MeasSetup;
-        SwitchPage("Send");
+        SwitchPage(Transmit::Send);
     } else if (state_.cursorField != 0) {
-        SwitchPage("Send");
+        SwitchPage(Transmit::Send);
     }
 }
 
@@ -169,7 +169,7 @@ void Pages::EnlargeKey() {
         enterEnlargeDisplay();
     } else if (state_.page == Page::EnlargeDisplay) {
         state_.page = Page::MeasDisplay;
-        SwitchPage("Send");
+        SwitchPage(Transmit::Send);
         state_.enlargePreferred = false;
         screen_.setVisible(kEnlargePanel, false);
         screen_.setVisible(kMeasDisplayPanel, true);

@@ -20,11 +20,11 @@ class Pages {
           Cursor& cursor)
         : state_(state), screen_(screen), link_(link), actions_(actions), cursor_(cursor) {}
 
-    // Returns the cursor to the page title; with "Send" also shows the page
+    // Returns the cursor to the page title; with Transmit::Send also shows the page
     // in `page`, announces it to the instrument ("DISP:PAGE …", confirmed by
     // "DISP:PAGE?") and starts or stops polling for it; in every mode draws
     // the page's soft-key labels.
-    void SwitchPage(const std::string& mode);
+    void SwitchPage(Transmit transmit);
 
     // MEAS: MEAS DISPLAY, or ENLARGE DISPLAY when the user prefers it.
     void MeasKey();

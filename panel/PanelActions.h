@@ -1,14 +1,16 @@
 #pragma once
 
+#include "panel/DrawModes.h"
+
+#include "panel/DrawModes.h"
+
 #include <cstdint>
 #include <string>
 
 namespace kvx::panel {
 
 // What page switching and the cursor ask of the soft keys and the setting
-// operations. Mode words are compared exactly: "Send" sends and confirms,
-// any other word ("NO_Send", "No_Send", "") only redraws; a look word "Now"
-// draws a field highlighted, any other word in its normal look.
+// operations.
 class PanelActions {
   public:
     virtual ~PanelActions() = default;
@@ -21,12 +23,12 @@ class PanelActions {
     // a picture monitor are sent again, as the instrument's own cursor does.
     virtual void SetFunction(int function) = 0;
     virtual void SetMonitor(const std::string& slot, int value) = 0;
-    virtual void SetRange(int code, const std::string& mode) = 0;
-    virtual void SetSourceResistance(int value, const std::string& mode) = 0;
+    virtual void SetRange(int code, Transmit transmit) = 0;
+    virtual void SetSourceResistance(int value, Transmit transmit) = 0;
     // A nominal (field 15 of MEAS SETUP, 14 of BIN SETUP) or limit (4..13,
     // 19..28 of BIN SETUP) value with its unit index.
-    virtual void ShowCompValue(std::int64_t value, int unit, int field, const std::string& look,
-                               const std::string& send) = 0;
+    virtual void ShowCompValue(std::int64_t value, int unit, int field, Highlight look,
+                               Transmit transmit) = 0;
 
     // The BIN COUNT page: 1 counting on, 2 off, 5 reset.
     virtual void ShowBinCount(int code) = 0;

@@ -61,15 +61,15 @@ void PanelOperations::SetFunction(int function) { parts().setup.SetFunction(func
 void PanelOperations::SetMonitor(const std::string& slot, int value) {
     parts().monitors.SetMonitor(slot, value);
 }
-void PanelOperations::SetRange(int code, const std::string& mode) {
-    parts().setup.SetRange(code, mode);
+void PanelOperations::SetRange(int code, Transmit transmit) {
+    parts().setup.SetRange(code, transmit);
 }
-void PanelOperations::SetSourceResistance(int value, const std::string& mode) {
-    parts().setup.SetSourceResistance(value, mode);
+void PanelOperations::SetSourceResistance(int value, Transmit transmit) {
+    parts().setup.SetSourceResistance(value, transmit);
 }
-void PanelOperations::ShowCompValue(std::int64_t value, int unit, int field,
-                                    const std::string& look, const std::string& send) {
-    parts().comparator.ShowCompValue(value, unit, field, look, send);
+void PanelOperations::ShowCompValue(std::int64_t value, int unit, int field, Highlight look,
+                                    Transmit transmit) {
+    parts().comparator.ShowCompValue(value, unit, field, look, transmit);
 }
 void PanelOperations::ShowBinCount(int code) { parts().binCount.ShowBinCount(code); }
 void PanelOperations::KeypadKey(int code) { parts().entry.KeypadKey(code); }

@@ -58,10 +58,10 @@ class PanelOperations final : public PanelActions {
     void SoftKeyDispatch(int key) override;
     void SetFunction(int function) override;
     void SetMonitor(const std::string& slot, int value) override;
-    void SetRange(int code, const std::string& mode) override;
-    void SetSourceResistance(int value, const std::string& mode) override;
-    void ShowCompValue(std::int64_t value, int unit, int field, const std::string& look,
-                       const std::string& send) override;
+    void SetRange(int code, Transmit transmit) override;
+    void SetSourceResistance(int value, Transmit transmit) override;
+    void ShowCompValue(std::int64_t value, int unit, int field, Highlight look,
+                       Transmit transmit) override;
     void ShowBinCount(int code) override;
     void KeypadKey(int code) override;
     void LoadPowerOnSettings() override;

@@ -195,9 +195,9 @@ void SoftKeys::SoftKeyDispatch(int key) {
 
 void SoftKeys::switchTo(Page page) {
     context_.state.page = page;
-    context_.pages.SwitchPage("Send");
+    context_.pages.SwitchPage(Transmit::Send);
     if (page == Page::BinSetup) {
-        targets_.comparator.SetCompMode(static_cast<int>(context_.state.compMode), "Send");
+        targets_.comparator.SetCompMode(static_cast<int>(context_.state.compMode), Transmit::Send);
     }
 }
 
@@ -400,7 +400,7 @@ bool SoftKeys::range(int key, SoftKeyLabels& labels) {
                 break;
         }
         context_.state.settings.range = code;
-        targets_.setup.SetRange(code, "Send");
+        targets_.setup.SetRange(code, Transmit::Send);
     } else if (key != 0) {
         return false;
     }
@@ -428,7 +428,7 @@ bool SoftKeys::speed(int key, SoftKeyLabels& labels) {
 
 bool SoftKeys::sourceResistance(int key, SoftKeyLabels& labels) {
     if (key > 3) return false;
-    if (key >= 1) targets_.setup.SetSourceResistance(key, "Send");
+    if (key >= 1) targets_.setup.SetSourceResistance(key, Transmit::Send);
     DrawChoices(labels, {"30ohm", "50ohm", "100ohm"},
                 key == 0 ? context_.state.settings.sourceResistance : key);
     return true;
@@ -538,7 +538,7 @@ bool SoftKeys::auxSwitch(int key, SoftKeyLabels& labels) {
 bool SoftKeys::compMode(int key, SoftKeyLabels& labels) {
     const bool chosen = key >= 1 && key <= 3;
     const int mode = chosen ? key : static_cast<int>(context_.state.compMode);
-    targets_.comparator.SetCompMode(mode, chosen ? "Send" : "");
+    targets_.comparator.SetCompMode(mode, chosen ? Transmit::Send : Transmit::RedrawOnly);
     DrawChoices(labels, {"AbsW", "PerW", "Seq"}, mode);
     return true;
 }

@@ -29,7 +29,7 @@ class BinCountTest : public test::OperationsFixture {
 
 TEST_F(BinCountTest, FirstEntryShowsOffAndDashesWithoutPolling) {
     state().page = Page::BinCount;
-    panel.pages().SwitchPage("Send");
+    panel.pages().SwitchPage(Transmit::Send);
     EXPECT_EQ(control("BinCountParaLab").text, " OFF");
     EXPECT_FALSE(state().countOn);
     EXPECT_EQ(counts(), std::vector<std::string>(11, " ---"));

@@ -85,56 +85,67 @@ TEST_F(ComparatorTest, UnitPicturesFollowTheLookThePageAndTheBinsInUse) {
         bool auxOn;
         int field;
         int unit;
-        const char* look;
+        Highlight look;
         const char* setupControl;
         const char* setupPicture;
         const char* countControl;
         const char* countPicture;
     };
     const Case cases[] = {
-        {"cursor on it", kCsD, CompMode::Absolute, Page::BinSetup, false, 1, true, 4, 1, "Now",
-         "BinSetupLowUnitIma1", "ViewParapF_G.bmp", "BinCountLowUnitIma1", "ViewParapF_BW.bmp"},
-        {"navy row in use", kCsD, CompMode::Absolute, Page::BinSetup, false, 3, true, 20, 2, "",
-         "BinSetupUpUnitIma2", "ViewParanF_NG.bmp", "BinCountUpUnitIma2", "ViewParanF_NW.bmp"},
-        {"navy row unused", kCsD, CompMode::Absolute, Page::BinSetup, false, 1, true, 26, 3, "",
-         "BinSetupUpUnitIma8", "ViewParauF_NGray.bmp", "BinCountUpUnitIma8",
+        {"cursor on it", kCsD, CompMode::Absolute, Page::BinSetup, false, 1, true, 4, 1,
+         Highlight::Now, "BinSetupLowUnitIma1", "ViewParapF_G.bmp", "BinCountLowUnitIma1",
+         "ViewParapF_BW.bmp"},
+        {"navy row in use", kCsD, CompMode::Absolute, Page::BinSetup, false, 3, true, 20, 2,
+         Highlight::Before, "BinSetupUpUnitIma2", "ViewParanF_NG.bmp", "BinCountUpUnitIma2",
+         "ViewParanF_NW.bmp"},
+        {"navy row unused", kCsD, CompMode::Absolute, Page::BinSetup, false, 1, true, 26, 3,
+         Highlight::Before, "BinSetupUpUnitIma8", "ViewParauF_NGray.bmp", "BinCountUpUnitIma8",
          "ViewParauF_NGray.bmp"},
-        {"plain row in use", kCsD, CompMode::Absolute, Page::BinSetup, false, 5, true, 8, 4, "",
-         "BinSetupLowUnitIma5", "ViewParamF_B.bmp", "BinCountLowUnitIma5", "ViewParamF_BW.bmp"},
-        {"plain row unused", kCsD, CompMode::Absolute, Page::BinSetup, false, 4, true, 23, 1, "",
-         "BinSetupUpUnitIma5", "ViewParapF_BG.bmp", "BinCountUpUnitIma5", "ViewParapF_BG.bmp"},
-        {"power-on running", kLsQ, CompMode::Absolute, Page::Off, true, 1, true, 4, 4, "",
-         "BinSetupLowUnitIma1", "ViewParaKH_NG.bmp", "BinCountLowUnitIma1", "ViewParaKH_NW.bmp"},
-        {"BIN COUNT shown", kLsQ, CompMode::Absolute, Page::BinCount, false, 9, true, 4, 3, "",
-         "BinSetupLowUnitIma1", "ViewParaH_BG.bmp", "BinCountLowUnitIma1", "ViewParaH_BG.bmp"},
-        {"DCR", kDcr, CompMode::Sequential, Page::BinMeas, false, 5, true, 7, 1, "",
+        {"plain row in use", kCsD, CompMode::Absolute, Page::BinSetup, false, 5, true, 8, 4,
+         Highlight::Before, "BinSetupLowUnitIma5", "ViewParamF_B.bmp", "BinCountLowUnitIma5",
+         "ViewParamF_BW.bmp"},
+        {"plain row unused", kCsD, CompMode::Absolute, Page::BinSetup, false, 4, true, 23, 1,
+         Highlight::Before, "BinSetupUpUnitIma5", "ViewParapF_BG.bmp", "BinCountUpUnitIma5",
+         "ViewParapF_BG.bmp"},
+        {"power-on running", kLsQ, CompMode::Absolute, Page::Off, true, 1, true, 4, 4,
+         Highlight::Before, "BinSetupLowUnitIma1", "ViewParaKH_NG.bmp", "BinCountLowUnitIma1",
+         "ViewParaKH_NW.bmp"},
+        {"BIN COUNT shown", kLsQ, CompMode::Absolute, Page::BinCount, false, 9, true, 4, 3,
+         Highlight::Before, "BinSetupLowUnitIma1", "ViewParaH_BG.bmp", "BinCountLowUnitIma1",
+         "ViewParaH_BG.bmp"},
+        {"DCR", kDcr, CompMode::Sequential, Page::BinMeas, false, 5, true, 7, 1, Highlight::Before,
          "BinSetupLowUnitIma4", "ViewParaDCRmohm_B.bmp", "BinCountLowUnitIma4",
          "ViewParaDCRmohm_BW.bmp"},
-        {"resistance", kRX, CompMode::Absolute, Page::BinSetup, false, 1, true, 19, 3, "",
-         "BinSetupUpUnitIma1", "ViewParaMohm_NG.bmp", "BinCountUpUnitIma1", "ViewParaMohm_NW.bmp"},
-        {"percent", kCsD, CompMode::Percent, Page::BinSetup, false, 1, true, 4, 1, "",
-         "BinSetupLowUnitIma1", "ViewParaPer_NG.bmp", "BinCountLowUnitIma1", "ViewParaPer_NW.bmp"},
-        {"2nd row in ohm", kCsRs, CompMode::Absolute, Page::BinSetup, false, 1, true, 28, 2, "",
-         "BinSetupUpUnitIma2nd", "ViewParaKohm_B.bmp", "BinCountUpUnitIma2nd",
+        {"resistance", kRX, CompMode::Absolute, Page::BinSetup, false, 1, true, 19, 3,
+         Highlight::Before, "BinSetupUpUnitIma1", "ViewParaMohm_NG.bmp", "BinCountUpUnitIma1",
+         "ViewParaMohm_NW.bmp"},
+        {"percent", kCsD, CompMode::Percent, Page::BinSetup, false, 1, true, 4, 1,
+         Highlight::Before, "BinSetupLowUnitIma1", "ViewParaPer_NG.bmp", "BinCountLowUnitIma1",
+         "ViewParaPer_NW.bmp"},
+        {"2nd row in ohm", kCsRs, CompMode::Absolute, Page::BinSetup, false, 1, true, 28, 2,
+         Highlight::Before, "BinSetupUpUnitIma2nd", "ViewParaKohm_B.bmp", "BinCountUpUnitIma2nd",
          "ViewParaKohm_BW.bmp"},
-        {"2nd row, AUX off", kCsRs, CompMode::Absolute, Page::BinSetup, false, 1, false, 13, 1, "",
-         "BinSetupLowUnitIma2nd", "ViewParaohm_BG.bmp", "BinCountLowUnitIma2nd",
+        {"2nd row, AUX off", kCsRs, CompMode::Absolute, Page::BinSetup, false, 1, false, 13, 1,
+         Highlight::Before, "BinSetupLowUnitIma2nd", "ViewParaohm_BG.bmp", "BinCountLowUnitIma2nd",
          "ViewParaohm_BG.bmp"},
         {"2nd row in radians", kZThetaR, CompMode::Absolute, Page::BinSetup, false, 1, true, 13, 1,
-         "", "BinSetupLowUnitIma2nd", "ViewPara0rr_B.bmp", "BinCountLowUnitIma2nd",
+         Highlight::Before, "BinSetupLowUnitIma2nd", "ViewPara0rr_B.bmp", "BinCountLowUnitIma2nd",
          "ViewPara0rr_BW.bmp"},
         {"2nd row in degrees", kZThetaD, CompMode::Sequential, Page::BinSetup, false, 1, true, 28,
-         1, "Now", "BinSetupUpUnitIma2nd", "ViewPara0d0_G.bmp", "BinCountUpUnitIma2nd",
+         1, Highlight::Now, "BinSetupUpUnitIma2nd", "ViewPara0d0_G.bmp", "BinCountUpUnitIma2nd",
          "ViewPara0d0_BW.bmp"},
         {"2nd row without unit", kCsD, CompMode::Absolute, Page::BinSetup, false, 1, true, 13, 1,
-         "", "BinSetupLowUnitIma2nd", "ViewParaBinFrame_B.bmp", "BinCountLowUnitIma2nd",
-         "ViewParaBinFrame_B.bmp"},
-        {"2nd row in percent", kCsD, CompMode::Percent, Page::BinSetup, false, 1, true, 28, 1, "",
-         "BinSetupUpUnitIma2nd", "ViewParaPer_B.bmp", "BinCountUpUnitIma2nd", "ViewParaPer_BW.bmp"},
+         Highlight::Before, "BinSetupLowUnitIma2nd", "ViewParaBinFrame_B.bmp",
+         "BinCountLowUnitIma2nd", "ViewParaBinFrame_B.bmp"},
+        {"2nd row in percent", kCsD, CompMode::Percent, Page::BinSetup, false, 1, true, 28, 1,
+         Highlight::Before, "BinSetupUpUnitIma2nd", "ViewParaPer_B.bmp", "BinCountUpUnitIma2nd",
+         "ViewParaPer_BW.bmp"},
         {"nominal on MEAS SETUP", kCsD, CompMode::Absolute, Page::MeasSetup, false, 1, true, 15, 2,
-         "", "MeasSetupNomIma", "ViewParanF_B.bmp", "BinCountNomIma", "ViewParanF_BW.bmp"},
+         Highlight::Before, "MeasSetupNomIma", "ViewParanF_B.bmp", "BinCountNomIma",
+         "ViewParanF_BW.bmp"},
         {"nominal under the cursor", kLsQ, CompMode::Absolute, Page::BinSetup, false, 1, true, 14,
-         2, "Now", "BinSetupNomIma", "ViewParamH_G.bmp", "BinMeasNomIma", "ViewParamH_BA.bmp"},
+         2, Highlight::Now, "BinSetupNomIma", "ViewParamH_G.bmp", "BinMeasNomIma",
+         "ViewParamH_BA.bmp"},
     };
     for (const Case& c : cases) {
         PanelState& s = state();
@@ -144,7 +155,7 @@ TEST_F(ComparatorTest, UnitPicturesFollowTheLookThePageAndTheBinsInUse) {
         s.powerOnRunning = c.powerOnRunning;
         s.binCount = c.binCount;
         s.auxOn = c.auxOn;
-        comparator().ShowCompValue(1234567, c.unit, c.field, c.look, "No_Send");
+        comparator().ShowCompValue(1234567, c.unit, c.field, c.look, Transmit::RedrawOnly);
         EXPECT_EQ(control(c.setupControl).picture, c.setupPicture) << c.what;
         EXPECT_EQ(control(c.countControl).picture, c.countPicture) << c.what;
     }
@@ -153,7 +164,7 @@ TEST_F(ComparatorTest, UnitPicturesFollowTheLookThePageAndTheBinsInUse) {
 
 TEST_F(ComparatorTest, ALimitIsStoredInItsModeAndShownOnBinSetupAndBinCount) {
     state().compMode = CompMode::Sequential;
-    comparator().ShowCompValue(-123456789, 2, 21, "Now", "No_Send");
+    comparator().ShowCompValue(-123456789, 2, 21, Highlight::Now, Transmit::RedrawOnly);
     const ComparatorLimits::Entry upper = state().limits.get(CompMode::Sequential, 3, true);
     EXPECT_EQ(upper.value, -123456789);
     EXPECT_EQ(upper.unit, 2);
@@ -163,7 +174,7 @@ TEST_F(ComparatorTest, ALimitIsStoredInItsModeAndShownOnBinSetupAndBinCount) {
 
     // A Q limit of 100000 keeps every digit.
     state().settings.function = kRsQ;
-    comparator().ShowCompValue(10000000000, 1, 28, "", "No_Send");
+    comparator().ShowCompValue(10000000000, 1, 28, Highlight::Before, Transmit::RedrawOnly);
     EXPECT_EQ(state().limits.get(CompMode::Sequential, 10, true).value, 10000000000);
     EXPECT_EQ(control("BinSetupUpLab2nd").text, " 100000");
     EXPECT_THAT(lines(), IsEmpty());
@@ -171,7 +182,7 @@ TEST_F(ComparatorTest, ALimitIsStoredInItsModeAndShownOnBinSetupAndBinCount) {
 
 TEST_F(ComparatorTest, TheNominalIsShownOnEveryPageThatCopiesIt) {
     state().page = Page::MeasSetup;
-    comparator().ShowCompValue(4700000, 2, 15, "", "No_Send");
+    comparator().ShowCompValue(4700000, 2, 15, Highlight::Before, Transmit::RedrawOnly);
     EXPECT_EQ(state().settings.nominal, 4700000);
     EXPECT_EQ(state().settings.nominalUnit, 2);
     for (const char* label :
@@ -186,7 +197,7 @@ TEST_F(ComparatorTest, TheNominalIsShownOnEveryPageThatCopiesIt) {
 
     // BIN COUNT neither stores nor sends a nominal.
     state().page = Page::BinCount;
-    comparator().ShowCompValue(100000, 1, 14, "", "Send");
+    comparator().ShowCompValue(100000, 1, 14, Highlight::Before, Transmit::Send);
     EXPECT_EQ(state().settings.nominal, 4700000);
     EXPECT_EQ(control("BinSetupNomLab").text, " 47.0000");
     EXPECT_THAT(lines(), IsEmpty());
@@ -231,8 +242,8 @@ TEST_F(ComparatorTest, ANominalIsSentInItsUnitAndConfirmedAtOnce) {
         s.cursorField = c.cursorField;
         s.powerOnRunning = c.powerOnRunning;
         clearRecords();
-        comparator().ShowCompValue(c.value, c.unit, c.page == Page::MeasSetup ? 15 : 14, "",
-                                   "Send");
+        comparator().ShowCompValue(c.value, c.unit, c.page == Page::MeasSetup ? 15 : 14,
+                                   Highlight::Before, Transmit::Send);
         EXPECT_THAT(lines(), ElementsAre(c.line)) << c.what;
     }
 }
@@ -317,7 +328,8 @@ TEST_F(ComparatorTest, ALimitPairIsOneUnansweredLineInItsUnits) {
         setLimits(c.mode, c.bin, c.lower, c.upper);
         clearRecords();
         const std::int64_t start = clock.nowMs();
-        comparator().ShowCompValue(c.upper.value, c.upper.unit, c.bin + 18, "", "Send");
+        comparator().ShowCompValue(c.upper.value, c.upper.unit, c.bin + 18, Highlight::Before,
+                                   Transmit::Send);
         EXPECT_THAT(lines(), ElementsAre(c.line)) << c.what;
         EXPECT_EQ(clock.nowMs() - start, 50) << c.what;
     }
@@ -337,7 +349,7 @@ TEST_F(ComparatorTest, SendingAModeSendsEveryRowTwiceInRowOrder) {
         setLimits(CompMode::Percent, bin, {-100000 * bin, 1}, {100000 * bin, 1});
     }
     setLimits(CompMode::Absolute, 1, {7, 1}, {8, 1});
-    comparator().SetCompMode(2, "Send");
+    comparator().SetCompMode(2, Transmit::Send);
 
     std::vector<std::string> expected = {"COMP:MODE PER;:COMP:MODE?"};
     for (int bin = 1; bin <= 9; ++bin) {
@@ -354,7 +366,7 @@ TEST_F(ComparatorTest, SendingAModeSendsEveryRowTwiceInRowOrder) {
 
     // A redraw shows the other table and sends nothing; it was kept.
     clearRecords();
-    comparator().SetCompMode(1, "");
+    comparator().SetCompMode(1, Transmit::RedrawOnly);
     EXPECT_THAT(lines(), IsEmpty());
     EXPECT_EQ(control("BinSetupLowLab1").text, " 0.00007");
     EXPECT_EQ(control("BinSetupUpLab4").text, " 0.00000");

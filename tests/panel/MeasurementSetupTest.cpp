@@ -175,7 +175,7 @@ TEST_F(MeasurementSetupTest, BandEdgesConfirmAtTheFirstAnswer) {
         EXPECT_EQ(lines().size(), 1u) << centiHz;
     }
     clearRecords();
-    setup().SetLevelValue(99995, "Send");  // 999.95 mV
+    setup().SetLevelValue(99995, Transmit::Send);  // 999.95 mV
     EXPECT_EQ(lines().size(), 1u);
     EXPECT_DOUBLE_EQ(port.instrument().settings().levelVolt, 1.0);
 }
@@ -217,7 +217,7 @@ TEST_F(MeasurementSetupTest, LevelsAreShownSentAndSetTheStep) {
         state().levelIsCurrent = c.current;
         state().levelEntryMicroAmp = c.microAmpEntry;
         state().levelStep = 0;
-        setup().SetLevelValue(c.code, "Send");
+        setup().SetLevelValue(c.code, Transmit::Send);
         EXPECT_THAT(lines(), ElementsAre(c.line)) << c.code;
         EXPECT_THAT(texts("LevelLab"), ElementsAre(c.shown, c.shown, c.shown)) << c.code;
         EXPECT_EQ(state().levelStep, c.step) << c.code;
@@ -226,7 +226,7 @@ TEST_F(MeasurementSetupTest, LevelsAreShownSentAndSetTheStep) {
 
 TEST_F(MeasurementSetupTest, AlcMarksTheLevelAndOnlyRedrawsWithoutSend) {
     state().settings.alc = true;
-    setup().SetLevelValue(150000, "No_Send");
+    setup().SetLevelValue(150000, Transmit::RedrawOnly);
     EXPECT_THAT(texts("LevelLab"), ElementsAre(" 1.50 V*", " 1.50 V*", " 1.50 V*"));
     EXPECT_THAT(lines(), IsEmpty());
 }
@@ -245,7 +245,7 @@ TEST_F(MeasurementSetupTest, LevelIncrAndDeclStopAtTheEndsOfTheirKind) {
     EXPECT_EQ(lines().size(), 6u);
 
     state().levelIsCurrent = true;
-    setup().SetLevelStep(6, "Send");
+    setup().SetLevelStep(6, Transmit::Send);
     clearRecords();
     EXPECT_FALSE(setup().LevelIncr());
     EXPECT_TRUE(setup().LevelDecl());
@@ -283,7 +283,7 @@ TEST_F(MeasurementSetupTest, RangesShowTextsOrPicturesAndSendTheirCommand) {
         state().settings.function = c.function;
         setup().SetFunction(c.function);
         clearRecords();
-        setup().SetRange(c.code, "Send");
+        setup().SetRange(c.code, Transmit::Send);
         EXPECT_THAT(lines(), ElementsAre(c.line)) << c.code;
         EXPECT_EQ(state().settings.range, c.code);
         for (const std::string page : {"MeasDisp", "MeasSetup", "BinMeas"}) {
@@ -304,7 +304,7 @@ TEST_F(MeasurementSetupTest, RangesShowTextsOrPicturesAndSendTheirCommand) {
 TEST_F(MeasurementSetupTest, RangePictureUnderTheCursorIsHighlightedAndRedrawSendsNothing) {
     state().page = Page::MeasSetup;
     state().cursorField = 9;
-    setup().SetRange(4, "No_Send");
+    setup().SetRange(4, Transmit::RedrawOnly);
     EXPECT_EQ(control("MeasSetupRangeIma").picture, "ViewParaRange1K_G.bmp");
     EXPECT_EQ(control("MeasDispRangeIma").picture, "ViewParaRange1K_B.bmp");
     EXPECT_THAT(lines(), IsEmpty());
@@ -510,11 +510,11 @@ TEST_F(MeasurementSetupTest, AverageAndSourceResistance) {
     setup().SetAverage(64);
     EXPECT_EQ(text("MeasSetupAvgLab"), " 64");
     EXPECT_EQ(state().settings.average, 64);
-    setup().SetSourceResistance(1, "Send");
+    setup().SetSourceResistance(1, Transmit::Send);
     EXPECT_EQ(control("MeasSetupSRCIma").picture, "ViewParaSRC30_B.bmp");
     state().page = Page::MeasSetup;
     state().cursorField = 4;
-    setup().SetSourceResistance(2, "No_Send");
+    setup().SetSourceResistance(2, Transmit::RedrawOnly);
     EXPECT_EQ(control("MeasSetupSRCIma").picture, "ViewParaSRC50_G.bmp");
     EXPECT_EQ(state().settings.sourceResistance, 2);
     EXPECT_THAT(lines(), ElementsAre("APER 64;:APER:AVG?", "VOLT:SRES 30;:LEV:SRES?"));
@@ -542,7 +542,7 @@ TEST_F(MeasurementSetupTest, AutoLczShowsItsNameAndReadsBackTheChosenFunction) {
 }
 
 TEST_F(MeasurementSetupTest, AlcIsRefusedOverItsLevelWithOneMessage) {
-    setup().SetLevelValue(150000, "Send");
+    setup().SetLevelValue(150000, Transmit::Send);
     clearRecords();
     EXPECT_FALSE(setup().SetAlc(true));
     EXPECT_THAT(dialogs.warnings(), ElementsAre(kAlcRefused));

@@ -73,7 +73,7 @@ class PagesTest : public test::PanelFixture {
             panel.pressKey(Key::Soft8);
         } else {
             state().page = page;
-            panel.pages().SwitchPage("Send");
+            panel.pages().SwitchPage(Transmit::Send);
         }
     }
 };
@@ -209,7 +209,7 @@ TEST_F(PagesTest, SwitchPageShowsAnnouncesAndPollsEveryPage) {
         }
         clearRecords();
 
-        panel.pages().SwitchPage("Send");
+        panel.pages().SwitchPage(Transmit::Send);
 
         const std::string word = kWordOfPage.at(c.page);
         EXPECT_THAT(lines(), ElementsAre("DISP:PAGE " + word, "DISP:PAGE?"));
@@ -228,7 +228,7 @@ TEST_F(PagesTest, SwitchPageOnTheTabsAndWithoutSendingOnlyDrawsTheLabels) {
         goTo(Page::BinSetup);
         state().page = page;
         clearRecords();
-        panel.pages().SwitchPage("Send");
+        panel.pages().SwitchPage(Transmit::Send);
         EXPECT_THAT(lines(), IsEmpty());
         EXPECT_FALSE(polling());
         EXPECT_THAT(visibleScreens(), ElementsAre("BinSetupPan"));
@@ -238,7 +238,7 @@ TEST_F(PagesTest, SwitchPageOnTheTabsAndWithoutSendingOnlyDrawsTheLabels) {
         goTo(Page::MeasDisplay);
         state().page = page;
         clearRecords();
-        panel.pages().SwitchPage("NO_Send");
+        panel.pages().SwitchPage(Transmit::RedrawOnly);
         EXPECT_THAT(lines(), IsEmpty());
         EXPECT_TRUE(polling());  // MEAS DISPLAY's rule still holds
         EXPECT_THAT(visibleScreens(), ElementsAre("MeasDispPan"));
@@ -255,7 +255,7 @@ TEST_F(PagesTest, SwitchPageReturnsTheCursorToTheTitle) {
     ASSERT_EQ(state().cursorField, 5);
     clearRecords();
 
-    panel.pages().SwitchPage("NO_Send");
+    panel.pages().SwitchPage(Transmit::RedrawOnly);
 
     EXPECT_EQ(state().cursorField, 0);
     EXPECT_EQ(state().lastCursorField, 0);

@@ -31,16 +31,16 @@ class RecordingActions final : public PanelActions {
     void SetMonitor(const std::string& slot, int value) override {
         note("SetMonitor " + slot + " " + std::to_string(value));
     }
-    void SetRange(int code, const std::string& mode) override {
-        note("SetRange " + std::to_string(code) + " " + mode);
+    void SetRange(int code, Transmit transmit) override {
+        note("SetRange " + std::to_string(code) + " " + Word(transmit));
     }
-    void SetSourceResistance(int value, const std::string& mode) override {
-        note("SetSourceResistance " + std::to_string(value) + " " + mode);
+    void SetSourceResistance(int value, Transmit transmit) override {
+        note("SetSourceResistance " + std::to_string(value) + " " + Word(transmit));
     }
-    void ShowCompValue(std::int64_t value, int unit, int field, const std::string& look,
-                       const std::string& send) override {
+    void ShowCompValue(std::int64_t value, int unit, int field, Highlight look,
+                       Transmit transmit) override {
         note("ShowCompValue " + std::to_string(value) + " " + std::to_string(unit) + " " +
-             std::to_string(field) + " " + look + " " + send);
+             std::to_string(field) + " " + Word(look) + " " + Word(transmit));
     }
     void ShowBinCount(int code) override { note("ShowBinCount " + std::to_string(code)); }
     void KeypadKey(int code) override { note("KeypadKey " + std::to_string(code)); }
@@ -52,6 +52,10 @@ class RecordingActions final : public PanelActions {
     std::vector<int> pressedKeys;
 
   private:
+    static std::string Word(Transmit transmit) {
+        return transmit == Transmit::Send ? "Send" : "No_Send";
+    }
+    static std::string Word(Highlight look) { return look == Highlight::Now ? "Now" : "Before"; }
     void note(std::string call) {
         calls.push_back(std::move(call));
         pressedKeys.push_back(state->pressedSoftKey);
