@@ -3,7 +3,6 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QTimeZone>
 #include <QVariant>
 #include <charconv>
 #include <map>
@@ -26,9 +25,7 @@ struct Condition {
     }
 };
 
-QString IsoUtc(const QDateTime& time) {
-    return time.toTimeZone(QTimeZone::utc()).toString(Qt::ISODateWithMs);
-}
+QString IsoUtc(const QDateTime& time) { return IsoUtcText(time.toMSecsSinceEpoch()); }
 
 QString LikeContains(const QString& text) {
     QString escaped = text;

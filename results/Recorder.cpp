@@ -9,7 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
-#include <QTimeZone>
 #include <QUuid>
 #include <QVariant>
 #include <condition_variable>
@@ -56,11 +55,6 @@ const QString& RunOf(const Job& job) {
     return std::get<EndJob>(job).uuid;
 }
 
-QString IsoUtc(std::int64_t msSinceEpoch) {
-    return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, QTimeZone::utc())
-        .toString(Qt::ISODateWithMs);
-}
-
 QString SweepSetupText(const std::vector<std::pair<QString, QString>>& fields) {
     if (fields.empty()) return {};
     QJsonObject object;
@@ -73,7 +67,7 @@ QVariantList RunValues(const BeginJob& job) {
     return {job.uuid,
             RunKindText(info.kind),
             RunStatusText(RunStatus::Running),
-            IsoUtc(job.startedAtMs),
+            IsoUtcText(job.startedAtMs),
             QVariant(QMetaType(QMetaType::QString)),
             info.programVersion,
             info.instrumentModel,
@@ -107,7 +101,7 @@ QVariantList ReadingValues(const ReadingJob& job) {
                         r.limitType,   r.primaryLower, r.primaryUpper,   r.primaryLimitUnit,
                         r.secondLower, r.secondUpper,  r.secondLimitUnit};
     for (const QString& shown : r.shown) AppendShown(values, shown);
-    values << r.verdict << IsoUtc(job.measuredAtMs);
+    values << r.verdict << IsoUtcText(job.measuredAtMs);
     return values;
 }
 
@@ -128,6 +122,15 @@ QString InsertText(const char* table, std::span<const char* const> columns) {
     for (std::size_t i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(QString::fromLatin1(table), ColumnList(columns), marks.join(QStringLiteral(", ")));
+}
+
+// An empty text is bound as an empty text: Qt binds a null QString as NULL.
+// Only a null QVariant stands for NULL.
+QVariant NotNullText(const QVariant& value) {
+    if (value.isNull() || value.typeId() != QMetaType::QString || !value.toString().isNull()) {
+        return value;
+    }
+    return QVariant(QStringLiteral(""));
 }
 
 // The writes of one connection, prepared once.
@@ -164,8 +167,8 @@ class Writes {
     bool sendRun(const QVariantList& values) { return run(sendRun_, values); }
     bool insertReading(const QVariantList& values) { return run(insertReading_, values); }
     bool endRun(const EndJob& job) {
-        return run(endRun_, {RunStatusText(job.status), IsoUtc(job.endedAtMs), job.counts.passed,
-                             job.counts.failed, job.uuid});
+        return run(endRun_, {RunStatusText(job.status), IsoUtcText(job.endedAtMs),
+                             job.counts.passed, job.counts.failed, job.uuid});
     }
     bool markPending(const QString& uuid) { return run(markPending_, {uuid}); }
 
@@ -173,7 +176,7 @@ class Writes {
 
   private:
     bool run(QSqlQuery& query, const QVariantList& values) {
-        for (int i = 0; i < values.size(); ++i) query.bindValue(i, values[i]);
+        for (int i = 0; i < values.size(); ++i) query.bindValue(i, NotNullText(values[i]));
         return query.exec() || fail(query.lastError());
     }
     bool fail(const QSqlError& error) {

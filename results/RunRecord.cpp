@@ -3,7 +3,9 @@
 #include "measure/NumberText.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QSysInfo>
+#include <QTimeZone>
 #include <QtGlobal>
 #include <charconv>
 #include <cmath>
@@ -91,6 +93,11 @@ std::optional<SiValue> ShownToSi(std::string_view shown) {
     const std::string_view unit = Trimmed(rest);
     result.unit = QString::fromLatin1(unit.data(), static_cast<qsizetype>(unit.size()));
     return result;
+}
+
+QString IsoUtcText(std::int64_t msSinceEpoch) {
+    return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, QTimeZone::utc())
+        .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
 }
 
 QString ContentSha256(const QByteArray& content) {

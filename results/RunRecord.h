@@ -87,6 +87,10 @@ struct SiValue {
 };
 std::optional<SiValue> ShownToSi(std::string_view shown);
 
+// A time as the database holds it: ISO 8601 in UTC with milliseconds,
+// "2024-05-01T12:34:56.789Z", so texts sort and compare as the times do.
+QString IsoUtcText(std::int64_t msSinceEpoch);
+
 // The lower-case hex SHA-256 of a list file's content.
 QString ContentSha256(const QByteArray& content);
 
