@@ -9,6 +9,7 @@
 #include <QtGlobal>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace kvx::results {
 
@@ -32,6 +33,20 @@ std::string_view Trimmed(std::string_view text) {
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
+}
+
+// The number text times ten to `exponent`, read as one decimal text so the
+// value is the double nearest to it (100.020 n is 1.0002e-07 exactly as
+// written, which a division by 1e9 misses).
+std::optional<double> WithExponent(std::string_view number, double value, int exponent) {
+    if (number.find_first_of("eE") != std::string_view::npos) {
+        return measure::ShiftDecimal(value, exponent);
+    }
+    const std::string text = std::string(number) + 'e' + std::to_string(exponent);
+    double scaled = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scaled);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return scaled;
 }
 
 }  // namespace
@@ -86,7 +101,7 @@ std::optional<SiValue> ShownToSi(std::string_view shown) {
     if (!rest.empty() && rest.front() != ' ') {
         const std::optional<int> exponent = measure::PrefixExponent(rest.front());
         if (exponent) {
-            result.value = measure::ShiftDecimal(value, *exponent);
+            result.value = WithExponent(number, value, *exponent).value_or(value);
             rest.remove_prefix(1);
         }
     }

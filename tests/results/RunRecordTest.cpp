@@ -32,7 +32,8 @@ TEST(ShownToSi, ReadsTheNumberItsPrefixAndItsUnit) {
     for (const Case& c : cases) {
         const std::optional<SiValue> si = ShownToSi(c.shown);
         ASSERT_TRUE(si) << c.shown;
-        EXPECT_NEAR(si->value, c.value, std::abs(c.value) * 1e-12) << c.shown;
+        // The double nearest to the text, as a reader of the number expects.
+        EXPECT_EQ(si->value, c.value) << c.shown;
         EXPECT_EQ(si->unit.toStdString(), c.unit) << c.shown;
     }
 }
