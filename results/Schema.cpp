@@ -129,7 +129,9 @@ const std::vector<std::vector<const char*>>& Migrations() {
     verdict TEXT NOT NULL,
     measured_at TEXT NOT NULL,
     PRIMARY KEY (run_uuid, seq)))",
-            "CREATE INDEX runs_by_start ON runs (started_at, uuid)",
+            // The serial beside the order keys: the newest-first scan tests a
+            // serial filter in the index and reads only the matching rows.
+            "CREATE INDEX runs_by_start ON runs (started_at, uuid, dut_serial)",
             "CREATE INDEX runs_by_serial ON runs (dut_serial)",
             "CREATE INDEX runs_by_station ON runs (station, status)",
             "CREATE INDEX runs_by_list_file ON runs (list_file, list_sha256)",
@@ -261,7 +263,7 @@ Connection::~Connection() {
     QSqlDatabase::removeDatabase(name_);
 }
 
-QString CheckLocalFile(const QString& file) {
+QString CheckLocalFile(const QString& file, FileCheck check) {
     QFile raw(file);
     if (!raw.exists()) return {};
     if (!raw.open(QIODevice::ReadOnly)) return raw.errorString();
@@ -277,11 +279,13 @@ QString CheckLocalFile(const QString& file) {
     database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!database.open()) return Describe(database.lastError());
     QSqlQuery query(database);
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()) {
-        return QStringLiteral("it is damaged: ") + Describe(query.lastError());
+    if (check == FileCheck::EveryPage) {
+        if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()) {
+            return QStringLiteral("it is damaged: ") + Describe(query.lastError());
+        }
+        const QString result = query.value(0).toString();
+        if (result != QLatin1String("ok")) return QStringLiteral("it is damaged: ") + result;
     }
-    const QString check = query.value(0).toString();
-    if (check != QLatin1String("ok")) return QStringLiteral("it is damaged: ") + check;
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
         return QStringLiteral("it is damaged: ") + Describe(query.lastError());
     }
@@ -307,7 +311,7 @@ LocalStore OpenLocalStore(const QString& file) {
     QString firstRefusal;
     for (int attempt = 0; attempt <= kReplacements; ++attempt) {
         const QString candidate = attempt == 0 ? file : Replacement(file, attempt);
-        QString why = CheckLocalFile(candidate);
+        QString why = CheckLocalFile(candidate, FileCheck::EveryPage);
         if (why.isEmpty()) {
             store.connection = OpenLocalForWriting(candidate, why);
             if (store.connection) {
@@ -358,7 +362,7 @@ std::unique_ptr<Connection> OpenLocalForReading(const QString& file, QString& er
         error = QStringLiteral("the file \"%1\" does not exist").arg(file);
         return nullptr;
     }
-    error = CheckLocalFile(file);
+    error = CheckLocalFile(file, FileCheck::Schema);
     if (!error.isEmpty()) return nullptr;
     auto connection = std::make_unique<Connection>(QStringLiteral("QSQLITE"));
     QSqlDatabase& database = connection->database();

@@ -48,8 +48,11 @@ struct LocalStore {
 LocalStore OpenLocalStore(const QString& file);
 
 // Why a local file cannot serve as a results database, or empty when it can
-// (a missing file can). Only reads the file.
-QString CheckLocalFile(const QString& file);
+// (a missing file can). Only reads the file. Before writing, every page is
+// checked (SQLite's quick check, which takes time in proportion to the
+// file); a reader only checks the header and the schema.
+enum class FileCheck { Schema, EveryPage };
+QString CheckLocalFile(const QString& file, FileCheck check);
 
 // A connection to the results server with the schema brought up to date;
 // none, and the reason, when it cannot be reached or used.
