@@ -408,8 +408,9 @@ class Recorder::Writer {
         server_ = std::make_unique<Store>(std::move(connection));
         serverDownNoticed_ = false;
         // Runs this station left open in an earlier session; none of this
-        // session's runs is on the server before its first connection.
-        if (!serverMarked_) {
+        // session's runs is on the server before its first connection. A
+        // station without a name cannot tell its runs from the others'.
+        if (!serverMarked_ && !settings_.station.isEmpty()) {
             serverMarked_ = MarkInterrupted(server_->connection->database(), settings_.station);
         }
         return true;
