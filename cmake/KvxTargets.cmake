@@ -38,13 +38,24 @@ set(KVX_TEST_RUNTIME_DIR "${CMAKE_BINARY_DIR}/test-runtime")
 file(MAKE_DIRECTORY "${KVX_TEST_RUNTIME_DIR}")
 file(CHMOD "${KVX_TEST_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
+# PROPERTIES adds test properties to every case (a fixture, a resource lock);
+# they go before the environment, whose list discovery splits.
 function(kvx_test name)
+<<<<<<< HEAD
   cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPENDS" ${ARGN})
+=======
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
+>>>>>>> helper-d
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} kvx_testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+<<<<<<< HEAD
     PROPERTIES ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${KVX_TEST_RUNTIME_DIR};KVX4000_HOME=${CMAKE_BINARY_DIR}/test-home/${name};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
       RUN_SERIAL ${ARG_SERIAL})
+=======
+    PROPERTIES ${ARG_PROPERTIES} ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${KVX_TEST_RUNTIME_DIR};KVX4000_HOME=${CMAKE_BINARY_DIR}/test-home/${name};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+>>>>>>> helper-d
 endfunction()
