@@ -41,21 +41,11 @@ file(CHMOD "${KVX_TEST_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRIT
 # PROPERTIES adds test properties to every case (a fixture, a resource lock);
 # they go before the environment, whose list discovery splits.
 function(kvx_test name)
-<<<<<<< HEAD
-  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPENDS" ${ARGN})
-=======
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
->>>>>>> helper-d
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} kvx_testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-<<<<<<< HEAD
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${KVX_TEST_RUNTIME_DIR};KVX4000_HOME=${CMAKE_BINARY_DIR}/test-home/${name};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
-      RUN_SERIAL ${ARG_SERIAL})
-=======
-    PROPERTIES ${ARG_PROPERTIES} ENVIRONMENT
+    PROPERTIES ${ARG_PROPERTIES} RUN_SERIAL ${ARG_SERIAL} ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${KVX_TEST_RUNTIME_DIR};KVX4000_HOME=${CMAKE_BINARY_DIR}/test-home/${name};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
->>>>>>> helper-d
 endfunction()

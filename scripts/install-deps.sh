@@ -5,12 +5,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config clang-format
   qt6-base-dev libqt6opengl6-dev qt6-serialport-dev qt6-charts-dev qt6-svg-dev
-<<<<<<< HEAD
-  libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev
-=======
-  libqt6sql6-sqlite libqt6sql6-psql postgresql
+  libeigen3-dev libqt6sql6-sqlite libqt6sql6-psql postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
->>>>>>> helper-d
   xvfb xauth imagemagick poppler-utils locales
 )
 
