@@ -358,8 +358,9 @@ QWidget* SweepGraphTab::buildSweepPage() {
     };
     for (const auto& [edit, text] : texts) {
         std::string* field = text;
-        connect(edit, &QLineEdit::textEdited, this,
-                [field](const QString& typed) { *field = typed.toStdString(); });
+        // Any change counts, typed or set (an accessibility client sets texts).
+        connect(edit, &QLineEdit::textChanged, this,
+                [field](const QString& text) { *field = text.toStdString(); });
         edit->installEventFilter(this);
     }
 

@@ -170,6 +170,17 @@ TEST_F(SweepGraphTabTest, AFailedLeaveCheckWarnsOnceAndBlocksOk) {
     EXPECT_EQ(table.header(sweep::kMonitor1Column), "Monitor(1)_ABS");
 }
 
+TEST_F(SweepGraphTabTest, OkTakesTextsSetWithoutKeys) {
+    click("SweepParaBtn");
+    // An accessibility client sets the texts; no key reaches the edits.
+    child<QLineEdit>("SweepGraphPointEdit")->setText(QStringLiteral("3"));
+    child<QLineEdit>("SweepGraphEndEdit")->setText(QStringLiteral("100"));
+    click("SweepGraphOkBtn");
+    EXPECT_TRUE(dialogs.script.warnings().empty());
+    ASSERT_EQ(table.dataRows(), 3);
+    EXPECT_EQ(table.cell(2, sweep::kFrequencyColumn), "100.0");
+}
+
 TEST_F(SweepGraphTabTest, SaveGraphWritesBitmapPngAndSvg) {
     measureDefaults();
     const struct {
