@@ -60,19 +60,20 @@ bool QtDialogs::askYesNo(const std::string& text, const std::string& caption) {
                   "QuestionBox") == QMessageBox::Yes;
 }
 
-std::optional<std::string> QtDialogs::openFile(const std::string& caption,
-                                               const std::string& folder,
-                                               const std::string& filter) {
+std::optional<std::filesystem::path> QtDialogs::openFile(const std::string& caption,
+                                                         const std::string& folder,
+                                                         const std::string& filter) {
     const GivesActivationBack activation(parent_);
     const QString path = QFileDialog::getOpenFileName(parent_, q(caption), q(folder), q(filter));
     if (path.isEmpty()) return std::nullopt;
-    return QDir::toNativeSeparators(path).toStdString();
+    return seams::PathFromText(QDir::toNativeSeparators(path).toStdString());
 }
 
-std::optional<std::string> QtDialogs::saveFile(const std::string& caption,
-                                               const std::string& folder, const std::string& filter,
-                                               const std::string& suggestedName,
-                                               const std::string& defaultSuffix) {
+std::optional<std::filesystem::path> QtDialogs::saveFile(const std::string& caption,
+                                                         const std::string& folder,
+                                                         const std::string& filter,
+                                                         const std::string& suggestedName,
+                                                         const std::string& defaultSuffix) {
     const GivesActivationBack activation(parent_);
     QFileDialog dialog(parent_, q(caption), q(folder), q(filter));
     dialog.setObjectName(QStringLiteral("SaveFileDialog"));
@@ -81,7 +82,8 @@ std::optional<std::string> QtDialogs::saveFile(const std::string& caption,
     dialog.setDefaultSuffix(q(defaultSuffix));
     if (!suggestedName.empty()) dialog.selectFile(q(suggestedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return QDir::toNativeSeparators(dialog.selectedFiles().front()).toLocal8Bit().toStdString();
+    return seams::PathFromText(
+        QDir::toNativeSeparators(dialog.selectedFiles().front()).toStdString());
 }
 
 std::optional<std::string> QtDialogs::inputText(const std::string& caption,

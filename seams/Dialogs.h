@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kvx::seams {
 
@@ -21,22 +23,27 @@ class Dialogs {
     // Yes and No; true for Yes.
     virtual bool askYesNo(const std::string& text, const std::string& caption = "Warning") = 0;
     // File dialogs start in `folder`; filter is a Qt name filter such as
-    // "Text files (*.txt)". No value when the user cancels. saveFile adds
+    // "Text files (*.txt)". No value when the user cancels; the chosen file
+    // as a path, so any name reaches the file as it is. saveFile adds
     // defaultSuffix to a name typed without one and asks nothing about an
     // existing file: the caller decides.
-    virtual std::optional<std::string> openFile(const std::string& caption,
-                                                const std::string& folder,
-                                                const std::string& filter) = 0;
-    virtual std::optional<std::string> saveFile(const std::string& caption,
-                                                const std::string& folder,
-                                                const std::string& filter,
-                                                const std::string& suggestedName,
-                                                const std::string& defaultSuffix) = 0;
+    virtual std::optional<std::filesystem::path> openFile(const std::string& caption,
+                                                          const std::string& folder,
+                                                          const std::string& filter) = 0;
+    virtual std::optional<std::filesystem::path> saveFile(const std::string& caption,
+                                                          const std::string& folder,
+                                                          const std::string& filter,
+                                                          const std::string& suggestedName,
+                                                          const std::string& defaultSuffix) = 0;
     virtual std::optional<std::string> inputText(const std::string& caption,
                                                  const std::string& prompt,
                                                  const std::string& initial) = 0;
     // Colour as 0xRRGGBB.
     virtual std::optional<std::uint32_t> chooseColour(std::uint32_t initial) = 0;
 };
+
+// A path as UTF-8 text (messages, name rules, Qt's strings) and back.
+std::string PathText(const std::filesystem::path& path);
+std::filesystem::path PathFromText(std::string_view utf8);
 
 }  // namespace kvx::seams

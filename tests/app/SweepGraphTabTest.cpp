@@ -42,13 +42,13 @@ class FocusStealingDialogs final : public seams::Dialogs {
     bool askYesNo(const std::string& t, const std::string& c) override {
         return script.askYesNo(t, c);
     }
-    std::optional<std::string> openFile(const std::string& c, const std::string& f,
-                                        const std::string& fl) override {
+    std::optional<std::filesystem::path> openFile(const std::string& c, const std::string& f,
+                                                  const std::string& fl) override {
         return script.openFile(c, f, fl);
     }
-    std::optional<std::string> saveFile(const std::string& c, const std::string& f,
-                                        const std::string& fl, const std::string& n,
-                                        const std::string& s) override {
+    std::optional<std::filesystem::path> saveFile(const std::string& c, const std::string& f,
+                                                  const std::string& fl, const std::string& n,
+                                                  const std::string& s) override {
         return script.saveFile(c, f, fl, n, s);
     }
     std::optional<std::string> inputText(const std::string& c, const std::string& p,
