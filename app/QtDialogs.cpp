@@ -79,11 +79,12 @@ std::optional<std::filesystem::path> QtDialogs::saveFile(const std::string& capt
     dialog.setObjectName(QStringLiteral("SaveFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDefaultSuffix(q(defaultSuffix));
     if (!suggestedName.empty()) dialog.selectFile(q(suggestedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return seams::PathFromText(
-        QDir::toNativeSeparators(dialog.selectedFiles().front()).toStdString());
+    // The dialog's own default suffix would ignore the type the user chose.
+    return seams::CompleteSaveName(
+        seams::PathFromText(QDir::toNativeSeparators(dialog.selectedFiles().front()).toStdString()),
+        dialog.selectedNameFilter().toStdString(), defaultSuffix);
 }
 
 std::optional<std::string> QtDialogs::inputText(const std::string& caption,

@@ -1,5 +1,7 @@
 #include "seams/ScriptedDialogs.h"
 
+#include <algorithm>
+
 namespace kvx::seams {
 
 namespace {
@@ -40,18 +42,18 @@ std::optional<std::filesystem::path> ScriptedDialogs::openFile(const std::string
 
 std::optional<std::filesystem::path> ScriptedDialogs::saveFile(const std::string& caption,
                                                                const std::string& folder,
-                                                               const std::string& /*filter*/,
+                                                               const std::string& filter,
                                                                const std::string& suggestedName,
                                                                const std::string& defaultSuffix) {
     shown.push_back({"save", caption, suggestedName});
     lastDefaultSuffix = defaultSuffix;
     lastFolder = folder;
+    const std::string picked =
+        takeFront(filterAnswers, filter.substr(0, std::min(filter.find(";;"), filter.size())));
     std::optional<std::filesystem::path> answer =
         takeFront(fileAnswers, std::optional<std::filesystem::path>{});
-    // As the real dialog: a name typed without suffix gets the default one.
-    if (answer && !defaultSuffix.empty() && !answer->has_extension()) {
-        *answer += PathFromText("." + defaultSuffix);
-    }
+    // As the real dialog completes a name typed without suffix.
+    if (answer) *answer = CompleteSaveName(*answer, picked, defaultSuffix);
     return answer;
 }
 

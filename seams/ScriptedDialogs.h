@@ -39,6 +39,8 @@ class ScriptedDialogs final : public Dialogs {
     std::vector<Shown> shown;
     std::deque<bool> questionAnswers;  // for askOkCancel and askYesNo; default true
     std::deque<std::optional<std::filesystem::path>> fileAnswers;
+    // The filter the user picks in each save dialog; the dialog's first when none is left.
+    std::deque<std::string> filterAnswers;
     std::deque<std::optional<std::string>> inputAnswers;
     std::deque<std::optional<std::uint32_t>> colourAnswers;
     std::string lastFolder;         // folder the last file dialog started in

@@ -203,6 +203,33 @@ TEST_F(SweepGraphTabTest, SaveGraphWritesBitmapPngAndSvg) {
     EXPECT_TRUE(dialogs.script.warnings().empty());
 }
 
+TEST_F(SweepGraphTabTest, SaveGraphWritesTheChosenTypeUnlessTheNameSaysAnother) {
+    measureDefaults();
+    const struct {
+        QString typed;
+        const char* picked;
+        QString file;
+        QByteArray magic;
+    } cases[] = {
+        {"kurve", "PNG (*.png)", "kurve.png", "\x89PNG"},
+        {"kurve", "SVG (*.svg)", "kurve.svg", "<?xml"},
+        {"typed.bmp", "PNG (*.png)", "typed.bmp", "BM"},
+        {"typed.svg", "Bitmap (*.bmp)", "typed.svg", "<?xml"},
+        {QStringLiteral("Pr\u00fcfung \u00b5"), "PNG (*.png)",
+         QStringLiteral("Pr\u00fcfung \u00b5.png"), "\x89PNG"},
+    };
+    for (const auto& c : cases) {
+        dialogs.script.filterAnswers = {c.picked};
+        dialogs.script.fileAnswers = {
+            std::filesystem::path(QDir(folder.path()).filePath(c.typed).toStdU16String())};
+        click("SweepGraphSaveGraphBtn");
+        QFile file(QDir(folder.path()).filePath(c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file.toStdString();
+        EXPECT_TRUE(file.readAll().startsWith(c.magic)) << c.file.toStdString();
+    }
+    EXPECT_TRUE(dialogs.script.warnings().empty());
+}
+
 TEST_F(SweepGraphTabTest, TheReportPrintsOneLandscapePageAlsoWhenEmpty) {
     GraphReportTab report(graph);
     for (bool measured : {false, true}) {
