@@ -1,6 +1,7 @@
 #include "app/ConsolePanel.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,11 +32,22 @@ ConsolePanel::ConsolePanel(link::Console& console, link::Link& link, seams::Hand
     receiveBtn->setObjectName("btnReceive");
     auto* clearBtn = new QPushButton("Clear", this);
     clearBtn->setObjectName("SendClearBtn");
-    auto* receive = new QPlainTextEdit(this);
-    receive->setObjectName("mReceive");
-    receive->setReadOnly(true);
-    receive->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    receive->setFixedHeight(90);
+    receive_ = new QPlainTextEdit(this);
+    receive_->setObjectName("mReceive");
+    receive_->setReadOnly(true);
+    receive_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    receive_->setFixedHeight(90);
+    auto* historyLab = new QLabel("History", this);
+    history_ = new QPlainTextEdit(this);
+    history_->setObjectName("mHistory");
+    history_->setReadOnly(true);
+    history_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    history_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    history_->setMaximumBlockCount(static_cast<int>(link::ConsoleLog::kCapacity));
+    history_->setFixedHeight(120);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    history_->setFont(fixed);
+    historyLab->setBuddy(history_);
 
     grid->addWidget(sendLab, 0, 0);
     grid->addWidget(sendEdit_, 0, 1);
@@ -43,7 +55,9 @@ ConsolePanel::ConsolePanel(link::Console& console, link::Link& link, seams::Hand
     grid->addWidget(sendBtn, 0, 3);
     grid->addWidget(receiveBtn, 0, 4);
     grid->addWidget(clearBtn, 0, 5);
-    grid->addWidget(receive, 1, 0, 1, 6);
+    grid->addWidget(receive_, 1, 0, 1, 6);
+    grid->addWidget(historyLab, 2, 0, 1, 6);
+    grid->addWidget(history_, 3, 0, 1, 6);
 
     const char* const edits[][2] = {{"Primary ", "PrimaryEdit"},
                                     {"Second", "SecondEdit"},
@@ -59,12 +73,15 @@ ConsolePanel::ConsolePanel(link::Console& console, link::Link& link, seams::Hand
         readings->addWidget(label);
         readings->addWidget(edit);
     }
-    grid->addLayout(readings, 2, 0, 1, 6);
+    grid->addLayout(readings, 4, 0, 1, 6);
 
     sendEdit_->installEventFilter(this);
-    link.onReceiveText = [receive](const std::string& text) {
-        receive->setPlainText(QString::fromStdString(text));
-    };
+    receiveText_ = link.receiveText.subscribe(
+        [this](const std::string& text) { receive_->setPlainText(QString::fromStdString(text)); });
+    for (const link::ConsoleLog::Entry& entry : console_.log().entries()) appendToHistory(entry);
+    historyAdded_ = console_.log().added.subscribe(
+        [this](const link::ConsoleLog::Entry& entry) { appendToHistory(entry); });
+    historyCleared_ = console_.log().cleared.subscribe([this] { history_->clear(); });
     const auto send = [this, &handlers] {
         handlers.run([this] { console_.send(sendEdit_->text().toStdString()); });
     };
@@ -73,6 +90,10 @@ ConsolePanel::ConsolePanel(link::Console& console, link::Link& link, seams::Hand
     connect(receiveBtn, &QPushButton::clicked, this,
             [this, &handlers] { handlers.run([this] { console_.receive(); }); });
     connect(clearBtn, &QPushButton::clicked, this, [this] { console_.clear(); });
+}
+
+void ConsolePanel::appendToHistory(const link::ConsoleLog::Entry& entry) {
+    history_->appendPlainText(QString::fromStdString(console_.log().line(entry)));
 }
 
 bool ConsolePanel::eventFilter(QObject* watched, QEvent* event) {

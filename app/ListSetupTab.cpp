@@ -236,6 +236,9 @@ ListSetupGrid::ListSetupGrid(list::ListSetupEditor& editor, QWidget* parent)
     style->setParent(this);
     setStyle(style);
     connect(qApp, &QApplication::focusChanged, this, &ListSetupGrid::focusChanged);
+    clickEdit_ = new QTimer(this);
+    clickEdit_->setSingleShot(true);
+    connect(clickEdit_, &QTimer::timeout, this, [this] { edit(currentIndex()); });
 }
 
 ListSetupGrid::~ListSetupGrid() {
@@ -258,6 +261,18 @@ void ListSetupGrid::enterPressed() {
         }
     }
     setCurrentIndex(model()->index(row, column));
+}
+
+bool ListSetupGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // The view's own wait for a double click would refuse the keys typed
+    // meanwhile; this one gives way to them.
+    if (trigger == SelectedClicked) {
+        if (!(editTriggers() & SelectedClicked) || state() == EditingState) return false;
+        clickEdit_->start(QApplication::doubleClickInterval());
+        return true;
+    }
+    clickEdit_->stop();
+    return QTableView::edit(index, trigger, event);
 }
 
 void ListSetupGrid::keyPressEvent(QKeyEvent* event) {

@@ -22,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace kvx::app {
 
@@ -74,7 +75,12 @@ class ListSetupGrid final : public QTableView {
     // Enter: marks the value and moves one cell on, appending a step after the last cell.
     void enterPressed();
 
+    using QTableView::edit;
+
   protected:
+    // A click on the selected cell edits it once no double click can follow,
+    // unless a key typed meanwhile has opened the editor already.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
@@ -82,6 +88,7 @@ class ListSetupGrid final : public QTableView {
     void focusChanged(QWidget* old, QWidget* now);
 
     list::ListSetupEditor& editor_;
+    QTimer* clickEdit_ = nullptr;
 };
 
 class ListSweepPanel;

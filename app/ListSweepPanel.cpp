@@ -206,8 +206,9 @@ void ListSweepPanel::build() {
     };
     for (const auto& [e, text] : texts) {
         std::string* field = text;
-        connect(e, &QLineEdit::textEdited, this,
-                [field](const QString& typed) { *field = typed.toStdString(); });
+        // Any change counts, typed or set (an accessibility client sets texts).
+        connect(e, &QLineEdit::textChanged, this,
+                [field](const QString& text) { *field = text.toStdString(); });
         e->installEventFilter(this);
     }
 

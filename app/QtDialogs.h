@@ -18,11 +18,14 @@ class QtDialogs final : public seams::Dialogs {
     void message(const std::string& caption, const std::string& text) override;
     bool askOkCancel(const std::string& text, const std::string& caption) override;
     bool askYesNo(const std::string& text, const std::string& caption) override;
-    std::optional<std::string> openFile(const std::string& caption, const std::string& folder,
-                                        const std::string& filter) override;
-    std::optional<std::string> saveFile(const std::string& caption, const std::string& folder,
-                                        const std::string& filter, const std::string& suggestedName,
-                                        const std::string& defaultSuffix) override;
+    std::optional<std::filesystem::path> openFile(const std::string& caption,
+                                                  const std::string& folder,
+                                                  const std::string& filter) override;
+    std::optional<std::filesystem::path> saveFile(const std::string& caption,
+                                                  const std::string& folder,
+                                                  const std::string& filter,
+                                                  const std::string& suggestedName,
+                                                  const std::string& defaultSuffix) override;
     std::optional<std::string> inputText(const std::string& caption, const std::string& prompt,
                                          const std::string& initial) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;

@@ -358,8 +358,9 @@ QWidget* SweepGraphTab::buildSweepPage() {
     };
     for (const auto& [edit, text] : texts) {
         std::string* field = text;
-        connect(edit, &QLineEdit::textEdited, this,
-                [field](const QString& typed) { *field = typed.toStdString(); });
+        // Any change counts, typed or set (an accessibility client sets texts).
+        connect(edit, &QLineEdit::textChanged, this,
+                [field](const QString& text) { *field = text.toStdString(); });
         edit->installEventFilter(this);
     }
 
@@ -675,8 +676,9 @@ void SweepGraphTab::save() {
     setFocus();
 }
 
-std::optional<std::string> SweepGraphTab::saveChartImage(const std::string& path) {
-    const QString suffix = QFileInfo(QString::fromLocal8Bit(path)).suffix().toLower();
+std::optional<std::string> SweepGraphTab::saveChartImage(const std::filesystem::path& path) {
+    const QString suffix =
+        QFileInfo(QString::fromStdString(seams::PathText(path))).suffix().toLower();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -704,7 +706,8 @@ std::optional<std::string> SweepGraphTab::saveChartImage(const std::string& path
 void SweepGraphTab::saveGraph() {
     const sweep::SaveRequest request{"Save Sweep Graph *.bmp", c_.resultFolder,
                                      "Bitmap (*.bmp);;PNG (*.png);;SVG (*.svg)", "bmp"};
-    if (const std::optional<std::string> path = sweep::AskSavePath(c_.dialogs, request, nullptr)) {
+    if (const std::optional<std::filesystem::path> path =
+            sweep::AskSavePath(c_.dialogs, request, nullptr)) {
         if (const std::optional<std::string> error = saveChartImage(*path)) {
             c_.dialogs.warning(*error);
         }

@@ -47,7 +47,7 @@ class SweepGraphTab final : public QWidget {
 
     QChartView& chartView() { return *chartView_; }
     // "Save Graph" into `path`: BMP, PNG or SVG by its suffix. The failure message, if any.
-    std::optional<std::string> saveChartImage(const std::string& path);
+    std::optional<std::string> saveChartImage(const std::filesystem::path& path);
 
   signals:
     void mainViewRequested();

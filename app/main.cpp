@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QTime>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -138,6 +139,9 @@ int run(QApplication& app) {
     const std::unique_ptr<seams::Port> port = MakePort(line, clock);
     QtDialogs dialogs(nullptr);
     TLCRForm form(FormContext{clock, *port, dialogs, folders, pictures});
+    // The console's history shows the time of day.
+    form.program().console().log().setClockZeroTimeOfDayMs(
+        QTime::currentTime().msecsSinceStartOfDay() - clock.nowMs());
     dialogs.setParent(&form);
     guard.onActivationRequested = [&form] {
         form.showNormal();

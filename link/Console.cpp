@@ -1,5 +1,7 @@
 #include "link/Console.h"
 
+#include <cstdio>
+
 namespace kvx::link {
 
 const std::array<std::string_view, kCatalogueSize>& CommandCatalogue() {
@@ -232,10 +234,58 @@ std::string SendHistory::newer(const std::string& current) {
     return position_ == lines_.size() ? draft_ : lines_[position_];
 }
 
+void ConsoleLog::add(Direction direction, const std::string& text) {
+    if (text.empty()) return;
+    entries_.push_back({clock_.nowMs(), direction, text});
+    if (entries_.size() > kCapacity) entries_.pop_front();
+    added.notify(entries_.back());
+}
+
+void ConsoleLog::clear() {
+    entries_.clear();
+    cleared.notify();
+}
+
+std::string ConsoleLog::line(const Entry& entry) const {
+    constexpr std::int64_t kDayMs = 24 * 3600 * 1000;
+    const std::int64_t ms = ((clockZeroTimeOfDayMs_ + entry.atMs) % kDayMs + kDayMs) % kDayMs;
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d.%03d", static_cast<int>(ms / 3600000),
+                  static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
+                  static_cast<int>(ms % 1000));
+    std::string_view text = entry.text;
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    std::string out =
+        std::string(time) + (entry.direction == Direction::Sent ? " Sent     " : " Received ");
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+Console::Console(Link& link, seams::Port& port, const seams::Clock& clock)
+    : link_(link), port_(port), log_(clock) {
+    shownTexts_ = link_.receiveText.subscribe(
+        [this](const std::string& text) { log_.add(ConsoleLog::Direction::Received, text); });
+}
+
 void Console::send(const std::string& text) {
     // With LastCommand empty the answer is not taken for a reading.
-    clear();
+    clearReceiveBox();
     link_.writeLine(text);
+    log_.add(ConsoleLog::Direction::Sent, text);
     link_.sleep(link_.waitMs(300, 150));
     history_.add(text);
 }
@@ -243,13 +293,16 @@ void Console::send(const std::string& text) {
 void Console::receive() { show(port_.readAll()); }
 
 void Console::clear() {
+    clearReceiveBox();
+    log_.clear();
+}
+
+void Console::clearReceiveBox() {
     link_.state_.ReceiveBuffer.clear();
     link_.state_.LastCommand.clear();
     show("");
 }
 
-void Console::show(const std::string& text) {
-    if (link_.onReceiveText) link_.onReceiveText(text);
-}
+void Console::show(const std::string& text) { link_.receiveText.notify(text); }
 
 }  // namespace kvx::link

@@ -3,6 +3,7 @@
 #include "link/Roles.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
+#include "seams/Notifier.h"
 #include "seams/Port.h"
 #include "seams/ScreenModel.h"
 #include "seams/WorkStatus.h"
@@ -112,8 +113,9 @@ class Link {
     // The off-line warning; the key-lock indicator goes out with it.
     void warnOffLine();
 
-    // Shows every received line in the console's receive box.
-    std::function<void(const std::string&)> onReceiveText;
+    // Every text for the console's receive box: each received line, and
+    // what the console itself shows there ("" empties it).
+    seams::Notifier<const std::string&> receiveText;
 
     // Leaving the program with the port open: the instrument back on its
     // measuring page with its keys unlocked, then the port closed.

@@ -54,7 +54,7 @@ void Reception::onCharactersReceived(int count) {
     if (chunk.empty() || chunk.back() != '\n') return;  // the answer goes on
     std::string& answer = state.ReceiveBuffer;
     const std::size_t n = answer.size();
-    if (link_.onReceiveText) link_.onReceiveText(answer);
+    link_.receiveText.notify(answer);
     const std::string query = state.LastCommand;
     if (!IsPollQuery(query)) return;  // a synchronous answer: ReadAnswer takes it
     state.OverduePolls = 0;           // the instrument answers, whatever it said

@@ -1,5 +1,7 @@
 #include "list/ListResultFile.h"
 
+#include "seams/Dialogs.h"
+
 #include "list/ListSetupFile.h"
 
 #include <QSaveFile>
@@ -99,11 +101,11 @@ bool WriteListResultText(QIODevice& out, const ListTable& table, const ListResul
     return put(out, piece);
 }
 
-std::string WriteListResult(const std::string& path, const ListTable& table,
+std::string WriteListResult(const std::filesystem::path& path, const ListTable& table,
                             const ListResultModel& results) {
     QString reason;
     for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
-        QSaveFile file(QString::fromStdString(path));
+        QSaveFile file(QString::fromStdString(seams::PathText(path)));
         if (file.open(QIODevice::WriteOnly) &&
             WriteListResultText(file, table, results, StampNow(path)) && file.commit()) {
             return {};

@@ -5,6 +5,7 @@
 #include "list/ListTable.h"
 
 #include <QIODevice>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,7 @@ bool WriteListResultText(QIODevice& out, const ListTable& table, const ListResul
 // WriteListResult: the file at `path` replaced at once, up to three attempts;
 // an existing file stays whole when all fail. Empty on success, otherwise the
 // system's reason.
-std::string WriteListResult(const std::string& path, const ListTable& table,
+std::string WriteListResult(const std::filesystem::path& path, const ListTable& table,
                             const ListResultModel& results);
 
 // "run1" and "run1.txt" become "run1_ListMeasResult.txt"; a name already

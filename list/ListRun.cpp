@@ -377,14 +377,15 @@ bool ListRun::loopEditDone(bool leaving) {
 }
 
 void ListRun::saveResults(const std::string& folder) {
-    const std::optional<std::string> chosen =
+    const std::optional<std::filesystem::path> chosen =
         dialogs_.saveFile(kSaveCaption, folder, kSaveFilter, "", "txt");
     if (chosen) {
-        const std::string path = ListResultSaveName(*chosen);
-        if (!QFileInfo::exists(QString::fromStdString(path)) ||
+        const std::string name = ListResultSaveName(seams::PathText(*chosen));
+        if (!QFileInfo::exists(QString::fromStdString(name)) ||
             dialogs_.askOkCancel("Overwrite the exists file !")) {
-            const std::string failure = WriteListResult(path, table_, results_);
-            if (!failure.empty()) dialogs_.warning("File save Error ! ''" + path + "'' " + failure);
+            const std::string failure =
+                WriteListResult(seams::PathFromText(name), table_, results_);
+            if (!failure.empty()) dialogs_.warning("File save Error ! ''" + name + "'' " + failure);
         }
     }
     if (view_) view_->focusPanel();

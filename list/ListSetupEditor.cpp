@@ -52,8 +52,9 @@ void ListSetupEditor::newTable() {
 
 void ListSetupEditor::openFile() {
     if (run_.entryErrorPending) return;
-    const std::optional<std::string> name = dialogs_.openFile(kOpenCaption, folder_, kOpenFilter);
-    if (name && !IsListSetupName(*name)) {
+    const std::optional<std::filesystem::path> name =
+        dialogs_.openFile(kOpenCaption, folder_, kOpenFilter);
+    if (name && !IsListSetupName(seams::PathText(*name))) {
         dialogs_.warning("File name format Error !");
     } else if (name) {
         ListReadResult read = ReadListSetup(*name);
@@ -65,15 +66,15 @@ void ListSetupEditor::openFile() {
 
 void ListSetupEditor::saveFile() {
     if (run_.entryErrorPending) return;
-    const std::optional<std::string> chosen =
+    const std::optional<std::filesystem::path> chosen =
         dialogs_.saveFile(kSaveCaption, folder_, kSaveFilter, "", "txt");
     if (chosen) {
-        const std::string path = ListSetupSaveName(*chosen);
-        if (!QFileInfo::exists(QString::fromStdString(path)) ||
+        const std::string name = ListSetupSaveName(seams::PathText(*chosen));
+        if (!QFileInfo::exists(QString::fromStdString(name)) ||
             dialogs_.askOkCancel("Overwrite the exists file !")) {
-            const std::string failure = WriteListSetup(model_.table(), path);
+            const std::string failure = WriteListSetup(model_.table(), seams::PathFromText(name));
             if (!failure.empty()) {
-                dialogs_.warning("File save Error ! ''" + path + "'' " + failure);
+                dialogs_.warning("File save Error ! ''" + name + "'' " + failure);
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "list/ListSetupFile.h"
 
 #include "measure/NumberText.h"
+#include "seams/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -164,6 +165,10 @@ std::optional<ListColumn> unsafeCell(const ListStep& step) {
 
 std::string quoted(const std::string& path) { return "''" + path + "''"; }
 
+QString FileName(const std::filesystem::path& path) {
+    return QString::fromStdString(seams::PathText(path));
+}
+
 }  // namespace
 
 std::string ListSetupText(const ListTable& table, const ListFileStamp& stamp) {
@@ -207,20 +212,20 @@ std::string ListSetupHeaderAndSteps(const ListTable& table, const ListFileStamp&
     return out;
 }
 
-ListFileStamp StampNow(const std::string& path) {
+ListFileStamp StampNow(const std::filesystem::path& path) {
     const QDateTime now = QDateTime::currentDateTime();
     const QFileInfo program(QCoreApplication::applicationFilePath());
     return {now.toString("yyyy/MM/dd").toStdString(), now.toString("HH:mm:ss").toStdString(),
-            QString::fromStdString(path).toLocal8Bit().toStdString(),
+            FileName(path).toLocal8Bit().toStdString(),
             program.exists() ? program.lastModified().toString("yyyy/MM/dd-HH:mm:ss").toStdString()
                              : std::string()};
 }
 
-std::string WriteListSetup(const ListTable& table, const std::string& path) {
+std::string WriteListSetup(const ListTable& table, const std::filesystem::path& path) {
     const std::string text = ListSetupText(table, StampNow(path));
     QString reason;
     for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
-        QSaveFile file(QString::fromStdString(path));
+        QSaveFile file(FileName(path));
         if (file.open(QIODevice::WriteOnly) &&
             file.write(text.data(), static_cast<qint64>(text.size())) ==
                 static_cast<qint64>(text.size()) &&
@@ -232,14 +237,14 @@ std::string WriteListSetup(const ListTable& table, const std::string& path) {
     return reason.isEmpty() ? std::string("unknown error") : reason.toStdString();
 }
 
-ListReadResult ReadListSetup(QIODevice& input, const std::string& path) {
+ListReadResult ReadListSetup(QIODevice& input, const std::string& name) {
     ListReadResult result;
     Tokenizer tokens(input);
     std::string token;
     while (tokens.next(token) && token != kStartMarker) {
     }
     if (token != kStartMarker && !tokens.overlong()) {
-        result.warning = "File format Error ! " + quoted(path) + " has no list steps";
+        result.warning = "File format Error ! " + quoted(name) + " has no list steps";
         return result;
     }
     for (int i = 0; i < kRecordTokens; ++i) tokens.next(token);  // the heading line
@@ -257,7 +262,7 @@ ListReadResult ReadListSetup(QIODevice& input, const std::string& path) {
         if (cut) {
             if (tokens.overlong()) break;
             result.warning =
-                "File format Error ! " + quoted(path) + " ends inside step " + std::to_string(q);
+                "File format Error ! " + quoted(name) + " ends inside step " + std::to_string(q);
             return result;
         }
         ListStep step;
@@ -267,7 +272,7 @@ ListReadResult ReadListSetup(QIODevice& input, const std::string& path) {
         }
         if (const std::optional<ListColumn> bad = unsafeCell(step)) {
             result.steps.clear();
-            result.warning = "File format Error ! " + quoted(path) + " step " + std::to_string(q) +
+            result.warning = "File format Error ! " + quoted(name) + " step " + std::to_string(q) +
                              " " + std::string(ColumnFileHeading(*bad)) + ": " +
                              record[static_cast<std::size_t>(columnIndex(*bad))];
             return result;
@@ -277,28 +282,29 @@ ListReadResult ReadListSetup(QIODevice& input, const std::string& path) {
         result.steps.push_back(std::move(step));
     }
     if (tokens.overlong()) {
-        result.warning = "File format Error ! " + quoted(path) + " holds a word longer than " +
+        result.warning = "File format Error ! " + quoted(name) + " holds a word longer than " +
                          std::to_string(kLongestToken) + " characters";
         return result;
     }
     if (result.steps.empty()) {
-        result.warning = "File format Error ! " + quoted(path) + " has no list steps";
+        result.warning = "File format Error ! " + quoted(name) + " has no list steps";
     } else if (static_cast<int>(result.steps.size()) == kMaxSteps) {
         if (const int left = countStepsLeftOut(tokens); left > 0) {
             result.warning =
-                quoted(path) + " holds more than 1000 steps: the first 1000 are read, " +
+                quoted(name) + " holds more than 1000 steps: the first 1000 are read, " +
                 std::to_string(left) + (left == 1 ? " step is" : " steps are") + " left out !";
         }
     }
     return result;
 }
 
-ListReadResult ReadListSetup(const std::string& path) {
-    QFile file(QString::fromStdString(path));
+ListReadResult ReadListSetup(const std::filesystem::path& path) {
+    QFile file(FileName(path));
+    const std::string name = seams::PathText(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return {{}, "File open Error ! " + quoted(path) + " " + file.errorString().toStdString()};
+        return {{}, "File open Error ! " + quoted(name) + " " + file.errorString().toStdString()};
     }
-    return ReadListSetup(file, path);
+    return ReadListSetup(file, name);
 }
 
 bool IsListSetupName(std::string_view path) {

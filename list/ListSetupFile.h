@@ -3,6 +3,7 @@
 #include "list/ListTable.h"
 
 #include <QIODevice>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +25,11 @@ std::string ListSetupText(const ListTable& table, const ListFileStamp& stamp);
 std::string ListSetupHeaderAndSteps(const ListTable& table, const ListFileStamp& stamp);
 
 // The stamp for a file written now under `path`; line 5 names the running program.
-ListFileStamp StampNow(const std::string& path);
+ListFileStamp StampNow(const std::filesystem::path& path);
 
 // Writes the file atomically, up to three attempts; the old file stays as it
 // was when all fail. Empty on success, otherwise the system's reason.
-std::string WriteListSetup(const ListTable& table, const std::string& path);
+std::string WriteListSetup(const ListTable& table, const std::filesystem::path& path);
 
 // The outcome of reading a list file: the complete steps read (at most
 // 1000) and, when the file cannot serve as it is, the one warning to show.
@@ -39,11 +40,11 @@ struct ListReadResult {
     std::string warning;
 };
 
-// Reads the tokens of a list file from `input` in chunks. `path` names the
+// Reads the tokens of a list file from `input` in chunks. `name` names the
 // file in warnings.
-ListReadResult ReadListSetup(QIODevice& input, const std::string& path);
+ListReadResult ReadListSetup(QIODevice& input, const std::string& name);
 // Opens the file and reads it; "File open Error !" when it cannot be opened.
-ListReadResult ReadListSetup(const std::string& path);
+ListReadResult ReadListSetup(const std::filesystem::path& path);
 
 // Name rules: a name opens when its last nine characters, or the nine before
 // the last four, are "ListSetup"; a name to save gets "_ListSetup.txt" unless

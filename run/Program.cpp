@@ -21,7 +21,7 @@ Program::Program(const ProgramContext& context)
                  *lcrTimer_, *stepTimer_}),
       connection_(link_, context.port, context.dialogs, instrument_, frontPanel_,
                   context.connectionView),
-      console_(link_, context.port) {
+      console_(link_, context.port, context.clock) {
     coordinator_.attach({frontPanel_.state(), frontPanel_, listRun_, sweepRun_});
     panelActions_.attach(frontPanel_.state(), frontPanel_.pages(), frontPanel_.cursor(),
                          frontPanel_.lastReading());

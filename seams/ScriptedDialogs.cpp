@@ -1,5 +1,7 @@
 #include "seams/ScriptedDialogs.h"
 
+#include <algorithm>
+
 namespace kvx::seams {
 
 namespace {
@@ -30,31 +32,28 @@ bool ScriptedDialogs::askYesNo(const std::string& text, const std::string& capti
     return takeFront(questionAnswers, true);
 }
 
-std::optional<std::string> ScriptedDialogs::openFile(const std::string& caption,
-                                                     const std::string& folder,
-                                                     const std::string& /*filter*/) {
+std::optional<std::filesystem::path> ScriptedDialogs::openFile(const std::string& caption,
+                                                               const std::string& folder,
+                                                               const std::string& /*filter*/) {
     shown.push_back({"open", caption, folder});
     lastFolder = folder;
-    return takeFront(fileAnswers, std::optional<std::string>{});
+    return takeFront(fileAnswers, std::optional<std::filesystem::path>{});
 }
 
-std::optional<std::string> ScriptedDialogs::saveFile(const std::string& caption,
-                                                     const std::string& folder,
-                                                     const std::string& /*filter*/,
-                                                     const std::string& suggestedName,
-                                                     const std::string& defaultSuffix) {
+std::optional<std::filesystem::path> ScriptedDialogs::saveFile(const std::string& caption,
+                                                               const std::string& folder,
+                                                               const std::string& filter,
+                                                               const std::string& suggestedName,
+                                                               const std::string& defaultSuffix) {
     shown.push_back({"save", caption, suggestedName});
     lastDefaultSuffix = defaultSuffix;
     lastFolder = folder;
-    std::optional<std::string> answer = takeFront(fileAnswers, std::optional<std::string>{});
-    // As the real dialog: a name typed without suffix gets the default one.
-    if (answer && !defaultSuffix.empty()) {
-        const std::size_t slash = answer->find_last_of("/\\");
-        const std::size_t dot = answer->rfind('.');
-        if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-            *answer += "." + defaultSuffix;
-        }
-    }
+    const std::string picked =
+        takeFront(filterAnswers, filter.substr(0, std::min(filter.find(";;"), filter.size())));
+    std::optional<std::filesystem::path> answer =
+        takeFront(fileAnswers, std::optional<std::filesystem::path>{});
+    // As the real dialog completes a name typed without suffix.
+    if (answer) *answer = CompleteSaveName(*answer, picked, defaultSuffix);
     return answer;
 }
 

@@ -21,11 +21,14 @@ class ScriptedDialogs final : public Dialogs {
     void message(const std::string& caption, const std::string& text) override;
     bool askOkCancel(const std::string& text, const std::string& caption) override;
     bool askYesNo(const std::string& text, const std::string& caption) override;
-    std::optional<std::string> openFile(const std::string& caption, const std::string& folder,
-                                        const std::string& filter) override;
-    std::optional<std::string> saveFile(const std::string& caption, const std::string& folder,
-                                        const std::string& filter, const std::string& suggestedName,
-                                        const std::string& defaultSuffix) override;
+    std::optional<std::filesystem::path> openFile(const std::string& caption,
+                                                  const std::string& folder,
+                                                  const std::string& filter) override;
+    std::optional<std::filesystem::path> saveFile(const std::string& caption,
+                                                  const std::string& folder,
+                                                  const std::string& filter,
+                                                  const std::string& suggestedName,
+                                                  const std::string& defaultSuffix) override;
     std::optional<std::string> inputText(const std::string& caption, const std::string& prompt,
                                          const std::string& initial) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
@@ -35,7 +38,9 @@ class ScriptedDialogs final : public Dialogs {
 
     std::vector<Shown> shown;
     std::deque<bool> questionAnswers;  // for askOkCancel and askYesNo; default true
-    std::deque<std::optional<std::string>> fileAnswers;
+    std::deque<std::optional<std::filesystem::path>> fileAnswers;
+    // The filter the user picks in each save dialog; the dialog's first when none is left.
+    std::deque<std::string> filterAnswers;
     std::deque<std::optional<std::string>> inputAnswers;
     std::deque<std::optional<std::uint32_t>> colourAnswers;
     std::string lastFolder;         // folder the last file dialog started in

@@ -31,7 +31,9 @@ std::string FieldLine(const std::array<std::string, 12>& fields) {
     return line + "\r\n";
 }
 
-QString Q(const std::string& text) { return QString::fromLocal8Bit(text); }
+QString FileName(const std::filesystem::path& path) {
+    return QString::fromStdString(seams::PathText(path));
+}
 
 }  // namespace
 
@@ -79,11 +81,12 @@ std::string SweepResultFileBytes(const SweepResultTable& table,
     return bytes;
 }
 
-measure::FileHeaderFacts FileHeaderFactsNow(const std::string& path, const QDateTime& now) {
+measure::FileHeaderFacts FileHeaderFactsNow(const std::filesystem::path& path,
+                                            const QDateTime& now) {
     measure::FileHeaderFacts facts;
     facts.date = now.toString(QStringLiteral("yyyy/MM/dd")).toStdString();
     facts.time = now.toString(QStringLiteral("HH:mm:ss")).toStdString();
-    facts.path = path;
+    facts.path = FileName(path).toLocal8Bit().toStdString();  // the file is 8-bit text
     const QFileInfo program(QCoreApplication::applicationFilePath());
     if (program.exists()) {
         facts.programDateTime =
@@ -92,14 +95,15 @@ measure::FileHeaderFacts FileHeaderFactsNow(const std::string& path, const QDate
     return facts;
 }
 
-std::string FileSaveError(const std::string& path, const std::string& reason) {
-    return "File save Error ! ''" + path + "'' " + reason;
+std::string FileSaveError(const std::filesystem::path& path, const std::string& reason) {
+    return "File save Error ! ''" + seams::PathText(path) + "'' " + reason;
 }
 
-std::optional<std::string> SaveFileBytes(const std::string& path, const std::string& bytes) {
+std::optional<std::string> SaveFileBytes(const std::filesystem::path& path,
+                                         const std::string& bytes) {
     QString reason;
     for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
-        QSaveFile file(Q(path));
+        QSaveFile file(FileName(path));
         if (!file.open(QIODevice::WriteOnly)) {
             reason = file.errorString();
             continue;
@@ -111,13 +115,15 @@ std::optional<std::string> SaveFileBytes(const std::string& path, const std::str
     return FileSaveError(path, reason.toStdString());
 }
 
-std::optional<std::string> AskSavePath(seams::Dialogs& dialogs, const SaveRequest& request,
-                                       const std::function<std::string(std::string)>& complete) {
-    std::optional<std::string> chosen = dialogs.saveFile(request.caption, request.folder,
-                                                         request.filter, "", request.defaultSuffix);
+std::optional<std::filesystem::path> AskSavePath(
+    seams::Dialogs& dialogs, const SaveRequest& request,
+    const std::function<std::string(std::string)>& complete) {
+    const std::optional<std::filesystem::path> chosen = dialogs.saveFile(
+        request.caption, request.folder, request.filter, "", request.defaultSuffix);
     if (!chosen) return std::nullopt;
-    std::string path = complete ? complete(*chosen) : *chosen;
-    if (QFileInfo::exists(Q(path)) && !dialogs.askOkCancel("Overwrite the exists file !")) {
+    const std::filesystem::path path =
+        complete ? seams::PathFromText(complete(seams::PathText(*chosen))) : *chosen;
+    if (QFileInfo::exists(FileName(path)) && !dialogs.askOkCancel("Overwrite the exists file !")) {
         return std::nullopt;
     }
     return path;
@@ -126,7 +132,8 @@ std::optional<std::string> AskSavePath(seams::Dialogs& dialogs, const SaveReques
 void SaveSweepResult(seams::Dialogs& dialogs, const SweepResultTable& table,
                      const std::string& folder, const QDateTime& now) {
     const SaveRequest request{"Save Sweep Graph Result Data", folder, "Text (*.txt)", "txt"};
-    const std::optional<std::string> path = AskSavePath(dialogs, request, SweepResultFileName);
+    const std::optional<std::filesystem::path> path =
+        AskSavePath(dialogs, request, SweepResultFileName);
     if (!path) return;
     const std::string bytes = SweepResultFileBytes(table, FileHeaderFactsNow(*path, now));
     if (const std::optional<std::string> error = SaveFileBytes(*path, bytes)) {

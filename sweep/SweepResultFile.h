@@ -5,6 +5,7 @@
 #include "sweep/SweepResultTable.h"
 
 #include <QDateTime>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,13 +31,15 @@ std::string SweepResultFileBytes(const SweepResultTable& table,
 
 // The header facts of a file written now at `path`: the date and time, and
 // the date of the running program's file.
-measure::FileHeaderFacts FileHeaderFactsNow(const std::string& path, const QDateTime& now);
+measure::FileHeaderFacts FileHeaderFactsNow(const std::filesystem::path& path,
+                                            const QDateTime& now);
 
 // Writes `bytes` in place of `path` at once (a failure leaves an existing
 // file whole); three attempts. The warning text when all fail.
-std::optional<std::string> SaveFileBytes(const std::string& path, const std::string& bytes);
+std::optional<std::string> SaveFileBytes(const std::filesystem::path& path,
+                                         const std::string& bytes);
 // The warning of a failed save: "File save Error ! ''" + path + "'' " + reason.
-std::string FileSaveError(const std::string& path, const std::string& reason);
+std::string FileSaveError(const std::filesystem::path& path, const std::string& reason);
 
 // The save dialog: a name (completed by `complete` when given) the user
 // chose and, when it exists, agreed to overwrite. No value when cancelled.
@@ -46,8 +49,9 @@ struct SaveRequest {
     std::string filter;
     std::string defaultSuffix;
 };
-std::optional<std::string> AskSavePath(seams::Dialogs& dialogs, const SaveRequest& request,
-                                       const std::function<std::string(std::string)>& complete);
+std::optional<std::filesystem::path> AskSavePath(
+    seams::Dialogs& dialogs, const SaveRequest& request,
+    const std::function<std::string(std::string)>& complete);
 
 // "Save": asks for the name and writes the result file; a failure is shown.
 void SaveSweepResult(seams::Dialogs& dialogs, const SweepResultTable& table,

@@ -437,6 +437,47 @@ TEST_F(LcrFormTest, ConsoleSendsALineAndShowsTheRawAnswer) {
     EXPECT_EQ(send->text(), " *IDN?");
 }
 
+TEST_F(LcrFormTest, TheConsoleHistoryKeepsAnAnswerThatPollsReplaced) {
+    connect();
+    form.findChild<QToolButton*>("PowerBtn")->click();  // MEAS DISPLAY polls
+    ASSERT_TRUE(form.program().lcrTimer().isActive());
+    auto* send = form.findChild<QLineEdit*>("mSend");
+    auto* receive = form.findChild<QPlainTextEdit*>("mReceive");
+    auto* history = form.findChild<QPlainTextEdit*>("mHistory");
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->isReadOnly());
+
+    send->setText("*IDN?");
+    form.findChild<QPushButton*>("btnSend")->click();
+    clock.runFor(1000);
+    EXPECT_FALSE(receive->toPlainText().startsWith("KVX4100,"));  // a poll answer replaced it
+    const QStringList lines = history->toPlainText().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    const auto sent = std::find_if(lines.begin(), lines.end(),
+                                   [](const QString& l) { return l.endsWith(" Sent     *IDN?"); });
+    ASSERT_NE(sent, lines.end());
+    ASSERT_NE(std::next(sent), lines.end());
+    EXPECT_TRUE(std::next(sent)->contains(" Received KVX4100,")) << std::next(sent)->toStdString();
+    EXPECT_EQ(lines.back(), QString::fromStdString(form.program().console().log().line(
+                                form.program().console().log().entries().back())));
+
+    form.findChild<QPushButton*>("SendClearBtn")->click();
+    EXPECT_TRUE(history->toPlainText().isEmpty());
+}
+
+TEST(ConsolePanelTest, NothingReachesAPanelThatIsGone) {
+    seams::VirtualClock clock;
+    sim::SimulatedPort port(clock);
+    seams::ScriptedDialogs dialogs;
+    QTemporaryDir root;
+    TLCRForm form(FormContext{clock, port, dialogs,
+                              shell::FixedFoldersUnder(root.path().toStdString()),
+                              [](const std::string&) { return QPixmap(8, 8); }});
+    delete form.findChild<QWidget*>("ConsolePan");
+    form.program().link().receiveText.notify("KVX4100,V1.02\n");
+    EXPECT_EQ(form.program().console().log().entries().size(), 1u);
+}
+
 TEST(AccessibleIdsTest, DescribeEveryNamedWidgetByItsNameWhenAsked) {
     qputenv(AccessibleIds::kVariable, "1");
     AccessibleIds::installIfRequested();

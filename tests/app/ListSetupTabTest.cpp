@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace kvx::app {
 namespace {
@@ -133,6 +134,27 @@ TEST_F(ListSetupTabTest, ARejectedFrequencyWarnsExactlyOnce) {
     EXPECT_EQ(dialogs.warnings().size(), 1u);
     tab.findChild<QPushButton*>("ListSetupMeasDispBtn")->click();
     EXPECT_EQ(mainView, 1);
+}
+
+TEST_F(ListSetupTabTest, KeysTypedAtOnceAfterAClickOnTheCurrentCellLandInIt) {
+    type(0, list::ListColumn::FreqValue, "20.01");
+    key(grid()->findChild<QLineEdit*>("ListSetupGridEdit"), Qt::Key_Return);
+    ASSERT_EQ(dialogs.warnings().size(), 1u);
+    ASSERT_EQ(grid()->currentIndex(), cell(0, list::ListColumn::FreqValue));
+    settle();
+
+    // A click on the current cell waits for a possible double click before it
+    // edits; keys typed within that time open the editor themselves.
+    const QRect current = grid()->visualRect(cell(0, list::ListColumn::FreqValue));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, current.center());
+    for (const char c : {'2', '0'}) QTest::keyClick(QApplication::focusWidget(), c);
+    auto* edit = grid()->findChild<QLineEdit*>("ListSetupGridEdit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "20");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(table.cellText(list::ListColumn::FreqValue, 0), "20.00");
+    EXPECT_EQ(dialogs.warnings().size(), 1u);
+    EXPECT_FALSE(run.entryErrorPending);
 }
 
 TEST_F(ListSetupTabTest, KeysInsertDeleteAppendAndOpenThePanels) {

@@ -220,6 +220,23 @@ TEST_F(ListSweepPanelTest, FieldChecksOnLeavingAndOnEnterThenOkGenerates) {
     EXPECT_EQ(grid->currentIndex(), tab.model().index(0, list::columnIndex(ListColumn::Function)));
 }
 
+TEST_F(ListSweepPanelTest, OkTakesTextsSetWithoutKeys) {
+    dialogs.inputAnswers = {"2"};
+    click("ListSetupInsertBtn");  // "Add Step": three steps
+    ASSERT_EQ(table.stepCount(), 3);
+    click("SetSweepBtn");
+    // An accessibility client sets the texts; no key reaches the edits.
+    find<QLineEdit>("SweepDesEdit")->setText(QStringLiteral("3"));
+    find<QLineEdit>("SweepPointEdit")->setText(QStringLiteral("2"));
+    click("SweepOkBtn");
+    EXPECT_TRUE(dialogs.warnings().empty());
+    EXPECT_EQ(table.stepCount(), 5);
+    auto* grid = find<QTableView>("ListSetupGrid");
+    EXPECT_EQ(grid->currentIndex(), tab.model().index(2, list::columnIndex(ListColumn::Function)));
+    EXPECT_EQ(table.cellText(ListColumn::FreqValue, 2), "1.000");
+    EXPECT_EQ(table.cellText(ListColumn::FreqValue, 3), "200.0");
+}
+
 TEST(NominalKeyFilter, DropsOtherCharactersAndBackspaceButNotEnterTabOrShortcuts) {
     QLineEdit edit;
     edit.installEventFilter(new NominalKeyFilter(&edit));

@@ -42,13 +42,13 @@ class FocusStealingDialogs final : public seams::Dialogs {
     bool askYesNo(const std::string& t, const std::string& c) override {
         return script.askYesNo(t, c);
     }
-    std::optional<std::string> openFile(const std::string& c, const std::string& f,
-                                        const std::string& fl) override {
+    std::optional<std::filesystem::path> openFile(const std::string& c, const std::string& f,
+                                                  const std::string& fl) override {
         return script.openFile(c, f, fl);
     }
-    std::optional<std::string> saveFile(const std::string& c, const std::string& f,
-                                        const std::string& fl, const std::string& n,
-                                        const std::string& s) override {
+    std::optional<std::filesystem::path> saveFile(const std::string& c, const std::string& f,
+                                                  const std::string& fl, const std::string& n,
+                                                  const std::string& s) override {
         return script.saveFile(c, f, fl, n, s);
     }
     std::optional<std::string> inputText(const std::string& c, const std::string& p,
@@ -170,6 +170,17 @@ TEST_F(SweepGraphTabTest, AFailedLeaveCheckWarnsOnceAndBlocksOk) {
     EXPECT_EQ(table.header(sweep::kMonitor1Column), "Monitor(1)_ABS");
 }
 
+TEST_F(SweepGraphTabTest, OkTakesTextsSetWithoutKeys) {
+    click("SweepParaBtn");
+    // An accessibility client sets the texts; no key reaches the edits.
+    child<QLineEdit>("SweepGraphPointEdit")->setText(QStringLiteral("3"));
+    child<QLineEdit>("SweepGraphEndEdit")->setText(QStringLiteral("100"));
+    click("SweepGraphOkBtn");
+    EXPECT_TRUE(dialogs.script.warnings().empty());
+    ASSERT_EQ(table.dataRows(), 3);
+    EXPECT_EQ(table.cell(2, sweep::kFrequencyColumn), "100.0");
+}
+
 TEST_F(SweepGraphTabTest, SaveGraphWritesBitmapPngAndSvg) {
     measureDefaults();
     const struct {
@@ -189,6 +200,33 @@ TEST_F(SweepGraphTabTest, SaveGraphWritesBitmapPngAndSvg) {
         EXPECT_TRUE(file.readAll().startsWith(c.magic)) << c.file;
     }
     EXPECT_EQ(dialogs.script.shown.front().caption, "Save Sweep Graph *.bmp");
+    EXPECT_TRUE(dialogs.script.warnings().empty());
+}
+
+TEST_F(SweepGraphTabTest, SaveGraphWritesTheChosenTypeUnlessTheNameSaysAnother) {
+    measureDefaults();
+    const struct {
+        QString typed;
+        const char* picked;
+        QString file;
+        QByteArray magic;
+    } cases[] = {
+        {"kurve", "PNG (*.png)", "kurve.png", "\x89PNG"},
+        {"kurve", "SVG (*.svg)", "kurve.svg", "<?xml"},
+        {"typed.bmp", "PNG (*.png)", "typed.bmp", "BM"},
+        {"typed.svg", "Bitmap (*.bmp)", "typed.svg", "<?xml"},
+        {QStringLiteral("Pr\u00fcfung \u00b5"), "PNG (*.png)",
+         QStringLiteral("Pr\u00fcfung \u00b5.png"), "\x89PNG"},
+    };
+    for (const auto& c : cases) {
+        dialogs.script.filterAnswers = {c.picked};
+        dialogs.script.fileAnswers = {
+            std::filesystem::path(QDir(folder.path()).filePath(c.typed).toStdU16String())};
+        click("SweepGraphSaveGraphBtn");
+        QFile file(QDir(folder.path()).filePath(c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file.toStdString();
+        EXPECT_TRUE(file.readAll().startsWith(c.magic)) << c.file.toStdString();
+    }
     EXPECT_TRUE(dialogs.script.warnings().empty());
 }
 

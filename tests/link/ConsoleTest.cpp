@@ -14,13 +14,14 @@ using ::testing::IsEmpty;
 
 class ConsoleTest : public LinkTest {
   protected:
-    ConsoleTest() {
-        link.onReceiveText = [this](const std::string& text) { receiveBox = text; };
-    }
+    ConsoleTest()
+        : shown(
+              link.receiveText.subscribe([this](const std::string& text) { receiveBox = text; })) {}
 
     link::Reception reception{link, port, router};
-    link::Console console{link, port};
+    link::Console console{link, port, clock};
     std::string receiveBox = "old text";
+    seams::Subscription shown;
 };
 
 TEST(CommandCatalogue, HoldsTheVocabularyInOrder) {
@@ -65,6 +66,59 @@ TEST_F(ConsoleTest, ReceiveShowsWhatIsWaiting) {
     port.arrive("partial", 0);
     console.receive();
     EXPECT_EQ(receiveBox, "partial");
+}
+
+std::vector<std::string> LogLines(const link::ConsoleLog& log) {
+    std::vector<std::string> lines;
+    for (const link::ConsoleLog::Entry& entry : log.entries()) lines.push_back(log.line(entry));
+    return lines;
+}
+
+TEST_F(ConsoleTest, TheLogKeepsWhatTheReceiveBoxNoLongerShows) {
+    console.log().setClockZeroTimeOfDayMs(((9 * 60) + 5) * 60 * 1000);  // 09:05:00.000
+    port.reply("*IDN?", "KVX4100,V1.02\r\n", 20);
+    console.send("*IDN?");
+    clock.runFor(1);
+    port.reply("FREQ?", "1.000K\n", 20);
+    console.send("FREQ?");  // sending empties the receive box, not the log
+    clock.runFor(1);
+    EXPECT_EQ(receiveBox, "1.000K\n");
+    EXPECT_THAT(LogLines(console.log()),
+                ElementsAre("09:05:00.000 Sent     *IDN?", "09:05:00.150 Received KVX4100,V1.02",
+                            "09:05:00.151 Sent     FREQ?", "09:05:00.301 Received 1.000K"));
+
+    console.clear();
+    EXPECT_TRUE(console.log().entries().empty());
+    EXPECT_EQ(receiveBox, "");
+}
+
+TEST(ConsoleLog, KeepsTheNewestEntriesAndShowsControlCharacters) {
+    seams::VirtualClock clock;
+    link::ConsoleLog log(clock);
+    int added = 0;
+    const seams::Subscription counting = log.added.subscribe([&added](const auto&) { ++added; });
+    log.add(link::ConsoleLog::Direction::Received, "");  // an emptied box is no entry
+    EXPECT_EQ(added, 0);
+    for (std::size_t i = 0; i <= link::ConsoleLog::kCapacity; ++i) {
+        log.add(link::ConsoleLog::Direction::Sent, std::to_string(i));
+    }
+    EXPECT_EQ(log.entries().size(), link::ConsoleLog::kCapacity);
+    EXPECT_EQ(log.entries().front().text, "1");
+    EXPECT_EQ(log.entries().back().text, std::to_string(link::ConsoleLog::kCapacity));
+
+    const struct {
+        std::int64_t zero;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {0, "a\rb\nc\x07\n", "00:00:00.000 Received a\\rb\\nc\\x07"},
+        {((23 * 60 + 59) * 60 + 59) * 1000 + 999, " *IDN? ", "23:59:59.999 Received  *IDN? "},
+        {24 * 3600 * 1000 + 1, "x", "00:00:00.001 Received x"},  // past midnight
+    };
+    for (const auto& c : cases) {
+        log.setClockZeroTimeOfDayMs(c.zero);
+        EXPECT_EQ(log.line({0, link::ConsoleLog::Direction::Received, c.text}), c.line) << c.text;
+    }
 }
 
 TEST(SendHistory, UpAndDownWalkTheSentLinesAndComeBackToTheDraft) {

@@ -12,9 +12,9 @@ using ::testing::IsEmpty;
 
 class ReceptionTest : public LinkTest {
   protected:
-    ReceptionTest() {
-        link.onReceiveText = [this](const std::string& text) { receiveBox = text; };
-    }
+    ReceptionTest()
+        : shown(
+              link.receiveText.subscribe([this](const std::string& text) { receiveBox = text; })) {}
 
     // Sends a poll and lets its answer arrive in the given chunks.
     void poll(const std::string& query, std::vector<ScriptedPort::Chunk> chunks) {
@@ -27,6 +27,7 @@ class ReceptionTest : public LinkTest {
 
     link::Reception reception{link, port, router};
     std::string receiveBox;
+    seams::Subscription shown;
 };
 
 TEST_F(ReceptionTest, CompleteCutAndDiscardedAnswersByLength) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace kvx::list {
@@ -264,6 +266,27 @@ TEST_F(ListSetupEditorTest, SaveAndOpenThroughTheDialogs) {
     editor.saveFile();
     EXPECT_TRUE(dialogs.warnings().back().starts_with("File save Error ! ''" + saved +
                                                       "/inside_ListSetup.txt'' "));
+}
+
+TEST_F(ListSetupEditorTest, NamesBeyondAsciiAreSavedAndOpenedUnderTheirOwnName) {
+    const QString folder = dir.filePath(QStringLiteral("Messreihe \u00b5"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString chosen = QDir(folder).filePath(QStringLiteral("Pr\u00fcfling"));
+    table.addDefaultSteps(1);
+    dialogs.fileAnswers = {std::filesystem::path(chosen.toStdU16String())};
+    editor.saveFile();
+    EXPECT_TRUE(dialogs.warnings().empty());
+    const QString saved = chosen + QStringLiteral("_ListSetup.txt");
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        file.readAll().contains("File_Name:" + QDir::toNativeSeparators(saved).toLocal8Bit()));
+
+    editor.newTable();
+    dialogs.fileAnswers = {std::filesystem::path(saved.toStdU16String())};
+    editor.openFile();
+    EXPECT_TRUE(dialogs.warnings().empty());
+    EXPECT_EQ(table.stepCount(), 2);
 }
 
 }  // namespace

@@ -42,13 +42,16 @@ class DialogsWithCycles final : public seams::Dialogs {
     bool askYesNo(const std::string& text, const std::string& caption) override {
         return scripted_.askYesNo(text, caption);
     }
-    std::optional<std::string> openFile(const std::string& caption, const std::string& folder,
-                                        const std::string& filter) override {
+    std::optional<std::filesystem::path> openFile(const std::string& caption,
+                                                  const std::string& folder,
+                                                  const std::string& filter) override {
         return scripted_.openFile(caption, folder, filter);
     }
-    std::optional<std::string> saveFile(const std::string& caption, const std::string& folder,
-                                        const std::string& filter, const std::string& suggestedName,
-                                        const std::string& defaultSuffix) override {
+    std::optional<std::filesystem::path> saveFile(const std::string& caption,
+                                                  const std::string& folder,
+                                                  const std::string& filter,
+                                                  const std::string& suggestedName,
+                                                  const std::string& defaultSuffix) override {
         return scripted_.saveFile(caption, folder, filter, suggestedName, defaultSuffix);
     }
     std::optional<std::string> inputText(const std::string& caption, const std::string& prompt,

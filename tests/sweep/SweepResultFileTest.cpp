@@ -119,6 +119,22 @@ TEST_F(FileFixture, SaveAsksBeforeOverwritingAndReplacesTheWholeFile) {
     EXPECT_TRUE(second.ends_with("**********END**********\r\n"));
 }
 
+TEST_F(FileFixture, NamesBeyondAsciiAreSavedUnderTheirOwnName) {
+    QTemporaryDir root;
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("Kurven \u00b5"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString chosen = QDir(folder).filePath(QStringLiteral("Pr\u00fcfung"));
+    ApplySweepSetup(SweepSetup{}, table, graph, run);
+    seams::ScriptedDialogs dialogs;
+    dialogs.fileAnswers = {std::filesystem::path(chosen.toStdU16String())};
+    SaveSweepResult(dialogs, table, folder.toStdString(), QDateTime(QDate(2024, 3, 1), QTime()));
+    EXPECT_TRUE(dialogs.warnings().empty());
+    const QString saved = chosen + QStringLiteral("_SweepGraphResult.txt");
+    const std::string text = ReadAll(saved);
+    EXPECT_NE(text.find("File_Name:" + QDir::toNativeSeparators(saved).toLocal8Bit().toStdString()),
+              std::string::npos);
+}
+
 TEST(SaveFileBytes, AFailureIsReportedWithThePath) {
     const std::optional<std::string> error = SaveFileBytes("/no-such-folder/x.txt", "data");
     ASSERT_TRUE(error.has_value());
