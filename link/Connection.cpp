@@ -68,7 +68,8 @@ void Connection::ok(int portIndex, int baudIndex) {
 void Connection::onLineChanged() {
     LinkState& state = link_.state_;
     if (!port_.isOpen() || !state.LinkConnected) return;
-    dialogs_.warning(OffLineWarning(state.ModelName));
+    // Off line first, then the warning: while the box is open the line may
+    // change again and the timers fire, and they must find nothing to do.
     state.LinkConnected = false;
     state.PowerOn = false;
     link_.stopPolling();
@@ -77,6 +78,7 @@ void Connection::onLineChanged() {
     view_.setCaption(kPlainCaption);
     // The port stays open: the list and sweep tabs may still write to it.
     wentOffLine.notify();
+    dialogs_.warning(OffLineWarning(state.ModelName));
 }
 
 }  // namespace kvx::link

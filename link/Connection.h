@@ -45,8 +45,9 @@ class Connection {
 
     // DSR changed or the device went away.
     void onLineChanged();
-    // The instrument dropped off the line: after the warning, with the panel
-    // switched off. A run ends here without a warning of its own.
+    // The instrument dropped off the line: LinkConnected and PowerOn are
+    // cleared, polling has stopped and the panel is off; the warning follows.
+    // A run ends here without a warning of its own.
     seams::Notifier<> wentOffLine;
 
   private:

@@ -316,8 +316,15 @@ TEST_F(ListRunTest, PullingTheLineEndsTheRunWithOneWarningAndKeepsTheRows) {
     clock.runFor(6000);
     const int measured = program.listResults().rowCount();
     ASSERT_GE(measured, 3);
+    // The warning is modal: time runs on while it is open.
+    bool runningWhileWarned = true;
+    dialogs.whileOpen = [&](const seams::ScriptedDialogs::Shown&) {
+        runningWhileWarned = !state().runIdle();
+        clock.runFor(1000);
+    };
     port.unplug();
     clock.runFor(50);
+    EXPECT_FALSE(runningWhileWarned);
     EXPECT_TRUE(state().runIdle());
     EXPECT_EQ(run().panelControls(), list::ListPanelControls{});
     EXPECT_THAT(dialogs.warnings(), ElementsAre("''KVX-4100'' ComPort Off_Line !"));

@@ -278,9 +278,16 @@ TEST_F(SweepRunTest, UnpluggedAtPointFourTheRunEndsWithOneWarningAndKeepsPointsO
     apply();
     run().StartSweep();
     while (program.runState().currentPoint < 4 || !run().pointUnderWay()) clock.runFor(5);
+    // The warning is modal: time runs on while it is open.
+    bool runningWhileWarned = true;
+    dialogs.whileOpen = [&](const seams::ScriptedDialogs::Shown&) {
+        runningWhileWarned = !program.runState().runIdle();
+        clock.runFor(1000);
+    };
     port.unplug();
     clock.runFor(5000);
 
+    EXPECT_FALSE(runningWhileWarned);
     EXPECT_THAT(dialogs.warnings(), ElementsAre("''KVX-4200'' ComPort Off_Line !"));
     EXPECT_TRUE(program.runState().runIdle());
     EXPECT_EQ(run().sweepState(), sweep::SweepState::Terminate);
