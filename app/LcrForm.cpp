@@ -37,6 +37,8 @@ TLCRForm::TLCRForm(FormContext context) : context_(std::move(context)) {
         {context_.folders.liveLogFolder, [] { return QDateTime::currentDateTime(); },
          QCoreApplication::applicationFilePath().toStdString()}});
     Q_ASSERT(program_->coordinator().wired());
+    linkWarnings_ = std::make_unique<run::LinkWarnings>(program_->link(), program_->connection(),
+                                                        context_.dialogs);
     program_->panelOperations().workTabHooks().showWorkTab = [this](panel::Page page) {
         showWorkTab(page);
     };

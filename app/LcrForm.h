@@ -2,6 +2,7 @@
 
 #include "app/PictureSource.h"
 #include "link/Connection.h"
+#include "run/LinkWarnings.h"
 #include "run/Program.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
@@ -77,6 +78,8 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
     seams::HandlerQueue handlers_;
     shell::OpenPanels openPanels_;
     std::unique_ptr<run::Program> program_;
+    // The link's reports shown as boxes.
+    std::unique_ptr<run::LinkWarnings> linkWarnings_;
 
     QWidget* lcrPanel_ = nullptr;
     QTabWidget* pages_ = nullptr;

@@ -1,7 +1,6 @@
 #include "link/Link.h"
 
 #include "link/LinkRules.h"
-#include "link/PanelControls.h"
 #include "measure/Vocabulary.h"
 
 #include <algorithm>
@@ -32,14 +31,9 @@ std::string UpperCase(std::string text) {
 
 }  // namespace
 
-Link::Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer, seams::Dialogs& dialogs,
-           seams::ScreenModel& screen, const ReadingRouter& router)
-    : port_(port),
-      clock_(clock),
-      lcrTimer_(lcrTimer),
-      dialogs_(dialogs),
-      screen_(screen),
-      router_(router) {}
+Link::Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer,
+           const ReadingRouter& router)
+    : port_(port), clock_(clock), lcrTimer_(lcrTimer), router_(router) {}
 
 void Link::SendCommand(const std::string& line) {
     if (line.empty()) return;
@@ -50,7 +44,7 @@ void Link::SendCommand(const std::string& line) {
         stoppedTimer = true;
     }
     if (!port_.isOpen()) {
-        warnOffLine();
+        reportOffLine();
         return;
     }
     state_.LastCommand.clear();
@@ -128,7 +122,9 @@ bool Link::SendAndConfirm(const std::string& command, const std::string& query,
         lcrTimer_.start();
         state_.LinkIdle = true;
     }
-    return answer == expected;
+    if (answer == expected) return true;
+    events_.confirmationFailed.notify(command, query, answer);
+    return false;
 }
 
 std::string Link::convertAnswer(const std::string& answer, const std::string& query,
@@ -236,10 +232,7 @@ void Link::setBaudCode(int baudCode) {
 
 void Link::writeLine(const std::string& line) { port_.write(line + "\n"); }
 
-void Link::warnOffLine() {
-    dialogs_.warning(OffLineWarning(state_.ModelName));
-    screen_.setVisible(kLockIndicator, false);
-}
+void Link::reportOffLine() { events_.offLine.notify(); }
 
 void Link::quit() {
     if (!port_.isOpen()) return;

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "link/LinkEvents.h"
 #include "link/Roles.h"
 #include "seams/Clock.h"
-#include "seams/Dialogs.h"
 #include "seams/Port.h"
-#include "seams/ScreenModel.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,19 +42,22 @@ struct LinkState {
 // takes to settle, comes from the measurement context of whoever measures.
 class Link {
   public:
-    Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer, seams::Dialogs& dialogs,
-         seams::ScreenModel& screen, const ReadingRouter& router);
+    Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer,
+         const ReadingRouter& router);
 
     const LinkState& state() const { return state_; }
+    // What the link reports; it shows and writes nothing itself.
+    LinkEvents& events() { return events_; }
 
     // Writes one command line and waits after it (none after a poll query).
-    // With the port closed: the off-line warning, nothing sent.
+    // With the port closed: reported off line, nothing sent.
     void SendCommand(const std::string& line);
     // The answer waiting for the last query, without its line feed; may be empty.
     std::string ReadAnswer();
     // Sends a setting with its query (as one line joined by ";:" where the
     // instrument allows it) and repeats it, at most four times, until the
-    // answer reads `expected`. True when it did; callers may ignore that.
+    // answer reads `expected`. True when it did; callers may ignore that,
+    // and a failure is reported as confirmationFailed.
     bool SendAndConfirm(const std::string& command, const std::string& query,
                         const std::string& expected);
     // A line the instrument does not answer (a limit pair), written straight
@@ -105,8 +107,9 @@ class Link {
     // Sleeps on the injected clock.
     void sleep(int ms) { clock_.sleep(ms); }
 
-    // The off-line warning; the key-lock indicator goes out with it.
-    void warnOffLine();
+    // No instrument can be reached: reported as offLine (the window warns,
+    // the panel puts its key-lock indicator out).
+    void reportOffLine();
 
     // Shows every received line in the console's receive box.
     std::function<void(const std::string&)> onReceiveText;
@@ -134,10 +137,9 @@ class Link {
     seams::Port& port_;
     seams::Clock& clock_;
     seams::Timer& lcrTimer_;
-    seams::Dialogs& dialogs_;
-    seams::ScreenModel& screen_;
     const ReadingRouter& router_;
     LinkState state_;
+    LinkEvents events_;
 };
 
 }  // namespace kvx::link

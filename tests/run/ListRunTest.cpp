@@ -1,4 +1,5 @@
 #include "list/ListResultFile.h"
+#include "run/LinkWarnings.h"
 #include "run/Program.h"
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
@@ -91,6 +92,8 @@ class ListRunTest : public testing::Test {
     seams::ScreenModel screen;
     NoView view;
     Program program{{clock, port, dialogs, screen, view, {}}};
+    // The window's boxes for the link's reports.
+    LinkWarnings linkWarnings{program.link(), program.connection(), dialogs};
 };
 
 TEST_F(ListRunTest, MeasuresTheStepUnderWayAtMed) {

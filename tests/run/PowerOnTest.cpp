@@ -1,5 +1,6 @@
 // POWER, the tab soft keys and the way back to the Main View with the whole
 // program on the simulated instrument, in virtual time.
+#include "run/LinkWarnings.h"
 #include "run/Program.h"
 
 #include "panel/Screens.h"
@@ -50,6 +51,8 @@ class PowerOnTest : public testing::Test {
     seams::ScreenModel screen;
     NoView view;
     Program program{{clock, port, dialogs, screen, view, {}}};
+    // The window's boxes for the link's reports.
+    LinkWarnings linkWarnings{program.link(), program.connection(), dialogs};
 };
 
 TEST_F(PowerOnTest, PowerSendsTheStartSettingsInOrderThenMeasures) {

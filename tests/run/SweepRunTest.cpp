@@ -1,4 +1,5 @@
 // The sweep run against the simulated instrument, in virtual time.
+#include "run/LinkWarnings.h"
 #include "run/Program.h"
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
@@ -76,6 +77,8 @@ class SweepRunTest : public testing::Test {
     seams::ScreenModel screen;
     NoView view;
     Program program{{clock, port, dialogs, screen, view, {}}};
+    // The window's boxes for the link's reports.
+    LinkWarnings linkWarnings{program.link(), program.connection(), dialogs};
 };
 
 TEST_F(SweepRunTest, DefaultsSendEachSettingOnceWithTheirWaitsAndPlotTenPoints) {
