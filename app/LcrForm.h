@@ -6,7 +6,6 @@
 #include "run/Program.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
-#include "seams/HandlerQueue.h"
 #include "seams/Port.h"
 #include "seams/ScreenModel.h"
 #include "shell/Folders.h"
@@ -74,8 +73,6 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
 
     FormContext context_;
     seams::ScreenModel screen_;
-    // Key, menu and button handlers, one at a time.
-    seams::HandlerQueue handlers_;
     shell::OpenPanels openPanels_;
     std::unique_ptr<run::Program> program_;
     // The link's reports shown as boxes.

@@ -5,8 +5,8 @@
 namespace kvx::run {
 
 Program::Program(const ProgramContext& context)
-    : lcrTimer_(context.clock.createTimer()),
-      stepTimer_(context.clock.createTimer()),
+    : lcrTimer_(seams::QueuedTimer(context.clock.createTimer(), handlers_)),
+      stepTimer_(seams::QueuedTimer(context.clock.createTimer(), handlers_)),
       // The model is asked for only when a field is checked: the link exists by then.
       sweepPanel_(context.dialogs, run_, [this] { return link_.state().ModelName; }),
       sweepGraph_(sweepTable_, run_),
