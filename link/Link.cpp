@@ -47,11 +47,12 @@ void Link::SendCommand(const std::string& line) {
         reportOffLine();
         return;
     }
+    if (lineLost()) return;
     state_.LastCommand.clear();
     port_.readAll();  // a late answer to an earlier line must not pass for this one's
     port_.write(line + "\n");
     state_.LastCommand = line;
-    if (!poll) clock_.sleep(line.back() == '?' ? waitMs(300, 50) : waitMs(200, 100));
+    if (!poll) sleep(line.back() == '?' ? waitMs(300, 50) : waitMs(200, 100));
     if (stoppedTimer && !state_.TimerHeld) {
         lcrTimer_.start();
         state_.LinkIdle = true;
@@ -71,6 +72,7 @@ std::string Link::ReadAnswer() {
 
 bool Link::SendAndConfirm(const std::string& command, const std::string& query,
                           const std::string& expected) {
+    if (lineLost()) return false;
     if (lcrTimer_.isActive() && !IsPollQuery(command)) {
         state_.TimerHeld = true;
         lcrTimer_.stop();
@@ -79,7 +81,7 @@ bool Link::SendAndConfirm(const std::string& command, const std::string& query,
     int answersDrained = 0;
     for (int pass = 0; pass < 4 && !state_.LinkIdle; ++pass) {
         for (;;) {
-            clock_.sleep(100);
+            sleep(100);
             if (ReadAnswer().empty()) {
                 state_.LinkIdle = true;
                 break;
@@ -95,24 +97,24 @@ bool Link::SendAndConfirm(const std::string& command, const std::string& query,
     SendCommand(line);
     if (combined) {
         if (line == "FUNC Z-thr;:FUNC?") {
-            clock_.sleep(200);
+            sleep(200);
         } else {
             if (query == "FREQ?") SettleDelay();
-            clock_.sleep(100);
+            sleep(100);
         }
     }
     const bool afterDcr = state_.dcrJustSet && line != "FUNC DCR";
     if (NeedsLongPause(query) || afterDcr) {
         if (afterDcr) state_.dcrJustSet = false;
-        clock_.sleep(waitMs(800, 400));
+        sleep(waitMs(800, 400));
     }
     if (!combined) SendCommand(query);
     std::string answer = convertAnswer(ReadAnswer(), query, true);
 
-    for (int repeat = 0; repeat < 4 && answer != expected; ++repeat) {
+    for (int repeat = 0; repeat < 4 && answer != expected && !lineLost(); ++repeat) {
         SendCommand(line);
         if (query == "FREQ?") SettleDelay();
-        clock_.sleep(waitMs(400, 200));
+        sleep(waitMs(400, 200));
         if (!combined) SendCommand(query);
         answer = convertAnswer(ReadAnswer(), query, context().alc);
     }
@@ -123,7 +125,8 @@ bool Link::SendAndConfirm(const std::string& command, const std::string& query,
         state_.LinkIdle = true;
     }
     if (answer == expected) return true;
-    events_.confirmationFailed.notify(command, query, answer);
+    // A lost line is no failed confirmation: its own report follows.
+    if (!lineLost()) events_.confirmationFailed.notify(command, query, answer);
     return false;
 }
 
@@ -145,10 +148,16 @@ std::string Link::convertAnswer(const std::string& answer, const std::string& qu
 
 void Link::sendUnanswered(const std::string& line, int waitMs) {
     if (port_.isOpen()) writeLine(line);
-    clock_.sleep(waitMs);
+    sleep(waitMs);
 }
 
-void Link::SettleDelay() { clock_.sleep(settleDelayMs()); }
+void Link::SettleDelay() { sleep(settleDelayMs()); }
+
+void Link::sleep(int ms) {
+    clock_.sleepUnless(ms, [this] { return lineLost(); });
+}
+
+bool Link::lineLost() { return port_.isOpen() && port_.lineLost(); }
 
 int Link::settleDelayMs() const {
     const measure::MeasurementContext measuring = context();
@@ -200,11 +209,11 @@ int Link::abandonOverduePoll() {
 std::optional<int> Link::readBackFunction() {
     // Written straight to the port: LastCommand keeps naming the poll.
     writeLine("FUNC?");
-    clock_.sleep(waitMs(100, 50));
+    sleep(waitMs(100, 50));
     std::string answer = ReadAnswer();
     for (int retry = 0; retry < 3 && answer.empty(); ++retry) {
         writeLine("FUNC?");
-        clock_.sleep(waitMs(200, 100));
+        sleep(waitMs(200, 100));
         answer = ReadAnswer();
     }
     if (answer.empty()) return std::nullopt;
@@ -216,7 +225,7 @@ std::optional<int> Link::readBackRange(bool dcr) {
     const auto ask = [&] {
         port_.readAll();
         writeLine(query);
-        clock_.sleep(waitMs(100, 50));
+        sleep(waitMs(100, 50));
         return ReadAnswer();
     };
     std::string answer = ask();
@@ -230,7 +239,9 @@ void Link::setBaudCode(int baudCode) {
     port_.setBaudRate(BaudRateOfCode(baudCode));
 }
 
-void Link::writeLine(const std::string& line) { port_.write(line + "\n"); }
+void Link::writeLine(const std::string& line) {
+    if (!lineLost()) port_.write(line + "\n");
+}
 
 void Link::reportOffLine() { events_.offLine.notify(); }
 

@@ -104,8 +104,14 @@ class Link {
     void setBaudCode(int baudCode);
     // slowMs at 1200 baud, fastMs at any other rate.
     int waitMs(int slowMs, int fastMs) const { return state_.BaudCode == 1 ? slowMs : fastMs; }
-    // Sleeps on the injected clock.
-    void sleep(int ms) { clock_.sleep(ms); }
+    // Sleeps on the injected clock, unless the line is lost: then there is
+    // nothing to wait for, and the wait ends within Clock::kStopCheckMs.
+    void sleep(int ms);
+    // The instrument's side of the open port is gone (a read or write
+    // failed, DSR dropped). Every operation of the link then returns at
+    // once: nothing is written, nothing waited for. The port reports the
+    // loss from the event loop, where the off-line sequence runs.
+    bool lineLost();
 
     // No instrument can be reached: reported as offLine (the window warns,
     // the panel puts its key-lock indicator out).

@@ -65,6 +65,21 @@ TEST_F(SendCommandTest, ClosedPortWarnsAndLeavesPollingStopped) {
     EXPECT_EQ(clock.nowMs(), 0);
 }
 
+TEST_F(SendCommandTest, ALostLineTakesNothingAndIsWaitedForByNobody) {
+    lcrTimer->start();
+    port.lost = true;
+    link.SendCommand("FUNC Cs-Rs");
+    EXPECT_FALSE(link.SendAndConfirm("FUNC Cs-Rs", "FUNC?", "Cs-Rs"));
+    link.sendUnanswered("COMP:TOL:BIN 1,1,2", 300);
+    link.SettleDelay();
+    link.sleep(1000);
+    EXPECT_EQ(link.readBackRange(false), std::nullopt);
+    EXPECT_TRUE(port.written().empty());
+    EXPECT_EQ(clock.nowMs(), 0);
+    // The port reports the loss itself; a confirmation it cut short is no failure.
+    EXPECT_THAT(reports(), ElementsAre());
+}
+
 TEST_F(ReadAnswerTest, JoinsChunksAndReturnsAnUnfinishedAnswerAsItIs) {
     port.arrive("DC", 0);
     port.arrive("R\n", 0);

@@ -46,6 +46,7 @@ class SpyPort final : public seams::Port {
     std::string readAll() override { return line_.readAll(); }
     int waitingCount() override { return line_.waitingCount(); }
     std::string deviceName(int number) const override { return line_.deviceName(number); }
+    bool lineLost() override { return line_.lineLost(); }
 
   private:
     seams::Port& line_;
