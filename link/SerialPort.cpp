@@ -109,6 +109,7 @@ PortPins ParsePortPins(const std::vector<std::string>& values) {
 
 SerialPort::SerialPort(PortMap map, seams::Clock& clock)
     : map_(std::move(map)),
+      clock_(clock),
       pinoutTimer_(clock.createTimer()),
       announceTimer_(clock.createTimer()),
       lostTimer_(clock.createTimer()),
@@ -194,8 +195,19 @@ void SerialPort::write(std::string_view text) {
     if (!usable()) return;
     busy_ = true;
     serial_.write(text.data(), static_cast<qint64>(text.size()));
-    // Hand the text to the system now: the caller sleeps without an event loop.
-    while (serial_.isOpen() && serial_.bytesToWrite() > 0 && serial_.waitForBytesWritten(1000)) {
+    // Hand the text to the system now, for the caller's waits run no socket
+    // notifications. What the line does not take at once is waited for as
+    // every wait is, through the clock: the window paints, input waits.
+    for (int stalledMs = 0; usable() && serial_.bytesToWrite() > 0 && stalledMs < kWriteStallMs;) {
+        const qint64 left = serial_.bytesToWrite();
+        serial_.waitForBytesWritten(0);
+        if (serial_.error() == QSerialPort::TimeoutError) serial_.clearError();
+        if (!usable() || serial_.bytesToWrite() < left) {
+            stalledMs = 0;
+            continue;
+        }
+        clock_.sleep(kWriteStepMs);
+        stalledMs += kWriteStepMs;
     }
     busy_ = false;
     // While it waits for the write, the port also takes in what arrives and

@@ -51,6 +51,10 @@ PortPins ParsePortPins(const std::vector<std::string>& values);
 class SerialPort final : public seams::Port {
   public:
     static constexpr int kPinoutPollMs = 250;
+    // A write hands its text to the system in steps of the clock; a line
+    // that takes nothing for kWriteStallMs gets the rest from the event loop.
+    static constexpr int kWriteStepMs = 10;
+    static constexpr int kWriteStallMs = 1000;
 
     SerialPort(PortMap map, seams::Clock& clock);
     ~SerialPort() override;
@@ -83,6 +87,7 @@ class SerialPort final : public seams::Port {
     void readPins();
 
     PortMap map_;
+    seams::Clock& clock_;
     QSerialPort serial_;
     std::unique_ptr<seams::Timer> pinoutTimer_;
     std::unique_ptr<seams::Timer> announceTimer_;  // characters waiting

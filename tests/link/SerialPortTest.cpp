@@ -117,6 +117,28 @@ TEST(SerialPortOnAPseudoTerminal, AnnouncesCharactersTakenInDuringAWrite) {
     EXPECT_EQ(port.readAll(), "OFF\n");
 }
 
+// A line that takes nothing more (a stalled adapter) is waited for as every
+// wait is, through the clock, so the window keeps painting; after a second
+// without progress the rest is left to the event loop.
+TEST(SerialPortOnAPseudoTerminal, AStalledWriteWaitsThroughTheClock) {
+    PseudoTerminal line;
+    ASSERT_TRUE(line.ok());
+    seams::VirtualClock clock;
+    SerialPort port(PortMap({}, {{1, line.slavePath()}}), clock);
+    std::string error;
+    ASSERT_TRUE(port.open(1, error)) << error;
+
+    port.write("FETC?\n");
+    EXPECT_EQ(clock.sleptMs(), 0);  // a line that takes it at once is not waited for
+    EXPECT_EQ(line.written(6, 5000), "FETC?\n");
+
+    // Nobody reads the far end: the line fills up and stalls.
+    port.write(std::string(1 << 20, 'x'));
+    EXPECT_GE(clock.sleptMs(), SerialPort::kWriteStallMs);
+    EXPECT_LT(clock.sleptMs(), SerialPort::kWriteStallMs + 100);
+    EXPECT_FALSE(port.lineLost());
+}
+
 // A sequence under way learns that the device went away before its next
 // line; the program hears of it from the event loop, once.
 TEST(SerialPortOnAPseudoTerminal, AFarEndThatGoesAwayIsALostLine) {
