@@ -39,14 +39,16 @@ TLCRForm::TLCRForm(FormContext context) : context_(std::move(context)) {
         {context_.folders.liveLogFolder, [] { return QDateTime::currentDateTime(); },
          QCoreApplication::applicationFilePath().toStdString()}});
     Q_ASSERT(program_->coordinator().wired());
+    linkWarnings_ = std::make_unique<run::LinkWarnings>(program_->link(), program_->connection(),
+                                                        context_.dialogs);
     program_->panelOperations().workTabHooks().showWorkTab = [this](panel::Page page) {
         showWorkTab(page);
     };
 
     buildMenu();
     buildPages();
-    consolePanel_ =
-        new ConsolePanel(program_->console(), program_->link(), handlers_, centralWidget());
+    consolePanel_ = new ConsolePanel(program_->console(), program_->link(), program_->handlers(),
+                                     centralWidget());
     static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(consolePanel_);
     consolePanel_->hide();
     buildSettingsPanel();
@@ -84,13 +86,13 @@ void TLCRForm::buildSettingsPanel() {
         new ComPortPanel([this](int number) { return context_.port.deviceName(number); }, this);
     link::Connection& connection = program_->connection();
     comPortPanel_->onOk = [this, &connection](int portIndex, int baudIndex) {
-        handlers_.run([this, &connection, portIndex, baudIndex] {
+        program_->handlers().run([this, &connection, portIndex, baudIndex] {
             connection.ok(portIndex, baudIndex);
             openPanels_.settings = connection.settingsOpen();
         });
     };
     comPortPanel_->onCancel = [this, &connection] {
-        handlers_.run([this, &connection] {
+        program_->handlers().run([this, &connection] {
             connection.cancel();
             openPanels_.settings = connection.settingsOpen();
         });
@@ -99,12 +101,12 @@ void TLCRForm::buildSettingsPanel() {
 
 void TLCRForm::onKey(const QString& name) {
     if (const std::optional<panel::Key> key = panel::KeyOfControl(name.toStdString())) {
-        handlers_.run([this, key = *key] { program_->frontPanel().pressKey(key); });
+        program_->handlers().run([this, key = *key] { program_->frontPanel().pressKey(key); });
     }
 }
 
 void TLCRForm::openSettings() {
-    handlers_.run([this] {
+    program_->handlers().run([this] {
         comPortPanel_->refreshDevices();
         program_->connection().openSettings();
         openPanels_.settings = program_->connection().settingsOpen();
@@ -173,13 +175,14 @@ void TLCRForm::buildPages() {
     connect(sweepGraph, &SweepGraphTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     // The runs wait for the instrument: their buttons run one handler at a time.
     connect(sweepGraph, &SweepGraphTab::startRequested, this,
-            [this] { handlers_.run([this] { program_->sweepRun().StartSweep(); }); });
-    connect(sweepGraph, &SweepGraphTab::terminateRequested, this,
-            [this] { handlers_.run([this] { program_->sweepRun().TerminateSweep(); }); });
+            [this] { program_->handlers().run([this] { program_->sweepRun().StartSweep(); }); });
+    connect(sweepGraph, &SweepGraphTab::terminateRequested, this, [this] {
+        program_->handlers().run([this] { program_->sweepRun().TerminateSweep(); });
+    });
     connect(listMeas, &ListMeasTab::startRequested, this,
-            [this] { handlers_.run([this] { program_->listRun().Start(); }); });
+            [this] { program_->handlers().run([this] { program_->listRun().Start(); }); });
     connect(listMeas, &ListMeasTab::terminateRequested, this,
-            [this] { handlers_.run([this] { program_->listRun().Terminate(); }); });
+            [this] { program_->handlers().run([this] { program_->listRun().Terminate(); }); });
     connect(listMeas, &ListMeasTab::otherPanelsEnabledChanged, this,
             [listSetup, sweepGraph](bool on) {
                 listSetup->setEnabled(on);
@@ -249,7 +252,7 @@ void TLCRForm::returnToMainView() {
         pages_->setCurrentIndex(shell::kTabMainView);
         setWorkTabsVisible(false);
     }
-    handlers_.run([this] { program_->returnToMainView(); });
+    program_->handlers().run([this] { program_->returnToMainView(); });
 }
 
 void TLCRForm::showAbout() {

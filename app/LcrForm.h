@@ -2,10 +2,10 @@
 
 #include "app/PictureSource.h"
 #include "link/Connection.h"
+#include "run/LinkWarnings.h"
 #include "run/Program.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
-#include "seams/HandlerQueue.h"
 #include "seams/Port.h"
 #include "seams/ScreenModel.h"
 #include "shell/Folders.h"
@@ -74,10 +74,10 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
 
     FormContext context_;
     seams::ScreenModel screen_;
-    // Key, menu and button handlers, one at a time.
-    seams::HandlerQueue handlers_;
     shell::OpenPanels openPanels_;
     std::unique_ptr<run::Program> program_;
+    // The link's reports shown as boxes.
+    std::unique_ptr<run::LinkWarnings> linkWarnings_;
 
     QWidget* lcrPanel_ = nullptr;
     QTabWidget* pages_ = nullptr;

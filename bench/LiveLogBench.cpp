@@ -63,8 +63,8 @@ struct LogOnPanel {
     seams::ScreenModel screen;
     Router router;
     NoModelInfo modelInfo;
-    link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
-    link::Instrument instrument{link, screen, modelInfo};
+    link::Link link{port, clock, *lcrTimer, router};
+    link::Instrument instrument{link, modelInfo};
     panel::PanelOperations actions{{screen, link, dialogs, *lcrTimer, {}}};
     panel::FrontPanelController panel{link, instrument, screen, *lcrTimer, actions};
     panel::LiveLog log{

@@ -50,12 +50,12 @@ struct PanelOnSimulator {
     Router router;
     NoModelInfo modelInfo;
     NoView view;
-    link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
+    link::Link link{port, clock, *lcrTimer, router};
     link::Reception reception{link, port, router};
-    link::Instrument instrument{link, screen, modelInfo};
+    link::Instrument instrument{link, modelInfo};
     panel::PanelOperations actions{{screen, link, dialogs, *lcrTimer, {}}};
     panel::FrontPanelController panel{link, instrument, screen, *lcrTimer, actions};
-    link::Connection connection{link, port, dialogs, instrument, panel, view};
+    link::Connection connection{link, port, instrument, panel, view};
 };
 
 }  // namespace kvx::bench

@@ -67,6 +67,7 @@ class WaitingAnswerPort final : public kvx::seams::Port {
     std::string readAll() override { return std::exchange(waiting, {}); }
     int waitingCount() override { return static_cast<int>(waiting.size()); }
     std::string deviceName(int) const override { return {}; }
+    bool lineLost() override { return false; }
 
   private:
     bool open_ = false;

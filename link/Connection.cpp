@@ -1,7 +1,5 @@
 #include "link/Connection.h"
 
-#include "link/LinkRules.h"
-
 namespace kvx::link {
 
 std::string ConnectionCaption(int portNumber, int baudRate) {
@@ -9,11 +7,10 @@ std::string ConnectionCaption(int portNumber, int baudRate) {
            "  / Baud Rate: " + std::to_string(baudRate);
 }
 
-Connection::Connection(Link& link, seams::Port& port, seams::Dialogs& dialogs,
-                       Instrument& instrument, PowerSequence& power, ConnectionView& view)
+Connection::Connection(Link& link, seams::Port& port, Instrument& instrument, PowerSequence& power,
+                       ConnectionView& view)
     : link_(link),
       port_(port),
-      dialogs_(dialogs),
       instrument_(instrument),
       power_(power),
       view_(view),
@@ -36,13 +33,13 @@ void Connection::cancel() {
 
 bool Connection::openPort(int number) {
     if (port_.isOpen()) {
-        dialogs_.warning("Com port have been opened!");
+        link_.events_.portAlreadyOpen.notify();
         view_.setWorkingPanelsEnabled(true);
         return false;
     }
     std::string error;
     if (!port_.open(number, error)) {
-        dialogs_.warning(error);
+        link_.events_.portError.notify(error);
         return false;
     }
     return true;
@@ -68,7 +65,8 @@ void Connection::ok(int portIndex, int baudIndex) {
 void Connection::onLineChanged() {
     LinkState& state = link_.state_;
     if (!port_.isOpen() || !state.LinkConnected) return;
-    dialogs_.warning(OffLineWarning(state.ModelName));
+    // Off line before anyone is told: while the window's warning is open the
+    // line may change again and the timers fire, and they find nothing to do.
     state.LinkConnected = false;
     state.PowerOn = false;
     link_.stopPolling();

@@ -31,8 +31,8 @@ std::string ConnectionCaption(int portNumber, int baudRate);
 // port's line changes for as long as it lives.
 class Connection {
   public:
-    Connection(Link& link, seams::Port& port, seams::Dialogs& dialogs, Instrument& instrument,
-               PowerSequence& power, ConnectionView& view);
+    Connection(Link& link, seams::Port& port, Instrument& instrument, PowerSequence& power,
+               ConnectionView& view);
 
     // Menu item "Setting".
     void openSettings();
@@ -45,8 +45,9 @@ class Connection {
 
     // DSR changed or the device went away.
     void onLineChanged();
-    // The instrument dropped off the line: after the warning, with the panel
-    // switched off. A run ends here without a warning of its own.
+    // The instrument dropped off the line: LinkConnected and PowerOn are
+    // cleared, polling has stopped and the panel is off. A run ends here, and
+    // the window shows its off-line warning.
     seams::Notifier<> wentOffLine;
 
   private:
@@ -55,7 +56,6 @@ class Connection {
 
     Link& link_;
     seams::Port& port_;
-    seams::Dialogs& dialogs_;
     Instrument& instrument_;
     PowerSequence& power_;
     ConnectionView& view_;

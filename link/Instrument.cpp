@@ -1,7 +1,6 @@
 #include "link/Instrument.h"
 
 #include "link/InstrumentModel.h"
-#include "link/PanelControls.h"
 
 namespace kvx::link {
 
@@ -13,12 +12,11 @@ bool Instrument::Identify() {
         model = RecogniseModel(link_.ReadAnswer());
     }
     if (!model) {
-        link_.warnOffLine();
+        link_.events_.identificationFailed.notify();
         return false;
     }
-    LinkState& state = link_.state_;
-    state.ModelName = std::string(model->name);
-    screen_.setText(kModelLabel, state.ModelName);
+    link_.state_.ModelName = std::string(model->name);
+    link_.events_.modelRecognised.notify(*model);
 
     // The remote options that the answer handling of the program expects.
     link_.SendAndConfirm("SYST:SHAK OFF", "SYST:SHAK?", "OFF");
@@ -26,7 +24,7 @@ bool Instrument::Identify() {
     link_.SendAndConfirm("SYST:RES fetch", "SYST:RES?", "FETCH");
 
     modelInfo_.modelIdentified(*model);
-    screen_.setText(kFrequencyRangeLabel, FrequencyRangeCaption(*model));
+    link_.events_.identified.notify(*model);
     return true;
 }
 

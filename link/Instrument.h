@@ -8,12 +8,11 @@ namespace kvx::link {
 // POWER key of the virtual panel.
 class Instrument {
   public:
-    Instrument(Link& link, seams::ScreenModel& screen, ModelInfoSink& modelInfo)
-        : link_(link), screen_(screen), modelInfo_(modelInfo) {}
+    Instrument(Link& link, ModelInfoSink& modelInfo) : link_(link), modelInfo_(modelInfo) {}
 
     // Asks "*IDN?" up to five times until the answer names a model of the
-    // series; then sets ModelName, the remote options and the model's
-    // frequency texts. False, after the off-line warning, when no model answers.
+    // series; then sets ModelName and the remote options and passes the
+    // model on. False, reported as identificationFailed, when no model answers.
     bool Identify();
 
     // POWER on `panel`: switches it off when it is on or the link is down,
@@ -25,7 +24,6 @@ class Instrument {
     void switchOn(PowerSequence& panel);
 
     Link& link_;
-    seams::ScreenModel& screen_;
     ModelInfoSink& modelInfo_;
 };
 

@@ -1,7 +1,6 @@
 #include "link/Link.h"
 
 #include "link/LinkRules.h"
-#include "link/PanelControls.h"
 #include "measure/Vocabulary.h"
 
 #include <algorithm>
@@ -32,15 +31,9 @@ std::string UpperCase(std::string text) {
 
 }  // namespace
 
-Link::Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer, seams::Dialogs& dialogs,
-           seams::ScreenModel& screen, const ReadingRouter& router)
-    : port_(port),
-      clock_(clock),
-      lcrTimer_(lcrTimer),
-      dialogs_(dialogs),
-      screen_(screen),
-      router_(router),
-      workStatus_(clock) {}
+Link::Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer,
+           const ReadingRouter& router)
+    : port_(port), clock_(clock), lcrTimer_(lcrTimer), router_(router), workStatus_(clock) {}
 
 void Link::SendCommand(const std::string& line) {
     if (line.empty()) return;
@@ -51,14 +44,15 @@ void Link::SendCommand(const std::string& line) {
         stoppedTimer = true;
     }
     if (!port_.isOpen()) {
-        warnOffLine();
+        reportOffLine();
         return;
     }
+    if (lineLost()) return;
     state_.LastCommand.clear();
     port_.readAll();  // a late answer to an earlier line must not pass for this one's
     port_.write(line + "\n");
     state_.LastCommand = line;
-    if (!poll) clock_.sleep(line.back() == '?' ? waitMs(300, 50) : waitMs(200, 100));
+    if (!poll) sleep(line.back() == '?' ? waitMs(300, 50) : waitMs(200, 100));
     if (stoppedTimer && !state_.TimerHeld) {
         lcrTimer_.start();
         state_.LinkIdle = true;
@@ -78,6 +72,7 @@ std::string Link::ReadAnswer() {
 
 bool Link::SendAndConfirm(const std::string& command, const std::string& query,
                           const std::string& expected) {
+    if (lineLost()) return false;
     if (lcrTimer_.isActive() && !IsPollQuery(command)) {
         state_.TimerHeld = true;
         lcrTimer_.stop();
@@ -86,7 +81,7 @@ bool Link::SendAndConfirm(const std::string& command, const std::string& query,
     int answersDrained = 0;
     for (int pass = 0; pass < 4 && !state_.LinkIdle; ++pass) {
         for (;;) {
-            clock_.sleep(100);
+            sleep(100);
             if (ReadAnswer().empty()) {
                 state_.LinkIdle = true;
                 break;
@@ -102,24 +97,24 @@ bool Link::SendAndConfirm(const std::string& command, const std::string& query,
     SendCommand(line);
     if (combined) {
         if (line == "FUNC Z-thr;:FUNC?") {
-            clock_.sleep(200);
+            sleep(200);
         } else {
             if (query == "FREQ?") SettleDelay();
-            clock_.sleep(100);
+            sleep(100);
         }
     }
     const bool afterDcr = state_.dcrJustSet && line != "FUNC DCR";
     if (NeedsLongPause(query) || afterDcr) {
         if (afterDcr) state_.dcrJustSet = false;
-        clock_.sleep(waitMs(800, 400));
+        sleep(waitMs(800, 400));
     }
     if (!combined) SendCommand(query);
     std::string answer = convertAnswer(ReadAnswer(), query, true);
 
-    for (int repeat = 0; repeat < 4 && answer != expected; ++repeat) {
+    for (int repeat = 0; repeat < 4 && answer != expected && !lineLost(); ++repeat) {
         SendCommand(line);
         if (query == "FREQ?") SettleDelay();
-        clock_.sleep(waitMs(400, 200));
+        sleep(waitMs(400, 200));
         if (!combined) SendCommand(query);
         answer = convertAnswer(ReadAnswer(), query, context().alc);
     }
@@ -129,7 +124,10 @@ bool Link::SendAndConfirm(const std::string& command, const std::string& query,
         lcrTimer_.start();
         state_.LinkIdle = true;
     }
-    return answer == expected;
+    if (answer == expected) return true;
+    // A lost line is no failed confirmation: its own report follows.
+    if (!lineLost()) events_.confirmationFailed.notify(command, query, answer);
+    return false;
 }
 
 std::string Link::convertAnswer(const std::string& answer, const std::string& query,
@@ -150,10 +148,16 @@ std::string Link::convertAnswer(const std::string& answer, const std::string& qu
 
 void Link::sendUnanswered(const std::string& line, int waitMs) {
     if (port_.isOpen()) writeLine(line);
-    clock_.sleep(waitMs);
+    sleep(waitMs);
 }
 
-void Link::SettleDelay() { clock_.sleep(settleDelayMs()); }
+void Link::SettleDelay() { sleep(settleDelayMs()); }
+
+void Link::sleep(int ms) {
+    clock_.sleepUnless(ms, [this] { return lineLost(); });
+}
+
+bool Link::lineLost() { return port_.isOpen() && port_.lineLost(); }
 
 int Link::settleDelayMs() const {
     const measure::MeasurementContext measuring = context();
@@ -205,11 +209,11 @@ int Link::abandonOverduePoll() {
 std::optional<int> Link::readBackFunction() {
     // Written straight to the port: LastCommand keeps naming the poll.
     writeLine("FUNC?");
-    clock_.sleep(waitMs(100, 50));
+    sleep(waitMs(100, 50));
     std::string answer = ReadAnswer();
     for (int retry = 0; retry < 3 && answer.empty(); ++retry) {
         writeLine("FUNC?");
-        clock_.sleep(waitMs(200, 100));
+        sleep(waitMs(200, 100));
         answer = ReadAnswer();
     }
     if (answer.empty()) return std::nullopt;
@@ -221,7 +225,7 @@ std::optional<int> Link::readBackRange(bool dcr) {
     const auto ask = [&] {
         port_.readAll();
         writeLine(query);
-        clock_.sleep(waitMs(100, 50));
+        sleep(waitMs(100, 50));
         return ReadAnswer();
     };
     std::string answer = ask();
@@ -235,12 +239,11 @@ void Link::setBaudCode(int baudCode) {
     port_.setBaudRate(BaudRateOfCode(baudCode));
 }
 
-void Link::writeLine(const std::string& line) { port_.write(line + "\n"); }
-
-void Link::warnOffLine() {
-    dialogs_.warning(OffLineWarning(state_.ModelName));
-    screen_.setVisible(kLockIndicator, false);
+void Link::writeLine(const std::string& line) {
+    if (!lineLost()) port_.write(line + "\n");
 }
+
+void Link::reportOffLine() { events_.offLine.notify(); }
 
 void Link::quit() {
     if (!port_.isOpen()) return;

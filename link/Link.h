@@ -1,11 +1,10 @@
 #pragma once
 
+#include "link/LinkEvents.h"
 #include "link/Roles.h"
 #include "seams/Clock.h"
-#include "seams/Dialogs.h"
 #include "seams/Notifier.h"
 #include "seams/Port.h"
-#include "seams/ScreenModel.h"
 #include "seams/WorkStatus.h"
 
 #include <cstdint>
@@ -45,19 +44,22 @@ struct LinkState {
 // takes to settle, comes from the measurement context of whoever measures.
 class Link {
   public:
-    Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer, seams::Dialogs& dialogs,
-         seams::ScreenModel& screen, const ReadingRouter& router);
+    Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer,
+         const ReadingRouter& router);
 
     const LinkState& state() const { return state_; }
+    // What the link reports; it shows and writes nothing itself.
+    LinkEvents& events() { return events_; }
 
     // Writes one command line and waits after it (none after a poll query).
-    // With the port closed: the off-line warning, nothing sent.
+    // With the port closed: reported off line, nothing sent.
     void SendCommand(const std::string& line);
     // The answer waiting for the last query, without its line feed; may be empty.
     std::string ReadAnswer();
     // Sends a setting with its query (as one line joined by ";:" where the
     // instrument allows it) and repeats it, at most four times, until the
-    // answer reads `expected`. True when it did; callers may ignore that.
+    // answer reads `expected`. True when it did; callers may ignore that,
+    // and a failure is reported as confirmationFailed.
     bool SendAndConfirm(const std::string& command, const std::string& query,
                         const std::string& expected);
     // A line the instrument does not answer (a limit pair), written straight
@@ -104,14 +106,21 @@ class Link {
     void setBaudCode(int baudCode);
     // slowMs at 1200 baud, fastMs at any other rate.
     int waitMs(int slowMs, int fastMs) const { return state_.BaudCode == 1 ? slowMs : fastMs; }
-    // Sleeps on the injected clock.
-    void sleep(int ms) { clock_.sleep(ms); }
+    // Sleeps on the injected clock, unless the line is lost: then there is
+    // nothing to wait for, and the wait ends within Clock::kStopCheckMs.
+    void sleep(int ms);
+    // The instrument's side of the open port is gone (a read or write
+    // failed, DSR dropped). Every operation of the link then returns at
+    // once: nothing is written, nothing waited for. The port reports the
+    // loss from the event loop, where the off-line sequence runs.
+    bool lineLost();
     // What a long sequence on the line is doing, for the window's status
     // line.
     seams::WorkStatus& workStatus() { return workStatus_; }
 
-    // The off-line warning; the key-lock indicator goes out with it.
-    void warnOffLine();
+    // No instrument can be reached: reported as offLine (the window warns,
+    // the panel puts its key-lock indicator out).
+    void reportOffLine();
 
     // Every text for the console's receive box: each received line, and
     // what the console itself shows there ("" empties it).
@@ -140,10 +149,9 @@ class Link {
     seams::Port& port_;
     seams::Clock& clock_;
     seams::Timer& lcrTimer_;
-    seams::Dialogs& dialogs_;
-    seams::ScreenModel& screen_;
     const ReadingRouter& router_;
     LinkState state_;
+    LinkEvents events_;
     seams::WorkStatus workStatus_;
 };
 

@@ -18,8 +18,10 @@ int BaudRateOfCode(int baudCode);
 // read synchronously.
 bool IsPollQuery(std::string_view line);
 
-// The one warning the link shows: "''KVX-4100'' ComPort Off_Line !".
+// The warning for a link off line: "''KVX-4100'' ComPort Off_Line !".
 std::string OffLineWarning(std::string_view modelName);
+// The warning when "Ok" finds the port open already.
+inline constexpr std::string_view kPortAlreadyOpenWarning = "Com port have been opened!";
 
 // Settling time of a reading in ms: averaging count × a base chosen by the
 // test frequency (in 0.01 Hz) and the speed, plus the trigger delay.

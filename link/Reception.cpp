@@ -51,13 +51,20 @@ void Reception::onCharactersReceived(int count) {
     if (count == 0) return;
     const std::string chunk = port_.readAll();
     state.ReceiveBuffer += chunk;
-    if (chunk.empty() || chunk.back() != '\n') return;  // the answer goes on
+    // A line that will not end is no answer: what came so far counts as one,
+    // garbled, and is handled as such.
+    const bool overlong = state.ReceiveBuffer.size() > kLongestKept;
+    if (!overlong && (chunk.empty() || chunk.back() != '\n')) return;  // the answer goes on
     std::string& answer = state.ReceiveBuffer;
     const std::size_t n = answer.size();
     link_.receiveText.notify(answer);
     const std::string query = state.LastCommand;
-    if (!IsPollQuery(query)) return;  // a synchronous answer: ReadAnswer takes it
-    state.OverduePolls = 0;           // the instrument answers, whatever it said
+    if (!IsPollQuery(query)) {
+        // A synchronous answer: ReadAnswer takes it.
+        if (overlong) answer.clear();
+        return;
+    }
+    state.OverduePolls = 0;  // the instrument answers, whatever it said
 
     ReadingSink& sink = router_.measuringSink();
     const measure::MeasurementContext measuring = sink.measurementContext();

@@ -17,6 +17,10 @@ class Reception {
   public:
     Reception(Link& link, seams::Port& port, const ReadingRouter& router);
 
+    // Characters kept for an answer that has not ended: a few times the
+    // longest answer (67). More is no answer, and counts as a garbled one.
+    static constexpr std::size_t kLongestKept = 4 * 67;
+
     // The port's notification: `count` characters are waiting.
     void onCharactersReceived(int count);
 

@@ -109,19 +109,24 @@ PortPins ParsePortPins(const std::vector<std::string>& values) {
 
 SerialPort::SerialPort(PortMap map, seams::Clock& clock)
     : map_(std::move(map)),
+      clock_(clock),
       pinoutTimer_(clock.createTimer()),
       announceTimer_(clock.createTimer()),
-      lostTimer_(clock.createTimer()) {
+      lostTimer_(clock.createTimer()),
+      pinsTimer_(clock.createTimer()) {
     pinoutTimer_->setInterval(kPinoutPollMs);
     pinoutTimer_->onTimeout = [this] { checkPinout(); };
     // Notifications leave from the event loop through clock timers, which a
     // wait holds back: never in the middle of a transaction.
-    for (seams::Timer* notice : {announceTimer_.get(), lostTimer_.get()}) {
+    for (seams::Timer* notice : {announceTimer_.get(), lostTimer_.get(), pinsTimer_.get()}) {
         notice->setInterval(0);
         notice->setSingleShot(true);
     }
     announceTimer_->onTimeout = [this] { announceWaiting(); };
     lostTimer_->onTimeout = [this] { releaseLostDevice(); };
+    pinsTimer_->onTimeout = [this] {
+        if (open_) lineChanged.notify();
+    };
     QObject::connect(&serial_, &QSerialPort::readyRead, [this] {
         if (!busy_) announceTimer_->start();
     });
@@ -133,6 +138,7 @@ SerialPort::~SerialPort() {
     pinoutTimer_->stop();
     announceTimer_->stop();
     lostTimer_->stop();
+    pinsTimer_->stop();
     QObject::disconnect(&serial_, nullptr, nullptr, nullptr);
 }
 
@@ -165,6 +171,7 @@ bool SerialPort::open(int number, std::string& errorText) {
     serial_.clearError();
     open_ = true;
     lost_ = false;
+    dsrDropped_ = false;
     startPinoutWatch();
     return true;
 }
@@ -175,6 +182,8 @@ void SerialPort::close() {
     serial_.clearError();
     open_ = false;
     lost_ = false;
+    watchingPins_ = false;
+    dsrDropped_ = false;
 }
 
 void SerialPort::setBaudRate(int baud) {
@@ -186,8 +195,19 @@ void SerialPort::write(std::string_view text) {
     if (!usable()) return;
     busy_ = true;
     serial_.write(text.data(), static_cast<qint64>(text.size()));
-    // Hand the text to the system now: the caller sleeps without an event loop.
-    while (serial_.isOpen() && serial_.bytesToWrite() > 0 && serial_.waitForBytesWritten(1000)) {
+    // Hand the text to the system now, for the caller's waits run no socket
+    // notifications. What the line does not take at once is waited for as
+    // every wait is, through the clock: the window paints, input waits.
+    for (int stalledMs = 0; usable() && serial_.bytesToWrite() > 0 && stalledMs < kWriteStallMs;) {
+        const qint64 left = serial_.bytesToWrite();
+        serial_.waitForBytesWritten(0);
+        if (serial_.error() == QSerialPort::TimeoutError) serial_.clearError();
+        if (!usable() || serial_.bytesToWrite() < left) {
+            stalledMs = 0;
+            continue;
+        }
+        clock_.sleep(kWriteStepMs);
+        stalledMs += kWriteStepMs;
     }
     busy_ = false;
     // While it waits for the write, the port also takes in what arrives and
@@ -227,10 +247,24 @@ int SerialPort::waitingCount() {
     return usable() ? static_cast<int>(serial_.bytesAvailable()) : 0;
 }
 
+bool SerialPort::lineLost() {
+    if (!open_) return false;
+    if (usable() && !busy_) {
+        takeWaiting();
+        // Taken in now, announced from the event loop as if it came later.
+        if (usable() && serial_.bytesAvailable() > 0) announceTimer_->start();
+        if (usable() && watchingPins_) readPins();
+    }
+    return lost_ || dsrDropped_;
+}
+
 void SerialPort::handleError(QSerialPort::SerialPortError error) {
-    // A vanished device reports a read or resource error, then repeats it
-    // for as long as the device is held: act on the first one only.
-    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
+    // A vanished device reports a read, write or resource error, then
+    // repeats it for as long as the device is held: act on the first one only.
+    if (error != QSerialPort::ReadError && error != QSerialPort::WriteError &&
+        error != QSerialPort::ResourceError) {
+        return;
+    }
     if (!open_ || lost_) return;
     lost_ = true;
     pinoutTimer_->stop();
@@ -254,11 +288,16 @@ void SerialPort::startPinoutWatch() {
         return;
     }
     dsr_ = pins.testFlag(QSerialPort::DataSetReadySignal);
+    watchingPins_ = true;
     pinoutTimer_->start();
 }
 
 void SerialPort::checkPinout() {
     if (!usable() || busy_) return;
+    readPins();
+}
+
+void SerialPort::readPins() {
     const QSerialPort::PinoutSignals pins = serial_.pinoutSignals();
     if (serial_.error() != QSerialPort::NoError) {
         if (!lost_) serial_.clearError();
@@ -267,7 +306,8 @@ void SerialPort::checkPinout() {
     const bool dsr = pins.testFlag(QSerialPort::DataSetReadySignal);
     if (dsr == dsr_) return;
     dsr_ = dsr;
-    lineChanged.notify();
+    dsrDropped_ = !dsr;
+    pinsTimer_->start();
 }
 
 }  // namespace kvx::link

@@ -44,11 +44,17 @@ PortPins ParsePortPins(const std::vector<std::string>& values);
 // The serial line on QSerialPort: 8-N-1, no flow control, DTR and RTS on.
 // The line counts as changed when DSR changes (watched every 250 ms where
 // the line reports it; a pseudo-terminal does not) or when the device goes
-// away. A device that went away is released, but the port stays open for
-// the program until it is closed, as an instrument that was switched off.
+// away; it counts as lost while DSR is down after being up, or once a read
+// or a write failed. A device that went away is released, but the port
+// stays open for the program until it is closed, as an instrument that was
+// switched off.
 class SerialPort final : public seams::Port {
   public:
     static constexpr int kPinoutPollMs = 250;
+    // A write hands its text to the system in steps of the clock; a line
+    // that takes nothing for kWriteStallMs gets the rest from the event loop.
+    static constexpr int kWriteStepMs = 10;
+    static constexpr int kWriteStallMs = 1000;
 
     SerialPort(PortMap map, seams::Clock& clock);
     ~SerialPort() override;
@@ -63,6 +69,9 @@ class SerialPort final : public seams::Port {
     std::string readAll() override;
     int waitingCount() override;
     std::string deviceName(int number) const override { return map_.device(number); }
+    // Asks the line now: what waits is taken in (a vanished device reports
+    // its error on it) and DSR is read where it is watched.
+    bool lineLost() override;
 
   private:
     bool usable() const { return open_ && !lost_ && serial_.isOpen(); }
@@ -74,18 +83,24 @@ class SerialPort final : public seams::Port {
     void releaseLostDevice();
     void startPinoutWatch();
     void checkPinout();
+    // Reads DSR; a change is announced from the event loop.
+    void readPins();
 
     PortMap map_;
+    seams::Clock& clock_;
     QSerialPort serial_;
     std::unique_ptr<seams::Timer> pinoutTimer_;
     std::unique_ptr<seams::Timer> announceTimer_;  // characters waiting
     std::unique_ptr<seams::Timer> lostTimer_;      // the device went away
+    std::unique_ptr<seams::Timer> pinsTimer_;      // DSR changed
     int number_ = 0;
     int baud_ = 9600;
     bool open_ = false;  // as the program sees it
     bool lost_ = false;  // the device went away; released until reopened
     bool busy_ = false;  // inside our own read or write: no notifications yet
+    bool watchingPins_ = false;
     bool dsr_ = false;
+    bool dsrDropped_ = false;  // DSR went down and has not come back
 };
 
 }  // namespace kvx::link

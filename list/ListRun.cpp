@@ -159,7 +159,7 @@ bool ListRun::takeReading(const std::string& answer, const std::string& query) {
 void ListRun::Start() {
     if (run_.runActive()) return;
     if (!link_.state().LinkConnected) {
-        link_.warnOffLine();
+        link_.reportOffLine();
         return;
     }
     if (!loopEditDone(true)) return;

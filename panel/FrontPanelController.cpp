@@ -1,6 +1,5 @@
 #include "panel/FrontPanelController.h"
 
-#include "link/PanelControls.h"
 #include "measure/Vocabulary.h"
 #include "panel/ReadingDisplay.h"
 #include "panel/Screens.h"
@@ -45,7 +44,19 @@ FrontPanelController::FrontPanelController(link::Link& link, link::Instrument& i
       instrument_(instrument),
       screen_(screen),
       lcrTimer_(lcrTimer),
-      actions_(actions) {}
+      actions_(actions) {
+    link::LinkEvents& events = link_.events();
+    const auto lockOff = [this] { screen_.setVisible(kLockIndicator, false); };
+    linkReports_.push_back(events.offLine.subscribe(lockOff));
+    linkReports_.push_back(events.identificationFailed.subscribe(lockOff));
+    linkReports_.push_back(
+        events.modelRecognised.subscribe([this](const link::InstrumentModel& model) {
+            screen_.setText(kModelLabel, std::string(model.name));
+        }));
+    linkReports_.push_back(events.identified.subscribe([this](const link::InstrumentModel& model) {
+        screen_.setText(kFrequencyRangeLabel, link::FrequencyRangeCaption(model));
+    }));
+}
 
 void FrontPanelController::pressKey(Key key) {
     for (const KeyRow& row : kKeyTable) {
@@ -151,7 +162,7 @@ void FrontPanelController::readBackRange() {
 }
 
 void FrontPanelController::panelSwitchedOn() {
-    screen_.setVisible(link::kLockIndicator, true);
+    screen_.setVisible(kLockIndicator, true);
     ShowOnlyScreen(screen_, kScreenPanels[0]);
     actions_.LoadPowerOnSettings();
     state_.page = Page::MeasDisplay;
@@ -163,7 +174,7 @@ void FrontPanelController::panelSwitchedOff() {
     // An open entry would keep MEAS, SETUP and TRIG locked after the next POWER on.
     CancelEntry(state_, screen_);
     actions_.EndLog();
-    screen_.setVisible(link::kLockIndicator, false);
+    screen_.setVisible(kLockIndicator, false);
     ShowOnlyScreen(screen_, "");
     state_.page = Page::Off;
     ShowPowerState(screen_, false);

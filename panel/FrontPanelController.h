@@ -10,9 +10,11 @@
 #include "panel/PanelActions.h"
 #include "panel/PanelState.h"
 #include "seams/Clock.h"
+#include "seams/Notifier.h"
 #include "seams/ScreenModel.h"
 
 #include <array>
+#include <vector>
 
 namespace kvx::panel {
 
@@ -92,6 +94,9 @@ class FrontPanelController final : public link::ReadingSink, public link::PowerS
     Cursor cursor_{state_, screen_, link_, actions_, pages_};
     Pages pages_{state_, screen_, link_, actions_, cursor_};
     measure::LastReading lastReading_;
+    // The link's reports that the panel shows: the model beside the screen,
+    // the key-lock indicator out when no instrument can be reached.
+    std::vector<seams::Subscription> linkReports_;
 };
 
 }  // namespace kvx::panel

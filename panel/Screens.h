@@ -11,6 +11,11 @@ namespace kvx::panel {
 inline const std::array<std::string, 6> kScreenPanels = {
     "MeasDispPan", "MeasSetupPan", "EnlargeDispPan", "BinMeasPan", "BinSetupPan", "BinCountPan"};
 inline const std::string kPowerKey = "PowerBtn";
+// Lit while the panel is on: the instrument's own keys are locked.
+inline const std::string kLockIndicator = "LockCompIma";
+// The identified model and its frequency range, beside the screen.
+inline const std::string kModelLabel = "TypeLab";
+inline const std::string kFrequencyRangeLabel = "FreqTypeLab";
 // The numeric entry strip below the screen: an entry is in progress exactly
 // while it shows.
 inline const std::string kEntryStrip = "InputValuePan";

@@ -5,22 +5,21 @@
 namespace kvx::run {
 
 Program::Program(const ProgramContext& context)
-    : lcrTimer_(context.clock.createTimer()),
-      stepTimer_(context.clock.createTimer()),
+    : lcrTimer_(seams::QueuedTimer(context.clock.createTimer(), handlers_)),
+      stepTimer_(seams::QueuedTimer(context.clock.createTimer(), handlers_)),
       // The model is asked for only when a field is checked: the link exists by then.
       sweepPanel_(context.dialogs, run_, [this] { return link_.state().ModelName; }),
       sweepGraph_(sweepTable_, run_),
       coordinator_(run_, sweepPanel_.fields(), listSweep_),
-      link_(context.port, context.clock, *lcrTimer_, context.dialogs, context.screen, coordinator_),
+      link_(context.port, context.clock, *lcrTimer_, coordinator_),
       reception_(link_, context.port, coordinator_),
-      instrument_(link_, context.screen, coordinator_),
+      instrument_(link_, coordinator_),
       panelActions_({context.screen, link_, context.dialogs, *lcrTimer_, context.liveLog}),
       frontPanel_(link_, instrument_, context.screen, *lcrTimer_, panelActions_),
       listRun_(list_, run_, frontPanel_.state(), link_, *stepTimer_, context.dialogs, listResults_),
       sweepRun_({link_, sweepTable_, sweepGraph_, run_, frontPanel_.state(), context.dialogs,
                  *lcrTimer_, *stepTimer_}),
-      connection_(link_, context.port, context.dialogs, instrument_, frontPanel_,
-                  context.connectionView),
+      connection_(link_, context.port, instrument_, frontPanel_, context.connectionView),
       console_(link_, context.port, context.clock) {
     coordinator_.attach({frontPanel_.state(), frontPanel_, listRun_, sweepRun_});
     panelActions_.attach(frontPanel_.state(), frontPanel_.pages(), frontPanel_.cursor(),

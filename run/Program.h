@@ -14,6 +14,7 @@
 #include "run/RunCoordinator.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
+#include "seams/HandlerQueue.h"
 #include "seams/Notifier.h"
 #include "seams/Port.h"
 #include "seams/ScreenModel.h"
@@ -51,6 +52,10 @@ class Program {
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    // Everything that starts work with the instrument runs through this one
+    // queue, one at a time: the window's key, menu and button handlers and
+    // the ticks of LCRTimer and StepTimer.
+    seams::HandlerQueue& handlers() { return handlers_; }
     seams::Timer& lcrTimer() { return *lcrTimer_; }
     seams::Timer& stepTimer() { return *stepTimer_; }
     panel::RunState& runState() { return run_; }
@@ -82,6 +87,7 @@ class Program {
     void pollTick();
     std::string pollQuery() const;
 
+    seams::HandlerQueue handlers_;
     std::unique_ptr<seams::Timer> lcrTimer_;
     std::unique_ptr<seams::Timer> stepTimer_;
     panel::RunState run_;

@@ -32,6 +32,11 @@ class Clock {
 
     // Blocks the calling thread for ms milliseconds; no timer fires meanwhile.
     virtual void sleep(int ms) = 0;
+    // The same sleep, but `stop` is asked first and then every kStopCheckMs,
+    // and the sleep ends as soon as it says so: a wait for an instrument that has gone has
+    // nothing to wait for. False when it ended early.
+    virtual bool sleepUnless(int ms, const std::function<bool()>& stop) = 0;
+    static constexpr int kStopCheckMs = 100;
     // Milliseconds since an arbitrary fixed start.
     virtual std::int64_t nowMs() const = 0;
     virtual std::unique_ptr<Timer> createTimer() = 0;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "seams/Clock.h"
+
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace kvx::seams {
 
@@ -19,5 +22,12 @@ class HandlerQueue {
     bool running_ = false;
     std::deque<std::function<void()>> waiting_;
 };
+
+// `timer` with its ticks run through `queue`, so timer work never cuts into
+// a handler's waits either. A tick that falls due while a handler runs waits
+// for it, once however many fall due meanwhile (the timer counts as active
+// until then), and is dropped when the timer is stopped or started again
+// before its turn comes.
+std::unique_ptr<Timer> QueuedTimer(std::unique_ptr<Timer> timer, HandlerQueue& queue);
 
 }  // namespace kvx::seams

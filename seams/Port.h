@@ -39,6 +39,11 @@ class Port {
     // ("/dev/ttyUSB0", "simulated KVX-4100"); empty when nothing is known.
     virtual std::string deviceName(int number) const = 0;
 
+    // True while the instrument's side of an open port is gone: a read or a
+    // write failed, or DSR dropped. Asks the line now, so a sequence under
+    // way learns it before its next line; lineChanged follows as ever.
+    virtual bool lineLost() = 0;
+
     // Characters arrived; the argument is how many are waiting.
     seams::Notifier<int> charactersReceived;
     // The instrument's side of the line changed or went away.

@@ -87,22 +87,39 @@ QtClock::~QtClock() = default;
 
 void QtClock::sleep(int ms) {
     if (ms <= 0) return;
-    const std::int64_t deadlineNs = elapsed_.nsecsElapsed() + std::int64_t{ms} * 1'000'000;
+    sleepUntil(elapsed_.nsecsElapsed() + std::int64_t{ms} * 1'000'000, {});
+}
+
+bool QtClock::sleepUnless(int ms, const std::function<bool()>& stop) {
+    if (ms <= 0) return true;
+    if (stop()) return false;
+    return sleepUntil(elapsed_.nsecsElapsed() + std::int64_t{ms} * 1'000'000, stop);
+}
+
+bool QtClock::sleepUntil(std::int64_t deadlineNs, const std::function<bool()>& stop) {
     const QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr || QThread::currentThread() != application->thread()) {
-        QThread::msleep(static_cast<unsigned long>(ms));
-        return;
+        for (std::int64_t remaining = deadlineNs - elapsed_.nsecsElapsed(); remaining > 0;
+             remaining = deadlineNs - elapsed_.nsecsElapsed()) {
+            const std::int64_t stepNs =
+                stop ? std::min<std::int64_t>(remaining, std::int64_t{kStopCheckMs} * 1'000'000)
+                     : remaining;
+            QThread::usleep(static_cast<unsigned long>((stepNs + 999) / 1000));
+            if (stop && stop()) return false;
+        }
+        return true;
     }
     ++waits_->depth;
-    waitInEventLoop(deadlineNs);
-    if (--waits_->depth > 0) return;
+    const bool whole = waitInEventLoop(deadlineNs, stop);
+    if (--waits_->depth > 0) return whole;
     // Ticks held back fire once each, after the handler that slept.
     std::vector<QtTimer*> held;
     held.swap(waits_->held);
     for (QtTimer* timer : held) timer->release();
+    return whole;
 }
 
-void QtClock::waitInEventLoop(std::int64_t deadlineNs) {
+bool QtClock::waitInEventLoop(std::int64_t deadlineNs, const std::function<bool()>& stop) {
     QEventLoop loop;
     QTimer deadline;
     deadline.setTimerType(Qt::PreciseTimer);
@@ -123,12 +140,24 @@ void QtClock::waitInEventLoop(std::int64_t deadlineNs) {
     waiting.setInterval(kWaitingNoticeMs);
     QObject::connect(&waiting, &QTimer::timeout, [this] { waited.notify(); });
     waiting.start();
+    bool stopped = false;
+    QTimer stopCheck;
+    if (stop) {
+        stopCheck.setInterval(kStopCheckMs);
+        QObject::connect(&stopCheck, &QTimer::timeout, [&] {
+            if (!stop()) return;
+            stopped = true;
+            loop.quit();
+        });
+        stopCheck.start();
+    }
     constexpr QEventLoop::ProcessEventsFlags kWaitFlags =
         QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
-    for (std::int64_t remaining = deadlineNs - elapsed_.nsecsElapsed(); remaining > 0;
+    for (std::int64_t remaining = deadlineNs - elapsed_.nsecsElapsed(); remaining > 0 && !stopped;
          remaining = deadlineNs - elapsed_.nsecsElapsed()) {
         deadline.start(static_cast<int>((remaining + 999'999) / 1'000'000));
         loop.exec(kWaitFlags);
+        if (stopped) break;
         if (deadline.isActive()) {
             // The application is quitting and its loops return at once: wait
             // out the rest without one.
@@ -141,6 +170,7 @@ void QtClock::waitInEventLoop(std::int64_t deadlineNs) {
     waiting.stop();
     if (busy && onBusy) onBusy(false);
     waited.notify();
+    return !stopped;
 }
 
 std::int64_t QtClock::nowMs() const { return elapsed_.elapsed(); }

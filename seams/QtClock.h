@@ -27,6 +27,8 @@ class QtClock final : public Clock {
 
     // Never returns before `ms` milliseconds have passed.
     void sleep(int ms) override;
+    // Returns early only when `stop` says so.
+    bool sleepUnless(int ms, const std::function<bool()>& stop) override;
     std::int64_t nowMs() const override;
     std::unique_ptr<Timer> createTimer() override;
 
@@ -37,7 +39,8 @@ class QtClock final : public Clock {
     struct Waits;
 
   private:
-    void waitInEventLoop(std::int64_t deadlineNs);
+    bool sleepUntil(std::int64_t deadlineNs, const std::function<bool()>& stop);
+    bool waitInEventLoop(std::int64_t deadlineNs, const std::function<bool()>& stop);
 
     QElapsedTimer elapsed_;
     std::shared_ptr<Waits> waits_;

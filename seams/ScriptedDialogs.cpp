@@ -14,28 +14,36 @@ T takeFront(std::deque<T>& queue, T fallback) {
 }
 }  // namespace
 
-void ScriptedDialogs::warning(const std::string& text) {
-    shown.push_back({"warning", "Warning", text});
+void ScriptedDialogs::show(Shown box) {
+    shown.push_back(box);
+    // A copy: boxes opened meanwhile grow the record.
+    if (whileOpen) whileOpen(box);
 }
 
+void ScriptedDialogs::stayOpenFor(VirtualClock& clock, std::int64_t ms) {
+    whileOpen = [&clock, ms](const Shown&) { clock.runFor(ms); };
+}
+
+void ScriptedDialogs::warning(const std::string& text) { show({"warning", "Warning", text}); }
+
 void ScriptedDialogs::message(const std::string& caption, const std::string& text) {
-    shown.push_back({"message", caption, text});
+    show({"message", caption, text});
 }
 
 bool ScriptedDialogs::askOkCancel(const std::string& text, const std::string& caption) {
-    shown.push_back({"okcancel", caption, text});
+    show({"okcancel", caption, text});
     return takeFront(questionAnswers, true);
 }
 
 bool ScriptedDialogs::askYesNo(const std::string& text, const std::string& caption) {
-    shown.push_back({"yesno", caption, text});
+    show({"yesno", caption, text});
     return takeFront(questionAnswers, true);
 }
 
 std::optional<std::filesystem::path> ScriptedDialogs::openFile(const std::string& caption,
                                                                const std::string& folder,
                                                                const std::string& /*filter*/) {
-    shown.push_back({"open", caption, folder});
+    show({"open", caption, folder});
     lastFolder = folder;
     return takeFront(fileAnswers, std::optional<std::filesystem::path>{});
 }
@@ -45,7 +53,7 @@ std::optional<std::filesystem::path> ScriptedDialogs::saveFile(const std::string
                                                                const std::string& filter,
                                                                const std::string& suggestedName,
                                                                const std::string& defaultSuffix) {
-    shown.push_back({"save", caption, suggestedName});
+    show({"save", caption, suggestedName});
     lastDefaultSuffix = defaultSuffix;
     lastFolder = folder;
     const std::string picked =
@@ -60,12 +68,12 @@ std::optional<std::filesystem::path> ScriptedDialogs::saveFile(const std::string
 std::optional<std::string> ScriptedDialogs::inputText(const std::string& caption,
                                                       const std::string& prompt,
                                                       const std::string& /*initial*/) {
-    shown.push_back({"input", caption, prompt});
+    show({"input", caption, prompt});
     return takeFront(inputAnswers, std::optional<std::string>{});
 }
 
 std::optional<std::uint32_t> ScriptedDialogs::chooseColour(std::uint32_t /*initial*/) {
-    shown.push_back({"colour", "", ""});
+    show({"colour", "", ""});
     return takeFront(colourAnswers, std::optional<std::uint32_t>{});
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "seams/Dialogs.h"
+#include "seams/VirtualClock.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace kvx::seams {
@@ -36,6 +38,16 @@ class ScriptedDialogs final : public Dialogs {
     // Texts of the warnings shown, in order.
     std::vector<std::string> warnings() const;
 
+    // A real box is modal: until the user answers, the event loop runs, so
+    // timers fire and the line's notifications arrive while it is open.
+    // Called with each box as it opens, before its answer is taken; a box
+    // opened meanwhile is recorded and calls it in turn. None by default:
+    // a box then takes no time at all.
+    std::function<void(const Shown&)> whileOpen;
+    // The usual whileOpen: every box stays open for `ms` of virtual time on
+    // `clock`, its timers firing.
+    void stayOpenFor(VirtualClock& clock, std::int64_t ms);
+
     std::vector<Shown> shown;
     std::deque<bool> questionAnswers;  // for askOkCancel and askYesNo; default true
     std::deque<std::optional<std::filesystem::path>> fileAnswers;
@@ -45,6 +57,9 @@ class ScriptedDialogs final : public Dialogs {
     std::deque<std::optional<std::uint32_t>> colourAnswers;
     std::string lastFolder;         // folder the last file dialog started in
     std::string lastDefaultSuffix;  // default suffix of the last save dialog
+
+  private:
+    void show(Shown box);
 };
 
 }  // namespace kvx::seams

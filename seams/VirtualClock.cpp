@@ -48,6 +48,17 @@ void VirtualClock::sleep(int ms) {
     waited.notify();
 }
 
+bool VirtualClock::sleepUnless(int ms, const std::function<bool()>& stop) {
+    if (ms > 0 && stop()) return false;
+    for (int left = ms; left > 0;) {
+        const int step = std::min(left, kStopCheckMs);
+        sleep(step);
+        left -= step;
+        if (stop()) return left <= 0;
+    }
+    return true;
+}
+
 std::unique_ptr<Timer> VirtualClock::createTimer() {
     auto timer = std::make_unique<VirtualTimer>(*this);
     timers_.push_back(timer.get());

@@ -17,6 +17,7 @@ class VirtualClock final : public Clock {
     VirtualClock& operator=(const VirtualClock&) = delete;
 
     void sleep(int ms) override;
+    bool sleepUnless(int ms, const std::function<bool()>& stop) override;
     std::int64_t nowMs() const override { return now_; }
     std::unique_ptr<Timer> createTimer() override;
 

@@ -14,7 +14,10 @@ SimulatedPort::SimulatedPort(seams::Clock& clock, std::unique_ptr<SimulatedInstr
     : clock_(clock),
       instrument_(std::move(instrument)),
       receivedTimer_(clock.createTimer()),
-      lineTimer_(clock.createTimer()) {
+      lineTimer_(clock.createTimer()),
+      unplugTimer_(clock.createTimer()) {
+    unplugTimer_->setSingleShot(true);
+    unplugTimer_->onTimeout = [this] { catchUp(); };
     receivedTimer_->setSingleShot(true);
     receivedTimer_->onTimeout = [this] { notify(); };
     lineTimer_->setSingleShot(true);
@@ -55,6 +58,7 @@ SimTime SimulatedPort::characterTime() const {
 }
 
 void SimulatedPort::write(std::string_view text) {
+    catchUp();
     if (!open_ || !pluggedIn_) return;
     const SimTime perCharacter = characterTime();
     SimTime at = std::max(now(), inputFree_);
@@ -88,6 +92,7 @@ std::size_t SimulatedPort::arrived(const InFlight& flight, SimTime at) const {
 }
 
 std::string SimulatedPort::readAll() {
+    catchUp();
     std::string result;
     const SimTime at = now();
     while (!inFlight_.empty()) {
@@ -102,6 +107,7 @@ std::string SimulatedPort::readAll() {
 }
 
 int SimulatedPort::waitingCount() {
+    catchUp();
     const SimTime at = now();
     std::size_t count = 0;
     for (const InFlight& flight : inFlight_) {
@@ -130,6 +136,7 @@ void SimulatedPort::armNotification() {
 }
 
 void SimulatedPort::notify() {
+    catchUp();
     const SimTime at = now();
     bool due = false;
     while (!notifications_.empty() && notifications_.front() <= at) {
@@ -148,6 +155,24 @@ void SimulatedPort::dropLine() {
     inFlight_.clear();
     notifications_.clear();
     receivedTimer_->stop();
+}
+
+bool SimulatedPort::lineLost() {
+    catchUp();
+    return open_ && !pluggedIn_;
+}
+
+void SimulatedPort::unplugAfter(int ms) {
+    unplugDueMs_ = clock_.nowMs() + ms;
+    unplugTimer_->setInterval(ms);
+    unplugTimer_->start();
+}
+
+void SimulatedPort::catchUp() {
+    if (!unplugDueMs_ || clock_.nowMs() < *unplugDueMs_) return;
+    unplugDueMs_.reset();
+    unplugTimer_->stop();
+    unplug();
 }
 
 void SimulatedPort::unplug() {

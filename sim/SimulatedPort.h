@@ -4,8 +4,10 @@
 #include "seams/Port.h"
 #include "sim/SimulatedInstrument.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kvx::sim {
@@ -38,11 +40,16 @@ class SimulatedPort final : public seams::Port {
 
     // "simulated KVX-4100" for 1..20.
     std::string deviceName(int number) const override;
+    // True from the moment the instrument is unplugged until it is back.
+    bool lineLost() override;
 
     // The instrument drops off the line: lineChanged fires (from the event
     // loop), what is on its way is lost, writes go nowhere, reads return
     // nothing, and the port cannot be opened until it is plugged in again.
     void unplug();
+    // The instrument drops off the line `ms` from now, wherever the program
+    // is then, in the middle of a sleep too: the port knows it from then on.
+    void unplugAfter(int ms);
     // The instrument is back; lineChanged fires again.
     void plugIn();
     bool pluggedIn() const { return pluggedIn_; }
@@ -67,11 +74,15 @@ class SimulatedPort final : public seams::Port {
     void armNotification();
     void notify();
     void dropLine();
+    // An unplug that has fallen due happens now.
+    void catchUp();
 
     seams::Clock& clock_;
     std::unique_ptr<SimulatedInstrument> instrument_;
     std::unique_ptr<seams::Timer> receivedTimer_;
     std::unique_ptr<seams::Timer> lineTimer_;
+    std::unique_ptr<seams::Timer> unplugTimer_;
+    std::optional<std::int64_t> unplugDueMs_;
     bool open_ = false;
     bool pluggedIn_ = true;
     int number_ = 0;

@@ -60,7 +60,7 @@ void SweepRun::StartSweep() {
     }
     // An instrument off the line would take every setting and never answer.
     if (!p_.link.state().LinkConnected) {
-        p_.link.warnOffLine();
+        p_.link.reportOffLine();
         return;
     }
     const int slot = chooseSlot();

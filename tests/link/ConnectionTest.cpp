@@ -42,9 +42,11 @@ class ConnectionTest : public LinkTest {
 
     RecordingModelInfo modelInfo;
     RecordingPanel panel;
-    link::Instrument instrument{link, screen, modelInfo};
+    link::Instrument instrument{link, modelInfo};
     RecordingView view;
-    link::Connection connection{link, port, dialogs, instrument, panel, view};
+    link::Connection connection{link, port, instrument, panel, view};
+    int wentOffLine = 0;
+    seams::Subscription countOffLine = connection.wentOffLine.subscribe([this] { ++wentOffLine; });
 };
 
 TEST(ConnectionCaption, JoinsItsPiecesExactly) {
@@ -72,7 +74,8 @@ TEST_F(ConnectionTest, OkWhileConnectedOnlyAppliesTheBaudRate) {
     port.clearWritten();
     connection.openSettings();
     connection.ok(2, 4);
-    EXPECT_THAT(dialogs.warnings(), ElementsAre("Com port have been opened!"));
+    EXPECT_THAT(reports(),
+                ElementsAre("modelRecognised KVX-4100", "identified KVX-4100", "portAlreadyOpen"));
     EXPECT_THAT(port.lines(), IsEmpty());  // not identified again
     EXPECT_EQ(port.baudRate(), 115200);
     EXPECT_EQ(port.openCount, 1);
@@ -84,7 +87,7 @@ TEST_F(ConnectionTest, OkWhileConnectedOnlyAppliesTheBaudRate) {
 TEST_F(ConnectionTest, OpenFailureShowsTheSystemsWordsAndStaysDisconnected) {
     port.failOpenWith = "/dev/ttyUSB0: Permission denied";
     connect();
-    EXPECT_THAT(dialogs.warnings(), ElementsAre("/dev/ttyUSB0: Permission denied"));
+    EXPECT_THAT(reports(), ElementsAre("portError /dev/ttyUSB0: Permission denied"));
     EXPECT_FALSE(view.settingsVisible);
     EXPECT_FALSE(view.workingPanelsEnabled);
     EXPECT_FALSE(link.state().LinkConnected);
@@ -125,7 +128,7 @@ TEST_F(ConnectionTest, LineChangeWhileConnectedSwitchesThePanelOffOnce) {
 
     port.lineChanged.notify();
     port.lineChanged.notify();  // the line keeps changing: already off line
-    EXPECT_THAT(dialogs.warnings(), ElementsAre("''KVX-4100'' ComPort Off_Line !"));
+    EXPECT_EQ(wentOffLine, 1);
     EXPECT_FALSE(link.state().LinkConnected);
     EXPECT_FALSE(link.state().PowerOn);
     EXPECT_FALSE(lcrTimer->isActive());
@@ -145,7 +148,8 @@ TEST_F(ConnectionTest, LineChangeWhileDisconnectedShowsNothing) {
     port.reply("*IDN?", "");
     connect();
     port.lineChanged.notify();
-    EXPECT_EQ(dialogs.warnings().size(), 1u);  // the failed identification's own
+    EXPECT_THAT(reports(), ElementsAre("identificationFailed"));
+    EXPECT_EQ(wentOffLine, 0);
 }
 
 }  // namespace

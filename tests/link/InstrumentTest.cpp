@@ -1,5 +1,4 @@
 #include "link/Instrument.h"
-#include "link/PanelControls.h"
 #include "tests/link/LinkFixture.h"
 
 #include <gmock/gmock.h>
@@ -19,7 +18,7 @@ class InstrumentTest : public LinkTest {
 
     RecordingModelInfo modelInfo;
     RecordingPanel panel;
-    link::Instrument instrument{link, screen, modelInfo};
+    link::Instrument instrument{link, modelInfo};
 };
 
 TEST_F(InstrumentTest, IdentifiesAReportedModelAndSetsTheRemoteOptions) {
@@ -27,12 +26,11 @@ TEST_F(InstrumentTest, IdentifiesAReportedModelAndSetsTheRemoteOptions) {
     answerRemoteOptions();
     EXPECT_TRUE(instrument.Identify());
     EXPECT_EQ(link.state().ModelName, "KVX-4100");
-    EXPECT_EQ(screen.control(link::kModelLabel).text, "KVX-4100");
     EXPECT_EQ(modelInfo.topKHz, "100");
-    EXPECT_EQ(screen.control(link::kFrequencyRangeLabel).text, "  10 Hz - 100 KHz");
     EXPECT_THAT(port.lines(), ElementsAre("*IDN?", "SYST:SHAK OFF", "SYST:SHAK?", "SYST:CODE OFF",
                                           "SYST:CODE?", "SYST:RES fetch", "SYST:RES?"));
-    EXPECT_TRUE(dialogs.shown.empty());
+    // The model is told as soon as it is known, then again once it is set up.
+    EXPECT_THAT(reports(), ElementsAre("modelRecognised KVX-4100", "identified KVX-4100"));
 }
 
 TEST_F(InstrumentTest, TakesTheModelNameAsItIsAndRetriesUntilItComes) {
@@ -48,13 +46,11 @@ TEST_F(InstrumentTest, TakesTheModelNameAsItIsAndRetriesUntilItComes) {
     EXPECT_THAT(std::vector(times.begin(), times.begin() + 3), ElementsAre(0, 150, 400));
 }
 
-TEST_F(InstrumentTest, FiveUnansweredQueriesTake1150MsThenWarn) {
-    screen.setVisible(link::kLockIndicator, true);
+TEST_F(InstrumentTest, FiveUnansweredQueriesTake1150MsThenFail) {
     EXPECT_FALSE(instrument.Identify());
     EXPECT_THAT(port.lines(), ElementsAre("*IDN?", "*IDN?", "*IDN?", "*IDN?", "*IDN?"));
     EXPECT_GE(clock.nowMs(), 1150);
-    EXPECT_THAT(dialogs.warnings(), ElementsAre("'''' ComPort Off_Line !"));
-    EXPECT_FALSE(screen.control(link::kLockIndicator).visible);
+    EXPECT_THAT(reports(), ElementsAre("identificationFailed"));
     EXPECT_EQ(modelInfo.topKHz, "");
 }
 

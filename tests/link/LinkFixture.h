@@ -2,8 +2,6 @@
 
 #include "link/Link.h"
 #include "link/Roles.h"
-#include "seams/ScreenModel.h"
-#include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
 #include "tests/link/ScriptedPort.h"
 
@@ -54,6 +52,39 @@ struct RecordingPanel final : link::PowerSequence {
     void panelSwitchedOff() override { calls.push_back("off"); }
 };
 
+// Every report of the link, in order: "offLine", "modelRecognised KVX-4100",
+// "confirmationFailed FUNC DCR" ...
+class RecordedReports {
+  public:
+    explicit RecordedReports(link::LinkEvents& events) {
+        const auto record = [this](std::string report) {
+            return [this, report] { reports.push_back(report); };
+        };
+        const auto recordModel = [this](std::string report) {
+            return [this, report](const link::InstrumentModel& model) {
+                reports.push_back(report + " " + std::string(model.name));
+            };
+        };
+        subscriptions_.push_back(events.offLine.subscribe(record("offLine")));
+        subscriptions_.push_back(
+            events.identificationFailed.subscribe(record("identificationFailed")));
+        subscriptions_.push_back(events.portAlreadyOpen.subscribe(record("portAlreadyOpen")));
+        subscriptions_.push_back(events.modelRecognised.subscribe(recordModel("modelRecognised")));
+        subscriptions_.push_back(events.identified.subscribe(recordModel("identified")));
+        subscriptions_.push_back(events.portError.subscribe(
+            [this](const std::string& text) { reports.push_back("portError " + text); }));
+        subscriptions_.push_back(events.confirmationFailed.subscribe(
+            [this](const std::string& command, const std::string&, const std::string&) {
+                reports.push_back("confirmationFailed " + command);
+            }));
+    }
+
+    std::vector<std::string> reports;
+
+  private:
+    std::vector<seams::Subscription> subscriptions_;
+};
+
 struct RecordingModelInfo final : link::ModelInfoSink {
     std::string topKHz;
     void modelIdentified(const link::InstrumentModel& model) override {
@@ -75,14 +106,15 @@ class LinkTest : public ::testing::Test {
 
     link::LinkState& linkState() { return link::LinkStateAccess::of(link); }
 
+    std::vector<std::string>& reports() { return recorded.reports; }
+
     seams::VirtualClock clock;
     ScriptedPort port{clock};
     std::unique_ptr<seams::Timer> lcrTimer = clock.createTimer();
-    seams::ScriptedDialogs dialogs;
-    seams::ScreenModel screen;
     RecordingOwner owner;
     SingleOwnerRouter router{owner};
-    link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
+    link::Link link{port, clock, *lcrTimer, router};
+    RecordedReports recorded{link.events()};
 };
 
 // An answer of n characters, its line feed included.

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace kvx::test {
 namespace {
 
@@ -161,6 +163,42 @@ TEST_F(ReceptionTest, AnswerOfAnOddLengthIsDroppedOrSkippedByTheOwnersRule) {
     poll("FETC?", AnswerOfLength(20));           // short: dropped, asked again
     EXPECT_THAT(owner.calls, ElementsAre("parse FETC?", "cycle"));
     EXPECT_EQ(owner.parsed.back(), AnswerOfLength(28));
+}
+
+// A line that never ends (a noisy or broken line) is not kept without
+// bound: past a few answers' length it counts as one garbled answer, which a
+// run skips and the front panel drops and asks again.
+TEST_F(ReceptionTest, ALineThatNeverEndsIsBoundedAndCountsAsGarbled) {
+    const std::string noise(100, '#');
+    const auto stream = [&](int chunks) {
+        std::vector<ScriptedPort::Chunk> arriving;
+        for (int i = 0; i < chunks; ++i) arriving.push_back({5 + i, noise});
+        return arriving;
+    };
+    std::size_t longest = 0;
+    link.onReceiveText = [&](const std::string& text) { longest = std::max(longest, text.size()); };
+
+    owner.context.oddLengthAnswers = measure::OddLengthAnswer::SkipAndAdvance;
+    poll("FETC:IMP?", stream(100));
+    clock.runFor(100);
+    EXPECT_LE(link.state().ReceiveBuffer.size(), link::Reception::kLongestKept);
+    EXPECT_LE(longest, link::Reception::kLongestKept + noise.size());
+    const std::size_t chunksPerAnswer = link::Reception::kLongestKept / noise.size() + 1;
+    EXPECT_EQ(owner.calls, std::vector<std::string>(100 / chunksPerAnswer, "cycle"));
+    EXPECT_THAT(owner.parsed, IsEmpty());
+
+    owner.calls.clear();
+    owner.context.oddLengthAnswers = measure::OddLengthAnswer::CutOrDiscard;
+    poll("FETC:IMP?", stream(10));
+    EXPECT_THAT(owner.calls, IsEmpty());
+    EXPECT_EQ(link.state().NextPoll, 1);
+    EXPECT_TRUE(link.state().LinkIdle);
+    EXPECT_LE(link.state().ReceiveBuffer.size(), link::Reception::kLongestKept);
+
+    link.SendCommand("*IDN?");  // nor for an answer read synchronously
+    port.arrive(std::string(1000, '#'), 5);
+    clock.runFor(10);
+    EXPECT_LE(link.state().ReceiveBuffer.size(), link::Reception::kLongestKept);
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ class ScriptedPort final : public seams::Port {
 
     // The next open fails with this text.
     std::string failOpenWith;
+    // The instrument's side is gone while this is set.
+    bool lost = false;
     int openCount = 0;
 
     bool open(int number, std::string& errorText) override;
@@ -59,6 +61,7 @@ class ScriptedPort final : public seams::Port {
     std::string readAll() override;
     int waitingCount() override;
     std::string deviceName(int number) const override;
+    bool lineLost() override { return open_ && lost; }
 
   private:
     void collectArrived();

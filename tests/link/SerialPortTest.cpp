@@ -38,6 +38,11 @@ class PseudoTerminal {
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     bool ok() const { return master_ >= 0 && watch_ >= 0; }
+    // The far end goes away, as an adapter that is pulled out.
+    void hangUp() {
+        ::close(master_);
+        master_ = -1;
+    }
     const std::string& slavePath() const { return slavePath_; }
 
     // Characters from the instrument's side.
@@ -110,6 +115,57 @@ TEST(SerialPortOnAPseudoTerminal, AnnouncesCharactersTakenInDuringAWrite) {
         clock, [&] { return announced.size() >= 2; }, 5000));
     EXPECT_EQ(announced, (std::vector<int>{13, 4}));
     EXPECT_EQ(port.readAll(), "OFF\n");
+}
+
+// A line that takes nothing more (a stalled adapter) is waited for as every
+// wait is, through the clock, so the window keeps painting; after a second
+// without progress the rest is left to the event loop.
+TEST(SerialPortOnAPseudoTerminal, AStalledWriteWaitsThroughTheClock) {
+    PseudoTerminal line;
+    ASSERT_TRUE(line.ok());
+    seams::VirtualClock clock;
+    SerialPort port(PortMap({}, {{1, line.slavePath()}}), clock);
+    std::string error;
+    ASSERT_TRUE(port.open(1, error)) << error;
+
+    port.write("FETC?\n");
+    EXPECT_EQ(clock.sleptMs(), 0);  // a line that takes it at once is not waited for
+    EXPECT_EQ(line.written(6, 5000), "FETC?\n");
+
+    // Nobody reads the far end: the line fills up and stalls.
+    port.write(std::string(1 << 20, 'x'));
+    EXPECT_GE(clock.sleptMs(), SerialPort::kWriteStallMs);
+    EXPECT_LT(clock.sleptMs(), SerialPort::kWriteStallMs + 100);
+    EXPECT_FALSE(port.lineLost());
+}
+
+// A sequence under way learns that the device went away before its next
+// line; the program hears of it from the event loop, once.
+TEST(SerialPortOnAPseudoTerminal, AFarEndThatGoesAwayIsALostLine) {
+    PseudoTerminal line;
+    ASSERT_TRUE(line.ok());
+    seams::VirtualClock clock;
+    SerialPort port(PortMap({}, {{1, line.slavePath()}}), clock);
+    int changes = 0;
+    const seams::Subscription subscription = port.lineChanged.subscribe([&] { ++changes; });
+    std::string error;
+    ASSERT_TRUE(port.open(1, error)) << error;
+    EXPECT_FALSE(port.lineLost());
+
+    line.hangUp();
+    QElapsedTimer waited;
+    waited.start();
+    while (!port.lineLost() && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    EXPECT_TRUE(port.lineLost());
+    EXPECT_EQ(changes, 0);  // never from inside the asking
+    ASSERT_TRUE(WaitFor(
+        clock, [&] { return changes > 0; }, 2000));
+    clock.runFor(1000);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(port.isOpen());
+    port.write("FETC?\n");  // goes nowhere, harmlessly
+    port.close();
+    EXPECT_FALSE(port.lineLost());
 }
 #endif
 

@@ -31,14 +31,13 @@ TEST(SimulatedInstrument, ConnectPowerOnPollUnplugAndReconnect) {
         clock, std::make_unique<sim::SimulatedInstrument>(*sim::FindSimulatedModel("KVX-4200")));
     auto lcrTimer = clock.createTimer();
     lcrTimer->setInterval(200);
-    seams::ScriptedDialogs dialogs;
-    seams::ScreenModel screen;
     RecordingOwner owner;
     SingleOwnerRouter router(owner);
-    link::Link link(port, clock, *lcrTimer, dialogs, screen, router);
+    link::Link link(port, clock, *lcrTimer, router);
+    RecordedReports recorded(link.events());
     link::Reception reception(link, port, router);
     RecordingModelInfo modelInfo;
-    link::Instrument instrument(link, screen, modelInfo);
+    link::Instrument instrument(link, modelInfo);
     // Switched on, the panel measures.
     struct MeasuringPanel final : link::PowerSequence {
         link::Link& link;
@@ -47,7 +46,10 @@ TEST(SimulatedInstrument, ConnectPowerOnPollUnplugAndReconnect) {
         void panelSwitchedOff() override {}
     } panel(link);
     PanelsView view;
-    link::Connection connection(link, port, dialogs, instrument, panel, view);
+    link::Connection connection(link, port, instrument, panel, view);
+    int wentOffLine = 0;
+    const seams::Subscription countOffLine =
+        connection.wentOffLine.subscribe([&] { ++wentOffLine; });
     // The poll of the measuring page: one "FETC:IMP?" whenever the last is answered.
     lcrTimer->onTimeout = [&] {
         if (!link.state().LinkIdle) return;
@@ -57,7 +59,7 @@ TEST(SimulatedInstrument, ConnectPowerOnPollUnplugAndReconnect) {
 
     connection.openSettings();
     connection.ok(2, 4);
-    ASSERT_TRUE(link.state().LinkConnected) << ::testing::PrintToString(dialogs.warnings());
+    ASSERT_TRUE(link.state().LinkConnected) << ::testing::PrintToString(recorded.reports);
     EXPECT_EQ(link.state().ModelName, "KVX-4200");
     EXPECT_EQ(modelInfo.topKHz, "200");
     EXPECT_EQ(view.caption, "KVX-4000 Series   Com Port: 3  / Baud Rate: 115200");
@@ -74,7 +76,7 @@ TEST(SimulatedInstrument, ConnectPowerOnPollUnplugAndReconnect) {
 
     port.unplug();
     clock.runFor(2000);
-    EXPECT_THAT(dialogs.warnings(), ElementsAre("''KVX-4200'' ComPort Off_Line !"));
+    EXPECT_EQ(wentOffLine, 1);
     EXPECT_FALSE(link.state().LinkConnected);
     EXPECT_FALSE(lcrTimer->isActive());
     EXPECT_FALSE(view.mainViewEnabled);
@@ -85,7 +87,9 @@ TEST(SimulatedInstrument, ConnectPowerOnPollUnplugAndReconnect) {
     connection.ok(2, 4);
     EXPECT_TRUE(link.state().LinkConnected);
     EXPECT_TRUE(view.mainViewEnabled);
-    EXPECT_EQ(dialogs.warnings().size(), 1u);
+    EXPECT_EQ(wentOffLine, 1);
+    EXPECT_THAT(recorded.reports, ElementsAre("modelRecognised KVX-4200", "identified KVX-4200",
+                                              "modelRecognised KVX-4200", "identified KVX-4200"));
 }
 
 }  // namespace

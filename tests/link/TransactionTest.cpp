@@ -1,4 +1,3 @@
-#include "link/PanelControls.h"
 #include "tests/link/LinkFixture.h"
 
 #include <gmock/gmock.h>
@@ -58,14 +57,27 @@ TEST_F(SendCommandTest, ClosedPortWarnsAndLeavesPollingStopped) {
     linkState().ModelName = "KVX-4100";
     port.close();
     lcrTimer->start();
-    screen.setVisible(link::kLockIndicator, true);
     link.SendCommand("FUNC Cs-Rs");
     link.SendCommand("");  // an empty line does nothing at all
-    EXPECT_THAT(dialogs.warnings(), ElementsAre("''KVX-4100'' ComPort Off_Line !"));
-    EXPECT_FALSE(screen.control(link::kLockIndicator).visible);
+    EXPECT_THAT(reports(), ElementsAre("offLine"));
     EXPECT_FALSE(lcrTimer->isActive());
     EXPECT_TRUE(port.written().empty());
     EXPECT_EQ(clock.nowMs(), 0);
+}
+
+TEST_F(SendCommandTest, ALostLineTakesNothingAndIsWaitedForByNobody) {
+    lcrTimer->start();
+    port.lost = true;
+    link.SendCommand("FUNC Cs-Rs");
+    EXPECT_FALSE(link.SendAndConfirm("FUNC Cs-Rs", "FUNC?", "Cs-Rs"));
+    link.sendUnanswered("COMP:TOL:BIN 1,1,2", 300);
+    link.SettleDelay();
+    link.sleep(1000);
+    EXPECT_EQ(link.readBackRange(false), std::nullopt);
+    EXPECT_TRUE(port.written().empty());
+    EXPECT_EQ(clock.nowMs(), 0);
+    // The port reports the loss itself; a confirmation it cut short is no failure.
+    EXPECT_THAT(reports(), ElementsAre());
 }
 
 TEST_F(ReadAnswerTest, JoinsChunksAndReturnsAnUnfinishedAnswerAsItIs) {
@@ -114,7 +126,8 @@ TEST_F(SendAndConfirmTest, SilentInstrumentGetsFiveIdenticalLines) {
     // First: query wait and 100 ms; each repetition: query wait and 200 ms.
     EXPECT_THAT(port.times(), ElementsAre(0, 150, 400, 650, 900));
     EXPECT_EQ(clock.nowMs(), 1150);
-    EXPECT_TRUE(dialogs.shown.empty());
+    // Reported, for whoever wants to know; the default is silence.
+    EXPECT_THAT(reports(), ElementsAre("confirmationFailed FUNC Cs-Rs"));
 }
 
 TEST_F(SendAndConfirmTest, WordAnswersCompareInUpperCaseExceptFunctions) {
@@ -226,7 +239,7 @@ TEST_F(LinkTest, QuitSendsTwoLinesAndClosesThePort) {
     port.clearWritten();
     link.quit();  // port closed: nothing to say, no warning
     EXPECT_TRUE(port.written().empty());
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_THAT(reports(), ElementsAre());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "panel/FrontPanelController.h"
 
 #include "link/Connection.h"
-#include "link/PanelControls.h"
 #include "link/Reception.h"
 #include "measure/Vocabulary.h"
 #include "panel/Screens.h"
@@ -51,9 +50,9 @@ class FrontPanelTest : public testing::Test {
     seams::ScreenModel screen;
     PanelRouter router;
     NoModelInfo modelInfo;
-    link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
+    link::Link link{port, clock, *lcrTimer, router};
     link::Reception reception{link, port, router};
-    link::Instrument instrument{link, screen, modelInfo};
+    link::Instrument instrument{link, modelInfo};
     test::RecordingActions actions;
     FrontPanelController panel{link, instrument, screen, *lcrTimer, actions};
     bool routed = [this] {
@@ -166,15 +165,17 @@ TEST_F(FrontPanelTest, PowerKeyDrawsThePanelOnAndOff) {
         void setMainViewEnabled(bool) override {}
         void setCaption(const std::string&) override {}
     } view;
-    link::Connection connection(link, port, dialogs, instrument, panel, view);
+    link::Connection connection(link, port, instrument, panel, view);
     connection.ok(2, 4);
     ASSERT_TRUE(link.state().LinkConnected);
+    EXPECT_EQ(screen.control(kModelLabel).text, "KVX-4100");
+    EXPECT_EQ(screen.control(kFrequencyRangeLabel).text, "  10 Hz - 100 KHz");
 
     panel.state().page = Page::Off;
     panel.pressKey(Key::Power);
     EXPECT_TRUE(link.state().PowerOn);
     EXPECT_EQ(panel.state().page, Page::MeasDisplay);
-    EXPECT_TRUE(screen.control(link::kLockIndicator).visible);
+    EXPECT_TRUE(screen.control(kLockIndicator).visible);
     EXPECT_EQ(screen.control(kPowerKey).picture, "Power_Green.bmp");
     for (const std::string& name : kScreenPanels) {
         EXPECT_EQ(screen.control(name).visible, name == "MeasDispPan") << name;
@@ -186,12 +187,19 @@ TEST_F(FrontPanelTest, PowerKeyDrawsThePanelOnAndOff) {
     panel.pressKey(Key::Power);
     EXPECT_FALSE(link.state().PowerOn);
     EXPECT_EQ(panel.state().page, Page::Off);
-    EXPECT_FALSE(screen.control(link::kLockIndicator).visible);
+    EXPECT_FALSE(screen.control(kLockIndicator).visible);
     EXPECT_EQ(screen.control(kPowerKey).picture, "Power_White.bmp");
     for (const std::string& name : kScreenPanels) EXPECT_FALSE(screen.control(name).visible);
     for (int key = 1; key <= 8; ++key) {
         EXPECT_FALSE(screen.control("View" + std::to_string(key) + "Ima").visible) << key;
     }
+
+    // A line that finds the port closed puts the indicator out.
+    panel.pressKey(Key::Power);
+    ASSERT_TRUE(screen.control(kLockIndicator).visible);
+    port.close();
+    panel.pressKey(Key::Setup);
+    EXPECT_FALSE(screen.control(kLockIndicator).visible);
 }
 
 }  // namespace

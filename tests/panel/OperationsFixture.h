@@ -65,7 +65,7 @@ class OperationsFixture : public ::testing::Test, protected SimulatedLink {
         {screen, link, dialogs, *lcrTimer, {logFolder.path().toStdString(), {}, {}}}};
     FrontPanelController panel{link, instrument, screen, *lcrTimer, operations};
     bool routed = [this] { return router.sink = &panel; }();
-    link::Connection connection{link, port, dialogs, instrument, panel, view};
+    link::Connection connection{link, port, instrument, panel, view};
 };
 
 }  // namespace kvx::panel::test

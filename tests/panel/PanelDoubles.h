@@ -44,9 +44,9 @@ struct SimulatedLink {
     PanelRouter router;
     NoModelInfo modelInfo;
     NoView view;
-    link::Link link{port, clock, *lcrTimer, dialogs, screen, router};
+    link::Link link{port, clock, *lcrTimer, router};
     link::Reception reception{link, port, router};
-    link::Instrument instrument{link, screen, modelInfo};
+    link::Instrument instrument{link, modelInfo};
 };
 
 }  // namespace kvx::panel::test

@@ -106,7 +106,7 @@ class PanelFixture : public ::testing::Test, protected SimulatedLink {
     RecordingActions actions;
     FrontPanelController panel{link, instrument, screen, *lcrTimer, actions};
     bool routed = [this] { return router.sink = &panel; }();
-    link::Connection connection{link, port, dialogs, instrument, panel, view};
+    link::Connection connection{link, port, instrument, panel, view};
 };
 
 }  // namespace kvx::panel::test

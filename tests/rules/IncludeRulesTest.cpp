@@ -1,6 +1,7 @@
 // The dependency rules of the folders' READMEs, checked over the source tree:
 // a file may include only its own folder and the folders its README's
-// "May use:" paragraph names as `folder/`.
+// "May use:" paragraph names as `folder/`, and none of the files that
+// paragraph names as `folder/File.h` (the exceptions to a folder it may use).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,9 +25,15 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-// The folders named in the "May use:" paragraph (up to the next blank
-// line); no value when the README has no such paragraph.
-std::optional<std::set<std::string>> MayUse(const std::string& readme) {
+struct Allowed {
+    std::set<std::string> folders;  // `seams/`
+    std::set<std::string> except;   // `seams/Dialogs.h`
+    bool operator==(const Allowed&) const = default;
+};
+
+// What the "May use:" paragraph (up to the next blank line) allows; no value
+// when the README has no such paragraph.
+std::optional<Allowed> MayUse(const std::string& readme) {
     std::istringstream lines(readme);
     std::string line;
     std::string paragraph;
@@ -37,19 +44,22 @@ std::optional<std::set<std::string>> MayUse(const std::string& readme) {
         if (inside) paragraph += line + '\n';
     }
     if (!inside) return std::nullopt;
-    std::set<std::string> folders;
+    Allowed allowed;
     static const std::regex kFolder("`([A-Za-z0-9_-]+)/`");
     for (std::sregex_iterator it(paragraph.begin(), paragraph.end(), kFolder), end; it != end;
          ++it) {
-        folders.insert((*it)[1]);
+        allowed.folders.insert((*it)[1]);
     }
-    return folders;
+    static const std::regex kFile("`([A-Za-z0-9_-]+/[A-Za-z0-9_./-]*[A-Za-z0-9_-])`");
+    for (std::sregex_iterator it(paragraph.begin(), paragraph.end(), kFile), end; it != end; ++it) {
+        allowed.except.insert((*it)[1]);
+    }
+    return allowed;
 }
 
-// "line N: <include>" for every include of a project folder that `folder`
-// may not use, and for every include that climbs out of its folder.
-std::vector<std::string> ForbiddenIncludes(const std::string& folder,
-                                           const std::set<std::string>& allowed,
+// "line N: <include>" for every include of a project folder or file that
+// `folder` may not use, and for every include that climbs out of its folder.
+std::vector<std::string> ForbiddenIncludes(const std::string& folder, const Allowed& allowed,
                                            const std::set<std::string>& projectFolders,
                                            const std::string& fileText) {
     static const std::regex kInclude(R"(^\s*#\s*include\s*["<]([^">]+)[">])");
@@ -63,8 +73,9 @@ std::vector<std::string> ForbiddenIncludes(const std::string& folder,
         const std::string first = path.substr(0, path.find('/'));
         const bool climbs = first == "..";
         const bool otherFolder = first != path && first != folder &&
-                                 projectFolders.count(first) != 0 && allowed.count(first) == 0;
-        if (climbs || otherFolder)
+                                 projectFolders.count(first) != 0 &&
+                                 allowed.folders.count(first) == 0;
+        if (climbs || otherFolder || allowed.except.count(path) != 0)
             forbidden.push_back("line " + std::to_string(number) + ": " + path);
     }
     return forbidden;
@@ -73,10 +84,11 @@ std::vector<std::string> ForbiddenIncludes(const std::string& folder,
 TEST(IncludeRules, ReadsTheReadmeParagraphAndTheIncludesAsMeant) {
     const std::string readme =
         "# link\n\nUses `seams/` a lot.\n\n"
-        "May use: `seams/`, `measure/` (vocabulary)\nand QtCore; never `panel` or `app/`\n"
+        "May use: `seams/` but not `seams/Dialogs.h`, `measure/` (vocabulary)\nand QtCore; "
+        "never `panel` or `app/`\n"
         "\nLater: `sweep/`.\n";
-    EXPECT_EQ(MayUse(readme), (std::set<std::string>{"seams", "measure", "app"}));
-    EXPECT_EQ(MayUse("# seams\n\nMay use: the C++ standard library.\n"), std::set<std::string>{});
+    EXPECT_EQ(MayUse(readme), (Allowed{{"seams", "measure", "app"}, {"seams/Dialogs.h"}}));
+    EXPECT_EQ(MayUse("# seams\n\nMay use: the C++ standard library.\n"), Allowed{});
     EXPECT_EQ(MayUse("# nothing said\n"), std::nullopt);
 
     const std::set<std::string> project = {"seams", "measure", "link", "panel"};
@@ -89,10 +101,12 @@ TEST(IncludeRules, ReadsTheReadmeParagraphAndTheIncludesAsMeant) {
         "#include \"../panel/PanelState.h\"\n"
         "#include <QString>\n"
         "#include <gtest/gtest.h>\n"
+        "#include \"seams/Dialogs.h\"\n"
         "// #include \"panel/Commented.h\" is no include\n";
-    EXPECT_EQ(ForbiddenIncludes("link", {"seams", "measure"}, project, source),
-              (std::vector<std::string>{"line 3: panel/PanelState.h", "line 4: panel/Keys.h",
-                                        "line 6: ../panel/PanelState.h"}));
+    EXPECT_EQ(
+        ForbiddenIncludes("link", {{"seams", "measure"}, {"seams/Dialogs.h"}}, project, source),
+        (std::vector<std::string>{"line 3: panel/PanelState.h", "line 4: panel/Keys.h",
+                                  "line 6: ../panel/PanelState.h", "line 9: seams/Dialogs.h"}));
 }
 
 TEST(IncludeRules, EveryFolderIncludesOnlyWhatItsReadmeAllows) {
@@ -108,15 +122,18 @@ TEST(IncludeRules, EveryFolderIncludesOnlyWhatItsReadmeAllows) {
         << root.string();
 
     for (const std::string& folder : projectFolders) {
-        const std::optional<std::set<std::string>> allowed =
-            MayUse(ReadText(root / folder / "README.md"));
+        const std::optional<Allowed> allowed = MayUse(ReadText(root / folder / "README.md"));
         if (!allowed) {
             ADD_FAILURE() << folder << "/README.md has no \"May use:\" paragraph";
             continue;
         }
-        for (const std::string& named : *allowed) {
+        for (const std::string& named : allowed->folders) {
             EXPECT_TRUE(projectFolders.count(named) != 0)
                 << folder << "/README.md names `" << named << "/`, which is no folder";
+        }
+        for (const std::string& named : allowed->except) {
+            EXPECT_TRUE(fs::exists(root / named))
+                << folder << "/README.md names `" << named << "`, which is no file";
         }
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / folder)) {
             const fs::path& file = entry.path();

@@ -1,5 +1,6 @@
 // The front panel measuring with the simulated instrument, in virtual time:
 // single triggers, and answers that come late, cut, glued, spoilt or never.
+#include "run/LinkWarnings.h"
 #include "run/Program.h"
 
 #include "panel/MeasurementSetup.h"
@@ -78,6 +79,8 @@ class MeasuringTest : public testing::Test {
     seams::ScreenModel screen;
     NoView view;
     Program program{{clock, port, dialogs, screen, view, {}}};
+    // The window's boxes for the link's reports.
+    LinkWarnings linkWarnings{program.link(), program.connection(), dialogs};
 };
 
 TEST_F(MeasuringTest, ReadingsReachTheScreensAndALateTickIsNotCaughtUp) {

@@ -1,4 +1,5 @@
 #include "list/ListResultFile.h"
+#include "run/LinkWarnings.h"
 #include "run/Program.h"
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
@@ -91,6 +92,8 @@ class ListRunTest : public testing::Test {
     seams::ScreenModel screen;
     NoView view;
     Program program{{clock, port, dialogs, screen, view, {}}};
+    // The window's boxes for the link's reports.
+    LinkWarnings linkWarnings{program.link(), program.connection(), dialogs};
 };
 
 TEST_F(ListRunTest, MeasuresTheStepUnderWayAtMed) {
@@ -316,8 +319,15 @@ TEST_F(ListRunTest, PullingTheLineEndsTheRunWithOneWarningAndKeepsTheRows) {
     clock.runFor(6000);
     const int measured = program.listResults().rowCount();
     ASSERT_GE(measured, 3);
+    // The warning is modal: time runs on while it is open.
+    bool runningWhileWarned = true;
+    dialogs.whileOpen = [&](const seams::ScriptedDialogs::Shown&) {
+        runningWhileWarned = !state().runIdle();
+        clock.runFor(1000);
+    };
     port.unplug();
     clock.runFor(50);
+    EXPECT_FALSE(runningWhileWarned);
     EXPECT_TRUE(state().runIdle());
     EXPECT_EQ(run().panelControls(), list::ListPanelControls{});
     EXPECT_THAT(dialogs.warnings(), ElementsAre("''KVX-4100'' ComPort Off_Line !"));

@@ -1,5 +1,6 @@
 // POWER, the tab soft keys and the way back to the Main View with the whole
 // program on the simulated instrument, in virtual time.
+#include "run/LinkWarnings.h"
 #include "run/Program.h"
 
 #include "panel/Screens.h"
@@ -27,6 +28,7 @@ class PowerOnTest : public testing::Test {
     }
 
     sim::SimulatedInstrument& instrument() { return port.instrument(); }
+    link::Link& link() { return program.link(); }
     panel::PanelState& panel() { return program.frontPanel().state(); }
     const std::string& shown(const std::string& control) { return screen.control(control).text; }
     std::vector<std::string> lines() const {
@@ -49,6 +51,8 @@ class PowerOnTest : public testing::Test {
     seams::ScreenModel screen;
     NoView view;
     Program program{{clock, port, dialogs, screen, view, {}}};
+    // The window's boxes for the link's reports.
+    LinkWarnings linkWarnings{program.link(), program.connection(), dialogs};
 };
 
 TEST_F(PowerOnTest, PowerSendsTheStartSettingsInOrderThenMeasures) {
@@ -137,6 +141,41 @@ TEST_F(PowerOnTest, ATabKeySavesTheSettingsAndMainViewRestoresThem) {
                             "FUNC:IMP:RANG:AUTO AUTO;:FUNC:RANG:AUTO?", "APER SLOW;:APER:RATE?",
                             "TRIG:SOUR INT;:TRIG:SOUR?"));
     EXPECT_TRUE(program.lcrTimer().isActive());
+}
+
+TEST_F(PowerOnTest, ALineThatDropsAgainWhileItsWarningIsOpenWarnsOnceAndIsNotPolled) {
+    program.frontPanel().pressKey(panel::Key::Power);
+    clock.runFor(1000);
+    int offLineSequences = 0;
+    const seams::Subscription counted =
+        program.connection().wentOffLine.subscribe([&] { ++offLineSequences; });
+    // While the first warning is open the line comes back and drops again.
+    std::vector<std::unique_ptr<seams::Timer>> lineEvents;
+    for (const auto& [afterMs, plugged] : {std::pair{300, true}, std::pair{600, false}}) {
+        lineEvents.push_back(clock.createTimer());
+        lineEvents.back()->setSingleShot(true);
+        lineEvents.back()->setInterval(afterMs);
+        lineEvents.back()->onTimeout = [this, plugged = plugged] {
+            plugged ? port.plugIn() : port.unplug();
+        };
+    }
+    bool pollingWhileOpen = true;
+    bool connectedWhileOpen = true;
+    dialogs.whileOpen = [&](const seams::ScriptedDialogs::Shown&) {
+        pollingWhileOpen = program.lcrTimer().isActive();
+        connectedWhileOpen = link().state().LinkConnected || link().state().PowerOn;
+        clock.runFor(1000);
+    };
+    port.unplug();
+    for (const auto& event : lineEvents) event->start();
+    instrument().clearReceived();
+    clock.runFor(2000);
+
+    EXPECT_THAT(dialogs.warnings(), ElementsAre("''KVX-4100'' ComPort Off_Line !"));
+    EXPECT_EQ(offLineSequences, 1);
+    EXPECT_FALSE(pollingWhileOpen);
+    EXPECT_FALSE(connectedWhileOpen);
+    EXPECT_THAT(lines(), ElementsAre());
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "run/Program.h"
 
+#include "run/LinkWarnings.h"
 #include "seams/ScriptedDialogs.h"
 #include "tests/link/ScriptedPort.h"
 #include "tests/run/NoView.h"
 
 #include <gmock/gmock.h>
+
+#include <optional>
 
 namespace kvx::run {
 namespace {
@@ -40,6 +43,41 @@ TEST(Program, ListDefaultPutsTheSweepTabIdleToo) {
     program.listRun().ListPanelState("Default");
     EXPECT_EQ(program.runState().currentPoint, 1);
     EXPECT_FALSE(program.sweepTable().running());
+}
+
+// What the link reports, as boxes when the window's LinkWarnings listen and
+// as nothing at all otherwise. Returns the warnings shown, in order.
+std::vector<std::string> WarningsOfALinkThatFailsEveryWay(bool withWindowWarnings) {
+    seams::VirtualClock clock;
+    test::ScriptedPort port(clock);
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
+    NoView view;
+    Program program({clock, port, dialogs, screen, view, {}});
+    std::optional<LinkWarnings> warnings;
+    if (withWindowWarnings) warnings.emplace(program.link(), program.connection(), dialogs);
+
+    port.failOpenWith = "/dev/ttyUSB0: Permission denied";
+    program.connection().ok(2, 4);
+    program.connection().ok(2, 4);  // opened now, but no instrument answers
+    port.reply("*IDN?", "KVX4100,V1.02\n");
+    program.connection().ok(2, 4);
+    program.connection().ok(2, 4);  // already connected
+    port.lineChanged.notify();
+    port.close();
+    program.link().SendCommand("APER?");
+    program.sweepRun().StartSweep();
+    return dialogs.warnings();
+}
+
+TEST(Program, TheLinksReportsBecomeTheWindowsWarningsOnlyWhereItListens) {
+    EXPECT_THAT(WarningsOfALinkThatFailsEveryWay(true),
+                testing::ElementsAre(
+                    "/dev/ttyUSB0: Permission denied", "'''' ComPort Off_Line !",
+                    "Com port have been opened!", "''KVX-4100'' ComPort Off_Line !",
+                    "''KVX-4100'' ComPort Off_Line !", " ''Sweep Parameter'' has not been Set !"));
+    EXPECT_THAT(WarningsOfALinkThatFailsEveryWay(false),
+                testing::ElementsAre(" ''Sweep Parameter'' has not been Set !"));
 }
 
 class PollTickTest : public testing::Test {

@@ -1,4 +1,5 @@
 // The sweep run against the simulated instrument, in virtual time.
+#include "run/LinkWarnings.h"
 #include "run/Program.h"
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
@@ -76,6 +77,8 @@ class SweepRunTest : public testing::Test {
     seams::ScreenModel screen;
     NoView view;
     Program program{{clock, port, dialogs, screen, view, {}}};
+    // The window's boxes for the link's reports.
+    LinkWarnings linkWarnings{program.link(), program.connection(), dialogs};
 };
 
 TEST_F(SweepRunTest, DefaultsSendEachSettingOnceWithTheirWaitsAndPlotTenPoints) {
@@ -278,9 +281,16 @@ TEST_F(SweepRunTest, UnpluggedAtPointFourTheRunEndsWithOneWarningAndKeepsPointsO
     apply();
     run().StartSweep();
     while (program.runState().currentPoint < 4 || !run().pointUnderWay()) clock.runFor(5);
+    // The warning is modal: time runs on while it is open.
+    bool runningWhileWarned = true;
+    dialogs.whileOpen = [&](const seams::ScriptedDialogs::Shown&) {
+        runningWhileWarned = !program.runState().runIdle();
+        clock.runFor(1000);
+    };
     port.unplug();
     clock.runFor(5000);
 
+    EXPECT_FALSE(runningWhileWarned);
     EXPECT_THAT(dialogs.warnings(), ElementsAre("''KVX-4200'' ComPort Off_Line !"));
     EXPECT_TRUE(program.runState().runIdle());
     EXPECT_EQ(run().sweepState(), sweep::SweepState::Terminate);

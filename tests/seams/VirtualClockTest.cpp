@@ -91,5 +91,16 @@ TEST(VirtualClock, DestroyingATimerOrTheClockIsSafe) {
     EXPECT_FALSE(kept->isActive());
 }
 
+TEST(VirtualClock, AnInterruptibleSleepEndsAtTheFirstCheckAfterItsStop) {
+    VirtualClock clock;
+    EXPECT_TRUE(clock.sleepUnless(250, [] { return false; }));
+    EXPECT_EQ(clock.nowMs(), 250);
+
+    const std::int64_t stopAt = clock.nowMs() + 430;
+    EXPECT_FALSE(clock.sleepUnless(5000, [&] { return clock.nowMs() >= stopAt; }));
+    EXPECT_EQ(clock.nowMs(), 250 + 500);  // checked every Clock::kStopCheckMs
+    EXPECT_EQ(clock.sleptMs(), 750);
+}
+
 }  // namespace
 }  // namespace kvx::seams

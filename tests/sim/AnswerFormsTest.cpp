@@ -8,8 +8,6 @@
 #include "link/Roles.h"
 #include "measure/NumberText.h"
 #include "measure/Vocabulary.h"
-#include "seams/ScreenModel.h"
-#include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
 #include "sim/SimulatedPort.h"
 
@@ -187,7 +185,7 @@ class LinkOverSimulator {
     explicit LinkOverSimulator(const SimulatedModel& model)
         : port(clock, std::make_unique<SimulatedInstrument>(model)),
           lcrTimer(clock.createTimer()),
-          link(port, clock, *lcrTimer, dialogs, screen, router) {
+          link(port, clock, *lcrTimer, router) {
         std::string error;
         port.open(1, error);
         link.setBaudCode(5);
@@ -223,8 +221,6 @@ class LinkOverSimulator {
     seams::VirtualClock clock;
     SimulatedPort port;
     std::unique_ptr<seams::Timer> lcrTimer;
-    seams::ScriptedDialogs dialogs;
-    seams::ScreenModel screen;
     ConfirmingOwner owner;
     OwnerRouter router{owner};
     link::Link link;
