@@ -176,7 +176,8 @@ TEST_F(ReceptionTest, ALineThatNeverEndsIsBoundedAndCountsAsGarbled) {
         return arriving;
     };
     std::size_t longest = 0;
-    link.onReceiveText = [&](const std::string& text) { longest = std::max(longest, text.size()); };
+    const seams::Subscription shown = link.receiveText.subscribe(
+        [&](const std::string& text) { longest = std::max(longest, text.size()); });
 
     owner.context.oddLengthAnswers = measure::OddLengthAnswer::SkipAndAdvance;
     poll("FETC:IMP?", stream(100));
