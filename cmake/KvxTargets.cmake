@@ -10,6 +10,58 @@ function(kvx_include_root folder out)
   set(${out} "${root}" PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers. Parsing the Qt widget and GoogleTest headers is much of
+# the work of a widget or test translation unit, so those targets reuse a
+# precompiled set instead of parsing them again: the widget set, built once by
+# kvx_pch_qt_widgets, for every library that reaches Qt6::Widgets, and the
+# test set, built by kvx_testsupport, for every test program. Loading a set
+# costs time too, more the larger it is: so the test set leaves out the widget
+# headers that most tests never include, and libraries that reach only Qt
+# Core get none (it would cost them more than parsing the few headers they
+# include). Only headers from outside the project go in. A set is only usable
+# with the flags it was built with; GCC would otherwise parse after all and
+# warn (-Winvalid-pch), which -Werror makes fatal. The release preset turns
+# them off (CMAKE_DISABLE_PRECOMPILE_HEADERS), so a build still checks that
+# every library file includes what it uses.
+set(KVX_PCH_WIDGETS
+  <algorithm> <array> <cmath> <cstdint> <functional> <map> <memory> <optional>
+  <string> <string_view> <vector>
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QObject> <QString>
+  <QStringList> <QTimer>
+  <QApplication> <QComboBox> <QKeyEvent> <QLabel> <QLineEdit> <QPainter>
+  <QPushButton> <QWidget>)
+set(KVX_PCH_TESTS <string> <vector> <QObject> <QString> <gmock/gmock.h> <gtest/gtest.h>)
+
+set(pch_source "${CMAKE_BINARY_DIR}/kvx_pch.cpp")
+file(CONFIGURE OUTPUT "${pch_source}" CONTENT "// Builds the precompiled widget headers.\n")
+add_library(kvx_pch_qt_widgets OBJECT "${pch_source}")
+set_target_properties(kvx_pch_qt_widgets PROPERTIES AUTOMOC OFF)
+target_link_libraries(kvx_pch_qt_widgets PRIVATE Qt6::Widgets)
+target_precompile_headers(kvx_pch_qt_widgets PRIVATE ${KVX_PCH_WIDGETS})
+
+# kvx_reached(out targets...): the targets that `targets` link, directly or
+# through others.
+function(kvx_reached out)
+  set(reached)
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue item)
+    if(NOT TARGET "${item}" OR item IN_LIST reached)
+      continue()
+    endif()
+    list(APPEND reached "${item}")
+    get_target_property(aliased "${item}" ALIASED_TARGET)
+    if(aliased)
+      list(APPEND queue "${aliased}")
+    endif()
+    get_target_property(links "${item}" INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND queue ${links})
+    endif()
+  endwhile()
+  set(${out} "${reached}" PARENT_SCOPE)
+endfunction()
+
 # kvx_library(name SOURCES ... DEPENDS ...): one library per folder, exporting
 # only that folder's include root; a folder that holds only headers so far
 # makes an interface library.
@@ -23,6 +75,10 @@ function(kvx_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC "${root}")
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    kvx_reached(reached ${ARG_DEPENDS})
+    if("Qt6::Widgets" IN_LIST reached)
+      target_precompile_headers(${name} REUSE_FROM kvx_pch_qt_widgets)
+    endif()
   else()
     add_library(${name} INTERFACE ${ARG_SOURCES})
     target_include_directories(${name} INTERFACE "${root}")
@@ -44,6 +100,7 @@ function(kvx_test name)
   cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} kvx_testsupport GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} REUSE_FROM kvx_testsupport)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ${ARG_PROPERTIES} RUN_SERIAL ${ARG_SERIAL} ENVIRONMENT
