@@ -388,7 +388,7 @@ class Recorder::Writer {
         return writes.endRun(std::get<EndJob>(job));
     }
 
-    void serverLost(const QString& reason) {
+    void serverLost(QString reason) {  // a copy: the reason may live in the server being dropped
         server_.reset();
         if (serverDownNoticed_) return;
         serverDownNoticed_ = true;
