@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, in a debug build and again with the
-# address and undefined-behaviour sanitizers.
+# Builds everything and runs every test under the address and
+# undefined-behaviour sanitizers, then builds the optimised program.
+# `cmake --preset dev` is the quicker build for day-to-day work; the tests
+# are the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,12 +14,10 @@ if command -v clang-format >/dev/null && git rev-parse --git-dir >/dev/null 2>&1
   git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 fi
 
-for preset in dev asan-ubsan; do
-  echo "=== ${preset} ==="
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j"$jobs"
-  ctest --preset "$preset" -j"$jobs"
-done
+echo "=== asan-ubsan ==="
+cmake --preset asan-ubsan >/dev/null
+cmake --build --preset asan-ubsan -j"$jobs"
+ctest --preset asan-ubsan -j"$jobs"
 
 # The run command's optimised build must compile too (the optimiser sees
 # warnings that debug builds do not).
