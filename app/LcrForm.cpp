@@ -37,13 +37,15 @@ TLCRForm::TLCRForm(FormContext context) : context_(std::move(context)) {
         screen_,
         static_cast<link::ConnectionView&>(*this),
         {context_.folders.liveLogFolder, [] { return QDateTime::currentDateTime(); },
-         QCoreApplication::applicationFilePath().toStdString()}});
+         QCoreApplication::applicationFilePath().toStdString()},
+        context_.folders.listSetupFolder});
     Q_ASSERT(program_->coordinator().wired());
     linkWarnings_ = std::make_unique<run::LinkWarnings>(program_->link(), program_->connection(),
                                                         context_.dialogs);
     program_->panelOperations().workTabHooks().showWorkTab = [this](panel::Page page) {
         showWorkTab(page);
     };
+    showingMainView_ = program_->showingMainView.subscribe([this] { showMainView(); });
 
     buildMenu();
     buildPages();
@@ -86,16 +88,11 @@ void TLCRForm::buildSettingsPanel() {
         new ComPortPanel([this](int number) { return context_.port.deviceName(number); }, this);
     link::Connection& connection = program_->connection();
     comPortPanel_->onOk = [this, &connection](int portIndex, int baudIndex) {
-        program_->handlers().run([this, &connection, portIndex, baudIndex] {
-            connection.ok(portIndex, baudIndex);
-            openPanels_.settings = connection.settingsOpen();
-        });
+        program_->handlers().run(
+            [&connection, portIndex, baudIndex] { connection.ok(portIndex, baudIndex); });
     };
     comPortPanel_->onCancel = [this, &connection] {
-        program_->handlers().run([this, &connection] {
-            connection.cancel();
-            openPanels_.settings = connection.settingsOpen();
-        });
+        program_->handlers().run([&connection] { connection.cancel(); });
     };
 }
 
@@ -109,7 +106,6 @@ void TLCRForm::openSettings() {
     program_->handlers().run([this] {
         comPortPanel_->refreshDevices();
         program_->connection().openSettings();
-        openPanels_.settings = program_->connection().settingsOpen();
     });
 }
 
@@ -157,20 +153,16 @@ void TLCRForm::buildPages() {
     frontPanel_ = new FrontPanel(context_.pictures, pages_);
     frontPanel_->setEnabled(false);
     connect(frontPanel_, &FrontPanel::keyPressed, this, &TLCRForm::onKey);
-    auto* listMeas =
-        new ListMeasTab(program_->listRun(), program_->listResults(), program_->runState(),
-                        context_.folders.listResultFolder, pages_);
+    auto* listMeas = new ListMeasTab(program_->listRun(), program_->listResults(),
+                                     context_.folders.listResultFolder, pages_);
     connect(listMeas, &ListMeasTab::mainViewRequested, this, &TLCRForm::returnToMainView);
-    auto* listSetup = new ListSetupTab(
-        program_->listTable(), program_->listSweepSetup(), program_->runState(), openPanels_,
-        context_.dialogs, context_.folders.listSetupFolder,
-        [this] { return program_->link().state().ModelName; }, pages_);
+    auto* listSetup =
+        new ListSetupTab(program_->listSetupEditor(), program_->listSweepGenerator(), pages_);
     connect(listSetup, &ListSetupTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     auto* sweepGraph = new SweepGraphTab(
         SweepGraphTabContext{program_->sweepPanel(), program_->sweepTable(), program_->sweepGraph(),
-                             program_->runState(), openPanels_, context_.dialogs,
-                             context_.folders.sweepResultFolder,
-                             [this] { return program_->link().state().ModelName; }},
+                             context_.dialogs, context_.folders.sweepResultFolder,
+                             [this](int index) { program_->sweepResultPageShown(index); }},
         pages_);
     connect(sweepGraph, &SweepGraphTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     // The runs wait for the instrument: their buttons run one handler at a time.
@@ -215,15 +207,12 @@ void TLCRForm::setWorkTabsVisible(bool visible) {
 }
 
 void TLCRForm::onTabChanged(int index) {
-    const shell::TabChangeOutcome outcome =
-        shell::GuardTabChange(index, openPanels_, program_->runState(), context_.dialogs);
-    if (outcome.resetSweepResultTab) openPanels_.sweepResultTab = 0;
+    const shell::TabChangeOutcome outcome = program_->changeTab(index);
     if (outcome.returnToTab) {
         QSignalBlocker quiet(pages_);
         pages_->setCurrentIndex(*outcome.returnToTab);
         return;
     }
-    if (outcome.newPage) program_->frontPanel().state().page = *outcome.newPage;
     if (outcome.focusMainGroup) pages_->widget(index)->setFocus();
 }
 
@@ -244,15 +233,13 @@ void TLCRForm::showWorkTab(panel::Page page) {
     }
 }
 
-void TLCRForm::returnToMainView() {
-    if (program_->runState().entryErrorPending) return;
-    {
-        QSignalBlocker quiet(pages_);
-        pages_->setTabVisible(shell::kTabMainView, true);
-        pages_->setCurrentIndex(shell::kTabMainView);
-        setWorkTabsVisible(false);
-    }
-    program_->handlers().run([this] { program_->returnToMainView(); });
+void TLCRForm::returnToMainView() { program_->requestMainView(); }
+
+void TLCRForm::showMainView() {
+    QSignalBlocker quiet(pages_);
+    pages_->setTabVisible(shell::kTabMainView, true);
+    pages_->setCurrentIndex(shell::kTabMainView);
+    setWorkTabsVisible(false);
 }
 
 void TLCRForm::showAbout() {

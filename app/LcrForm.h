@@ -49,6 +49,8 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
     void returnToMainView();
     // A tab soft key of MEAS DISPLAY: the work tabs instead of Main View, the one of `page` active.
     void showWorkTab(panel::Page page);
+    // Main View alone among the tabs, and active.
+    void showMainView();
     void showAbout();
     // Menu item "Setting".
     void openSettings();
@@ -74,7 +76,6 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
 
     FormContext context_;
     seams::ScreenModel screen_;
-    shell::OpenPanels openPanels_;
     std::unique_ptr<run::Program> program_;
     // The link's reports shown as boxes.
     std::unique_ptr<run::LinkWarnings> linkWarnings_;
@@ -87,6 +88,7 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
     ComPortPanel* comPortPanel_ = nullptr;
     std::unique_ptr<ScreenRenderer> renderer_;
     seams::Subscription workStatusChanged_;
+    seams::Subscription showingMainView_;
 };
 
 }  // namespace kvx::app

@@ -128,8 +128,8 @@ void ListMeasGrid::keyPressEvent(QKeyEvent* event) {
 // ---------------------------------------------------------------- tab
 
 ListMeasTab::ListMeasTab(list::ListRun& run, list::ListResultModel& results,
-                         panel::RunState& runState, std::string listResultFolder, QWidget* parent)
-    : QWidget(parent), run_(run), runState_(runState), folder_(std::move(listResultFolder)) {
+                         std::string listResultFolder, QWidget* parent)
+    : QWidget(parent), run_(run), folder_(std::move(listResultFolder)) {
     setObjectName("ListMeasPan");
     setFocusPolicy(Qt::ClickFocus);
 
@@ -179,9 +179,7 @@ ListMeasTab::ListMeasTab(list::ListRun& run, list::ListResultModel& results,
     connect(terminate_, &QPushButton::clicked, this, &ListMeasTab::terminateRequested);
     connect(save_, &QPushButton::clicked, this, [this] { run_.saveResults(folder_); });
     connect(removeAll_, &QPushButton::clicked, this, [this] { run_.removeAllResults(); });
-    connect(mainView_, &QPushButton::clicked, this, [this] {
-        if (!runState_.entryErrorPending) emit mainViewRequested();
-    });
+    connect(mainView_, &QPushButton::clicked, this, &ListMeasTab::mainViewRequested);
 
     grid_ = new ListMeasGrid(this);
     grid_->setModel(&results);

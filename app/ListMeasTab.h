@@ -2,7 +2,6 @@
 
 #include "list/ListResults.h"
 #include "list/ListRun.h"
-#include "panel/RunState.h"
 
 #include <QColor>
 #include <QStyledItemDelegate>
@@ -62,8 +61,8 @@ class ListMeasGrid final : public QTableView {
 class ListMeasTab final : public QWidget, private list::ListMeasView {
     Q_OBJECT
   public:
-    ListMeasTab(list::ListRun& run, list::ListResultModel& results, panel::RunState& runState,
-                std::string listResultFolder, QWidget* parent);
+    ListMeasTab(list::ListRun& run, list::ListResultModel& results, std::string listResultFolder,
+                QWidget* parent);
     ~ListMeasTab() override;
 
   signals:
@@ -92,7 +91,6 @@ class ListMeasTab final : public QWidget, private list::ListMeasView {
     void focusPanel() override;
 
     list::ListRun& run_;
-    panel::RunState& runState_;
     std::string folder_;
     QGroupBox* testMode_ = nullptr;
     QGroupBox* loopGroup_ = nullptr;

@@ -249,18 +249,10 @@ ListSetupGrid::~ListSetupGrid() {
 void ListSetupGrid::enterPressed() {
     const QModelIndex current = currentIndex();
     if (!current.isValid()) return;
-    editor_.enterPressed(current.row(), list::columnAt(current.column()));
-    int row = current.row();
-    int column = current.column() + 1;
-    if (column >= list::kListColumnCount) {
-        column = 1;
-        ++row;
-        if (row >= model()->rowCount() && !editor_.appendStep()) {
-            editor_.ValidateStepCell();  // a full table: the value is still checked
-            return;
-        }
+    if (const std::optional<list::GridCell> next =
+            editor_.enterAndAdvance({current.row(), list::columnAt(current.column())})) {
+        setCurrentIndex(model()->index(next->row, static_cast<int>(next->column)));
     }
-    setCurrentIndex(model()->index(row, column));
 }
 
 bool ListSetupGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
@@ -313,21 +305,12 @@ void ListSetupGrid::focusChanged(QWidget* old, QWidget* now) {
 
 // ---------------------------------------------------------------- tab
 
-ListSetupTab::ListSetupTab(list::ListTable& table, sweep::ListSweepSetup& listSweep,
-                           panel::RunState& run, shell::OpenPanels& openPanels,
-                           seams::Dialogs& dialogs, const std::string& listSetupFolder,
-                           std::function<std::string()> modelName, QWidget* parent)
-    : QWidget(parent),
-      run_(run),
-      openPanels_(openPanels),
-      model_(std::make_unique<list::ListSetupModel>(table)) {
+ListSetupTab::ListSetupTab(list::ListSetupEditor& editor, list::ListSweepGenerator& sweepGenerator,
+                           QWidget* parent)
+    : QWidget(parent), editor_(&editor), sweepGenerator_(&sweepGenerator) {
     setObjectName("ListSetupPan");
     setFocusPolicy(Qt::ClickFocus);
-    editor_ = std::make_unique<list::ListSetupEditor>(*model_, run, dialogs,
-                                                      static_cast<list::ListSetupView&>(*this),
-                                                      listSetupFolder, modelName);
-    sweepGenerator_ = std::make_unique<list::ListSweepGenerator>(listSweep, *model_, run, dialogs,
-                                                                 std::move(modelName));
+    editor_->setView(this);
 
     connect(button("ListSetupOpenBtn", "Open", 8, 90), &QPushButton::clicked, this,
             [this] { editor_->openFile(); });
@@ -338,7 +321,6 @@ ListSetupTab::ListSetupTab(list::ListTable& table, sweep::ListSweepSetup& listSw
     connect(button("SetSweepBtn", "Set Sweep", 296, 90), &QPushButton::clicked, this, [this] {
         if (!sweepGenerator_->SetSweepBtnClick()) return;
         setLocked(true);
-        openPanels_.listSweep = true;
         sweepPanel_->showPanel();
     });
     connect(button("ListSetupInsertBtn", "Add Step", 392, 90), &QPushButton::clicked, this,
@@ -346,9 +328,7 @@ ListSetupTab::ListSetupTab(list::ListTable& table, sweep::ListSweepSetup& listSw
     connect(button("ListSetupCopyBtn", "Copy Step", 488, 90), &QPushButton::clicked, this,
             [this] { editor_->copyStepButton(); });
     connect(button("ListSetupMeasDispBtn", "Main View ", 984, 110), &QPushButton::clicked, this,
-            [this] {
-                if (!run_.entryErrorPending) emit mainViewRequested();
-            });
+            &ListSetupTab::mainViewRequested);
 
     buildGrid();
     buildNominalPanel();
@@ -361,6 +341,7 @@ ListSetupTab::~ListSetupTab() {
     disconnect(qApp, nullptr, this, nullptr);
     delete sweepPanel_;  // its edits check their fields as the focus leaves them
     delete group_;
+    editor_->setView(nullptr);
 }
 
 QPushButton* ListSetupTab::button(const char* name, const char* caption, int x, int width) {
@@ -377,12 +358,12 @@ void ListSetupTab::buildGrid() {
     group_->setGeometry(4, 44, 1090, 460);
     grid_ = new ListSetupGrid(*editor_, group_);
     grid_->setGeometry(6, 8, 1078, 446);
-    grid_->setModel(model_.get());
+    grid_->setModel(&editor_->model());
     auto* delegate = new ListSetupDelegate(*editor_, grid_);
     delegate->onEnter = [this] { grid_->enterPressed(); };
     grid_->setItemDelegate(delegate);
     for (int c = 0; c < list::kListColumnCount; ++c) grid_->setColumnWidth(c, kColumnWidths[c]);
-    grid_->setCurrentIndex(model_->index(0, 1));
+    grid_->setCurrentIndex(editor_->model().index(0, 1));
 }
 
 void ListSetupTab::buildNominalPanel() {
@@ -485,7 +466,6 @@ void ListSetupTab::buildCopyPanel() {
 void ListSetupTab::buildSweepPanel() {
     sweepPanel_ = new ListSweepPanel(*sweepGenerator_, this);
     connect(sweepPanel_, &ListSweepPanel::closed, this, [this](int firstNewRow) {
-        openPanels_.listSweep = false;
         setLocked(false);
         if (firstNewRow >= 0) {
             selectCell(firstNewRow, list::ListColumn::Function);
@@ -509,32 +489,24 @@ void ListSetupTab::showNominalPanel(const std::string& caption,
     nominalUnit_->setCurrentIndex(0);
     if (unitIndex < nominalUnit_->count()) nominalUnit_->setCurrentIndex(unitIndex);
     nominalEdit_->setText(q(text));
-    openPanels_.nominal = true;
     nominalPanel_->show();
     nominalPanel_->raise();
     nominalEdit_->setFocus();
 }
 
-void ListSetupTab::hideNominalPanel() {
-    openPanels_.nominal = false;
-    nominalPanel_->hide();
-}
+void ListSetupTab::hideNominalPanel() { nominalPanel_->hide(); }
 
 void ListSetupTab::setNominalText(const std::string& text) { nominalEdit_->setText(q(text)); }
 
 void ListSetupTab::focusNominalEdit() { nominalEdit_->setFocus(); }
 
 void ListSetupTab::showCopyPanel() {
-    openPanels_.copyStep = true;
     copyPanel_->show();
     copyPanel_->raise();
     copyStart_->setFocus();
 }
 
-void ListSetupTab::hideCopyPanel() {
-    openPanels_.copyStep = false;
-    copyPanel_->hide();
-}
+void ListSetupTab::hideCopyPanel() { copyPanel_->hide(); }
 
 void ListSetupTab::focusCopyField(list::CopyField field) {
     QLineEdit* edit = field == list::CopyField::Start ? copyStart_
@@ -545,7 +517,7 @@ void ListSetupTab::focusCopyField(list::CopyField field) {
 }
 
 void ListSetupTab::selectCell(int row, list::ListColumn column) {
-    const QModelIndex cell = model_->index(row, list::columnIndex(column));
+    const QModelIndex cell = editor_->model().index(row, list::columnIndex(column));
     grid_->setCurrentIndex(cell);
     grid_->scrollTo(cell);
     grid_->setFocus();

@@ -3,17 +3,12 @@
 #include "list/ListSetupEditor.h"
 #include "list/ListSetupModel.h"
 #include "list/ListSweepGenerator.h"
-#include "panel/RunState.h"
-#include "seams/Dialogs.h"
-#include "shell/Guards.h"
-#include "sweep/SweepSetup.h"
 
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <string>
 
 class QComboBox;
@@ -98,13 +93,13 @@ class ListSweepPanel;
 class ListSetupTab final : public QWidget, private list::ListSetupView {
     Q_OBJECT
   public:
-    ListSetupTab(list::ListTable& table, sweep::ListSweepSetup& listSweep, panel::RunState& run,
-                 shell::OpenPanels& openPanels, seams::Dialogs& dialogs,
-                 const std::string& listSetupFolder, std::function<std::string()> modelName,
+    // The editor and the generator belong to the program; the tab renders
+    // them and forwards its controls.
+    ListSetupTab(list::ListSetupEditor& editor, list::ListSweepGenerator& sweepGenerator,
                  QWidget* parent);
     ~ListSetupTab() override;
 
-    list::ListSetupModel& model() { return *model_; }
+    list::ListSetupModel& model() { return editor_->model(); }
     list::ListSetupEditor& editor() { return *editor_; }
 
   signals:
@@ -132,11 +127,8 @@ class ListSetupTab final : public QWidget, private list::ListSetupView {
     void focusGrid() override;
     void focusPanel() override;
 
-    panel::RunState& run_;
-    shell::OpenPanels& openPanels_;
-    std::unique_ptr<list::ListSetupModel> model_;
-    std::unique_ptr<list::ListSetupEditor> editor_;
-    std::unique_ptr<list::ListSweepGenerator> sweepGenerator_;
+    list::ListSetupEditor* editor_;
+    list::ListSweepGenerator* sweepGenerator_;
 
     QGroupBox* group_ = nullptr;
     ListSetupGrid* grid_ = nullptr;

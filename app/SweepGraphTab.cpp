@@ -142,6 +142,7 @@ SweepGraphTab::SweepGraphTab(SweepGraphTabContext context, QWidget* parent)
     buildParameterPanel();
     syncSweepPage();
     syncGraphPage();
+    panelClosed_ = c_.panel.closed.subscribe([this] { closePanel(); });
 }
 
 void SweepGraphTab::buildButtons() {
@@ -163,9 +164,7 @@ void SweepGraphTab::buildButtons() {
     row->addStretch();
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
-    connect(mainViewBtn_, &QPushButton::clicked, this, [this] {
-        if (!c_.run.entryErrorPending) emit mainViewRequested();
-    });
+    connect(mainViewBtn_, &QPushButton::clicked, this, &SweepGraphTab::mainViewRequested);
     connect(sweepParaBtn_, &QPushButton::clicked, this,
             [this] { openPanel(sweep::PanelPage::SweepParameter); });
     connect(graphParaBtn_, &QPushButton::clicked, this,
@@ -247,8 +246,9 @@ void SweepGraphTab::buildResultPages() {
 
     static_cast<QVBoxLayout*>(layout())->addWidget(resultPages_, 1);
     connect(&c_.graph, &sweep::SweepGraph::settingsChanged, this, &SweepGraphTab::syncGraphPage);
-    connect(resultPages_, &QTabWidget::currentChanged, this,
-            [this](int index) { c_.openPanels.sweepResultTab = index; });
+    connect(resultPages_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (c_.resultPageShown) c_.resultPageShown(index);
+    });
 }
 
 void SweepGraphTab::buildParameterPanel() {
@@ -351,16 +351,16 @@ QWidget* SweepGraphTab::buildSweepPage() {
         edit->setValidator(new NumberEditValidator(edit));
     }
     nomEdit_->installEventFilter(new KeyFilter(&sweep::NominalKeyAccepted, nomEdit_));
-    const std::pair<QLineEdit*, std::string*> texts[] = {
-        {startEdit_, &c_.panel.fields().start},      {endEdit_, &c_.panel.fields().end},
-        {pointEdit_, &c_.panel.fields().points},     {freqEdit_, &c_.panel.fields().fixedFrequency},
-        {levelEdit_, &c_.panel.fields().fixedLevel}, {nomEdit_, &c_.panel.fields().nominal},
+    const std::pair<QLineEdit*, sweep::SweepEdit> texts[] = {
+        {startEdit_, sweep::SweepEdit::Start},      {endEdit_, sweep::SweepEdit::End},
+        {pointEdit_, sweep::SweepEdit::Points},     {freqEdit_, sweep::SweepEdit::FixedFrequency},
+        {levelEdit_, sweep::SweepEdit::FixedLevel}, {nomEdit_, sweep::SweepEdit::Nominal},
     };
-    for (const auto& [edit, text] : texts) {
-        std::string* field = text;
+    for (const auto& [edit, which] : texts) {
         // Any change counts, typed or set (an accessibility client sets texts).
-        connect(edit, &QLineEdit::textChanged, this,
-                [field](const QString& text) { *field = text.toStdString(); });
+        connect(edit, &QLineEdit::textChanged, this, [this, which](const QString& text) {
+            c_.panel.setText(which, text.toStdString());
+        });
         edit->installEventFilter(this);
     }
 
@@ -385,7 +385,7 @@ QWidget* SweepGraphTab::buildSweepPage() {
                 });
     }
     connect(nomUnitBox_, &QComboBox::activated, this,
-            [this](int index) { c_.panel.fields().nominalUnit = index; });
+            [this](int index) { c_.panel.nominalUnitChanged(index); });
     return page;
 }
 
@@ -549,8 +549,6 @@ void SweepGraphTab::openPanel(sweep::PanelPage page) {
     paraPages_->setCurrentIndex(index);
     paraPages_->setTabVisible(index, true);
     paraPages_->setTabVisible(1 - index, false);
-    c_.openPanels.sweepParameter = true;
-    c_.openPanels.sweepParameterPage = index;
     setWorkingControlsEnabled(false);
     syncSweepPage();
     syncGraphPage();
@@ -559,10 +557,10 @@ void SweepGraphTab::openPanel(sweep::PanelPage page) {
 }
 
 void SweepGraphTab::closePanel() {
+    const bool wasChecking = checking_;
     checking_ = true;  // hiding the panel moves the focus out of its edits
     paraPanel_->hide();
-    checking_ = false;
-    c_.openPanels.sweepParameter = false;
+    checking_ = wasChecking;
     setWorkingControlsEnabled(true);
 }
 
@@ -576,26 +574,14 @@ void SweepGraphTab::setWorkingControlsEnabled(bool enabled) {
 }
 
 void SweepGraphTab::onOk() {
-    if (c_.panel.page() == sweep::PanelPage::GraphParameter) {
-        c_.panel.okGraphParameter();
-        closePanel();
-        c_.graph.graphParameterOk(c_.dialogs);
-        return;
-    }
     checking_ = true;
-    const sweep::SweepParameterPanel::OkOutcome outcome = c_.panel.okSweepParameter();
+    const sweep::SweepFocus target = c_.panel.ok(c_.table, c_.graph);
     syncSweepPage();
-    focus(outcome.focus);
+    focus(target);
     checking_ = false;
-    if (!outcome.apply) return;
-    closePanel();
-    sweep::ApplySweepSetup(*outcome.apply, c_.table, c_.graph, c_.run);
 }
 
-void SweepGraphTab::onCancel() {
-    c_.panel.cancel();
-    closePanel();
-}
+void SweepGraphTab::onCancel() { c_.panel.cancel(); }
 
 void SweepGraphTab::syncSweepPage() {
     const sweep::SweepFields& f = c_.panel.fields();

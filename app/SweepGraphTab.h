@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/SweepChart.h"
-#include "panel/RunState.h"
 #include "seams/Dialogs.h"
-#include "shell/Guards.h"
+#include "seams/Notifier.h"
 #include "sweep/SweepGraph.h"
 #include "sweep/SweepParameterPanel.h"
 #include "sweep/SweepResultTable.h"
@@ -31,11 +30,10 @@ struct SweepGraphTabContext {
     sweep::SweepParameterPanel& panel;
     sweep::SweepResultTable& table;
     sweep::SweepGraph& graph;
-    panel::RunState& run;
-    shell::OpenPanels& openPanels;
     seams::Dialogs& dialogs;
     std::string resultFolder;  // SweepResultFolder
-    std::function<std::string()> modelName;
+    // The result page now shown ("Graph" 0, "Result" 1).
+    std::function<void(int)> resultPageShown;
 };
 
 // The "Sweep Graph" tab (SweepGraphPan): its buttons, the result pages with
@@ -127,6 +125,7 @@ class SweepGraphTab final : public QWidget {
     QButtonGroup* axisScaleGroup_ = nullptr;
     QButtonGroup* compareGroup_ = nullptr;
 
+    seams::Subscription panelClosed_;
     // A warning box takes the focus from the edit it is about: that must
     // not run the check again.
     bool checking_ = false;

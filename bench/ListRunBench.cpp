@@ -54,7 +54,7 @@ void BM_AnswerEndToEnd(benchmark::State& state) {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    run::Program program({clock, port, dialogs, screen, view, {}});
+    run::Program program({clock, port, dialogs, screen, view, {}, {}});
     program.connection().ok(2, 4);
     program.lcrTimer().setInterval(200);
     program.frontPanel().state().settings.average = 1;

@@ -115,10 +115,7 @@ BENCHMARK(BM_ReadAndWriteTheFile)->Unit(benchmark::kMillisecond);
 
 // The tab as the program shows it, its grid painted into a picture.
 struct ShownTab {
-    ShownTab()
-        : tab(
-              table, listSweep, run, panels, dialogs, "", [] { return std::string("KVX-4300"); },
-              nullptr) {
+    ShownTab() : tab(editor, generator, nullptr) {
         tab.resize(1102, 510);
         tab.show();
         QApplication::processEvents();
@@ -132,8 +129,11 @@ struct ShownTab {
     list::ListTable table;
     sweep::ListSweepSetup listSweep;
     panel::RunState run;
-    shell::OpenPanels panels;
     seams::ScriptedDialogs dialogs;
+    list::ListSetupModel model{table};
+    list::ListSetupEditor editor{model, run, dialogs, "", [] { return std::string("KVX-4300"); }};
+    list::ListSweepGenerator generator{listSweep, model, run, dialogs,
+                                       [] { return std::string("KVX-4300"); }};
     app::ListSetupTab tab;
     QTableView* grid = nullptr;
 };

@@ -112,7 +112,7 @@ struct MeasuringPanel {
     kvx::seams::ScriptedDialogs dialogs;
     kvx::seams::ScreenModel screen;
     NoView view;
-    kvx::run::Program program{{clock, port, dialogs, screen, view, {}}};
+    kvx::run::Program program{{clock, port, dialogs, screen, view, {}, {}}};
     std::size_t next = 0;
 };
 

@@ -31,7 +31,7 @@ struct NoView final : link::ConnectionView {
 // The KVX-4200 defaults: ten points from 1 to 200 kHz, Cs-Rs, 1 V.
 struct SweepProgram {
     SweepProgram(seams::Clock& clock, seams::Port& port)
-        : program({clock, port, dialogs, screen, view, {}}) {
+        : program({clock, port, dialogs, screen, view, {}, {}}) {
         program.connection().ok(0, 4);  // COM 1 at 115200 baud
         program.frontPanel().state().settings.average = 1;
         program.sweepPanel().open(sweep::PanelPage::SweepParameter);
@@ -54,7 +54,7 @@ struct SweepProgram {
 // A list of ten default steps (Cs-Rs, 1 kHz, 1 V), one loop in "Seq" mode.
 struct ListProgram {
     ListProgram(seams::Clock& clock, seams::Port& port)
-        : program({clock, port, dialogs, screen, view, {}}) {
+        : program({clock, port, dialogs, screen, view, {}, {}}) {
         program.connection().ok(0, 4);  // COM 1 at 115200 baud
         program.frontPanel().state().settings.average = 1;
         program.listTable().addDefaultSteps(9);
@@ -154,7 +154,7 @@ void PowerOnOnKvxSim(benchmark::State& state) {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    run::Program program({clock, port, dialogs, screen, view, {}});
+    run::Program program({clock, port, dialogs, screen, view, {}, {}});
     program.connection().ok(0, 4);
     if (!program.link().state().LinkConnected) {
         state.SkipWithError("no instrument on the pseudo-terminal");
@@ -165,7 +165,7 @@ void PowerOnOnKvxSim(benchmark::State& state) {
     sim::SimulatedPort simulated(virtualClock);
     seams::ScriptedDialogs floorDialogs;
     seams::ScreenModel floorScreen;
-    run::Program floorProgram({virtualClock, simulated, floorDialogs, floorScreen, view, {}});
+    run::Program floorProgram({virtualClock, simulated, floorDialogs, floorScreen, view, {}, {}});
     floorProgram.connection().ok(0, 4);
     const double floor = PowerOnMs(floorProgram, [&] { return virtualClock.nowMs(); });
 

@@ -35,13 +35,11 @@ struct Busy {
 }  // namespace
 
 ListSetupEditor::ListSetupEditor(ListSetupModel& model, panel::RunState& run,
-                                 seams::Dialogs& dialogs, ListSetupView& view,
-                                 std::string listSetupFolder,
+                                 seams::Dialogs& dialogs, std::string listSetupFolder,
                                  std::function<std::string()> modelName)
     : model_(model),
       run_(run),
       dialogs_(dialogs),
-      view_(view),
       folder_(std::move(listSetupFolder)),
       modelName_(std::move(modelName)) {}
 
@@ -61,7 +59,7 @@ void ListSetupEditor::openFile() {
         if (!read.steps.empty()) model_.replaceSteps(std::move(read.steps));
         if (!read.warning.empty()) dialogs_.warning(read.warning);
     }
-    view_.focusPanel();
+    view_->focusPanel();
 }
 
 void ListSetupEditor::saveFile() {
@@ -78,7 +76,7 @@ void ListSetupEditor::saveFile() {
             }
         }
     }
-    view_.focusPanel();
+    view_->focusPanel();
 }
 
 void ListSetupEditor::addStepButton() {
@@ -100,7 +98,7 @@ void ListSetupEditor::addStepDialogue() {
         const std::optional<long long> count = wholeNumber(*answer);
         if (count && *count >= 1 && *count <= 100) {
             model_.addDefaultSteps(static_cast<int>(*count));
-            view_.focusGrid();
+            view_->focusGrid();
             return;
         }
         dialogs_.warning("Wrong 1 <= key in step <=100 !");
@@ -116,9 +114,9 @@ void ListSetupEditor::copyStepButton() {
 void ListSetupEditor::copyKey() { openCopyPanel(); }
 
 void ListSetupEditor::openCopyPanel() {
-    view_.setLocked(true);
+    view_->setLocked(true);
     copyPanelOpen_ = true;
-    view_.showCopyPanel();
+    view_->showCopyPanel();
 }
 
 void ListSetupEditor::copyOk(const std::string& start, const std::string& end,
@@ -129,7 +127,7 @@ void ListSetupEditor::copyOk(const std::string& start, const std::string& end,
     const CopyCheck check = CheckCopy(s, e, d, model_.table().stepCount());
     if (!check.warning.empty()) {
         dialogs_.warning(check.warning);
-        if (check.focus != CopyField::None) view_.focusCopyField(check.focus);
+        if (check.focus != CopyField::None) view_->focusCopyField(check.focus);
         return;
     }
     model_.copySteps(static_cast<int>(s - 1), static_cast<int>(e - 1), static_cast<int>(d - 1));
@@ -138,9 +136,9 @@ void ListSetupEditor::copyOk(const std::string& start, const std::string& end,
 
 void ListSetupEditor::copyCancel() {
     copyPanelOpen_ = false;
-    view_.hideCopyPanel();
-    view_.setLocked(false);
-    view_.focusGrid();
+    view_->hideCopyPanel();
+    view_->setLocked(false);
+    view_->focusGrid();
 }
 
 void ListSetupEditor::insertKey(int row) {
@@ -183,10 +181,10 @@ void ListSetupEditor::pick(int row, ListColumn column, const std::string& text) 
     }
     if (effect == PickEffect::CloseNominal && nominalRow_) {
         nominalRow_.reset();
-        view_.hideNominalPanel();
+        view_->hideNominalPanel();
     }
     gridFocusLost(row, column);
-    view_.focusGrid();
+    view_->focusGrid();
 }
 
 void ListSetupEditor::typed(int row, ListColumn column) {
@@ -199,6 +197,18 @@ void ListSetupEditor::enterPressed(int row, ListColumn column) {
     const int index = CheckedColumnIndex(column);
     if (index < 0) return;
     pendingRow_[static_cast<std::size_t>(index)] = row;
+}
+
+std::optional<GridCell> ListSetupEditor::enterAndAdvance(GridCell cell) {
+    enterPressed(cell.row, cell.column);
+    const int next = static_cast<int>(cell.column) + 1;
+    if (next < kListColumnCount) return GridCell{cell.row, columnAt(next)};
+    const GridCell below{cell.row + 1, ListColumn::Function};
+    if (below.row >= model_.rowCount() && !appendStep()) {
+        ValidateStepCell();
+        return std::nullopt;
+    }
+    return below;
 }
 
 void ListSetupEditor::gridFocusLost(int row, ListColumn column) {
@@ -236,11 +246,11 @@ void ListSetupEditor::ValidateStepCell() {
 }
 
 void ListSetupEditor::reject(int row, ListColumn column, const std::string& message) {
-    view_.selectCell(row, column);
+    view_->selectCell(row, column);
     dialogs_.warning(message);
     model_.setCellText(row, column, "");
     openError_ = {row, column, message, true};
-    view_.selectCell(row, column);
+    view_->selectCell(row, column);
     run_.entryErrorPending = true;
 }
 
@@ -254,10 +264,10 @@ void ListSetupEditor::openNominalPanel(int row) {
     const ListStep& step = model_.table().step(row);
     std::vector<std::string> units;
     for (LimitUnit unit : FamilyUnits(step.family())) units.emplace_back(LimitUnitText(unit));
-    view_.setLocked(true);
+    view_->setLocked(true);
     nominalRow_ = row;
-    view_.showNominalPanel(std::to_string(row + 1) + " :", units, step.nominalUnitIndex,
-                           NominalEditText(step));
+    view_->showNominalPanel(std::to_string(row + 1) + " :", units, step.nominalUnitIndex,
+                            NominalEditText(step));
 }
 
 bool ListSetupEditor::nominalEditDone(const std::string& text, int unitIndex) {
@@ -268,12 +278,12 @@ bool ListSetupEditor::nominalEditDone(const std::string& text, int unitIndex) {
         dialogs_.warning(check.warning);
         run_.entryErrorPending = true;
         nominalRejected_ = true;
-        view_.focusNominalEdit();
+        view_->focusNominalEdit();
         return false;
     }
     run_.entryErrorPending = false;
     nominalRejected_ = false;
-    view_.setNominalText(check.rewritten);
+    view_->setNominalText(check.rewritten);
     return true;
 }
 
@@ -287,21 +297,21 @@ void ListSetupEditor::nominalOk(const std::string& text, int unitIndex) {
         return;
     }
     const int row = *nominalRow_;
-    view_.setLocked(false);
+    view_->setLocked(false);
     nominalRow_.reset();
-    view_.hideNominalPanel();
+    view_->hideNominalPanel();
     model_.setNominal(row, NominalTimes10k(check.rewritten), unitIndex);
-    view_.focusGrid();
+    view_->focusGrid();
 }
 
 void ListSetupEditor::nominalCancel() {
     // A nominal refused in the panel goes with the panel; it blocks nothing more.
     if (nominalRejected_) run_.entryErrorPending = false;
     nominalRejected_ = false;
-    view_.setLocked(false);
+    view_->setLocked(false);
     nominalRow_.reset();
-    view_.hideNominalPanel();
-    view_.focusGrid();
+    view_->hideNominalPanel();
+    view_->focusGrid();
 }
 
 }  // namespace kvx::list

@@ -12,25 +12,34 @@
 
 namespace kvx::list {
 
-// What the editor asks of the List Setup tab's widgets.
+// What the editor asks of the List Setup tab's widgets. Without a window
+// nothing shows: every request is then nothing.
 class ListSetupView {
   public:
     virtual ~ListSetupView() = default;
     // Disables or enables the grid group and the tab's buttons.
-    virtual void setLocked(bool locked) = 0;
+    virtual void setLocked(bool /*locked*/) {}
     // The nominal panel for a step: caption "<row> :", units, selected unit, text.
-    virtual void showNominalPanel(const std::string& caption, const std::vector<std::string>& units,
-                                  int unitIndex, const std::string& text) = 0;
-    virtual void hideNominalPanel() = 0;
-    virtual void setNominalText(const std::string& text) = 0;
-    virtual void focusNominalEdit() = 0;
-    virtual void showCopyPanel() = 0;
-    virtual void hideCopyPanel() = 0;
-    virtual void focusCopyField(CopyField field) = 0;
+    virtual void showNominalPanel(const std::string& /*caption*/,
+                                  const std::vector<std::string>& /*units*/, int /*unitIndex*/,
+                                  const std::string& /*text*/) {}
+    virtual void hideNominalPanel() {}
+    virtual void setNominalText(const std::string& /*text*/) {}
+    virtual void focusNominalEdit() {}
+    virtual void showCopyPanel() {}
+    virtual void hideCopyPanel() {}
+    virtual void focusCopyField(CopyField /*field*/) {}
     // Makes the cell current and selected, with the focus in the grid.
-    virtual void selectCell(int row, ListColumn column) = 0;
-    virtual void focusGrid() = 0;
-    virtual void focusPanel() = 0;
+    virtual void selectCell(int /*row*/, ListColumn /*column*/) {}
+    virtual void focusGrid() {}
+    virtual void focusPanel() {}
+};
+
+// A cell of the list setup grid.
+struct GridCell {
+    int row = 0;
+    ListColumn column = ListColumn::FreqValue;
+    bool operator==(const GridCell&) const = default;
 };
 
 // Where the tab's files live and what the dialogs say.
@@ -44,8 +53,10 @@ struct ListSetupFiles {
 class ListSetupEditor {
   public:
     ListSetupEditor(ListSetupModel& model, panel::RunState& run, seams::Dialogs& dialogs,
-                    ListSetupView& view, std::string listSetupFolder,
-                    std::function<std::string()> modelName);
+                    std::string listSetupFolder, std::function<std::string()> modelName);
+
+    // The tab's widgets while they exist; null lets go of them.
+    void setView(ListSetupView* view) { view_ = view != nullptr ? view : &noView_; }
 
     ListSetupModel& model() { return model_; }
     bool nominalPanelOpen() const { return nominalRow_.has_value(); }
@@ -72,6 +83,11 @@ class ListSetupEditor {
     // Marking typed values and ValidateStepCell.
     void typed(int row, ListColumn column);
     void enterPressed(int row, ListColumn column);
+    // Enter on a grid cell: marks the value and gives the cell the cursor
+    // moves to, one on, on the next row after the last column, appending a
+    // step after the last cell. Nothing when the table is full there (the
+    // value is still checked).
+    std::optional<GridCell> enterAndAdvance(GridCell cell);
     void gridFocusLost(int row, ListColumn column);
     void ValidateStepCell();
     bool validating() const { return validating_; }
@@ -95,7 +111,8 @@ class ListSetupEditor {
     ListSetupModel& model_;
     panel::RunState& run_;
     seams::Dialogs& dialogs_;
-    ListSetupView& view_;
+    ListSetupView noView_;
+    ListSetupView* view_ = &noView_;
     std::string folder_;
     std::function<std::string()> modelName_;
 

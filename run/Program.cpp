@@ -5,9 +5,11 @@
 namespace kvx::run {
 
 Program::Program(const ProgramContext& context)
-    : lcrTimer_(seams::QueuedTimer(context.clock.createTimer(), handlers_)),
+    : dialogs_(context.dialogs),
+      lcrTimer_(seams::QueuedTimer(context.clock.createTimer(), handlers_)),
       stepTimer_(seams::QueuedTimer(context.clock.createTimer(), handlers_)),
       // The model is asked for only when a field is checked: the link exists by then.
+      listSetupModel_(list_),
       sweepPanel_(context.dialogs, run_, [this] { return link_.state().ModelName; }),
       sweepGraph_(sweepTable_, run_),
       coordinator_(run_, sweepPanel_.fields(), listSweep_),
@@ -20,7 +22,11 @@ Program::Program(const ProgramContext& context)
       sweepRun_({link_, sweepTable_, sweepGraph_, run_, frontPanel_.state(), context.dialogs,
                  *lcrTimer_, *stepTimer_}),
       connection_(link_, context.port, instrument_, frontPanel_, context.connectionView),
-      console_(link_, context.port, context.clock) {
+      console_(link_, context.port, context.clock),
+      listSetupEditor_(listSetupModel_, run_, context.dialogs, context.listSetupFolder,
+                       [this] { return link_.state().ModelName; }),
+      listSweepGenerator_(listSweep_, listSetupModel_, run_, context.dialogs,
+                          [this] { return link_.state().ModelName; }) {
     coordinator_.attach({frontPanel_.state(), frontPanel_, listRun_, sweepRun_});
     panelActions_.attach(frontPanel_.state(), frontPanel_.pages(), frontPanel_.cursor(),
                          frontPanel_.lastReading());
@@ -74,6 +80,31 @@ void Program::pollTick() {
     const bool tabOfARun = page == panel::Page::ListMeas || page == panel::Page::ListSetup ||
                            page == panel::Page::SweepGraph;
     if (tabOfARun || run_.listRunActive() || run_.sweepRunActive()) link_.SendCommand(pollQuery());
+}
+
+shell::OpenPanels Program::openPanels() const {
+    shell::OpenPanels panels;
+    panels.settings = connection_.settingsOpen();
+    panels.listSweep = listSweepGenerator_.isOpen();
+    panels.nominal = listSetupEditor_.nominalPanelOpen();
+    panels.copyStep = listSetupEditor_.copyPanelOpen();
+    panels.sweepParameter = sweepPanel_.isOpen();
+    panels.sweepParameterPage = static_cast<int>(sweepPanel_.page());
+    panels.sweepResultTab = sweepResultPage_;
+    return panels;
+}
+
+shell::TabChangeOutcome Program::changeTab(int newTab) {
+    shell::TabChangeOutcome outcome = shell::GuardTabChange(newTab, openPanels(), run_, dialogs_);
+    if (outcome.resetSweepResultTab) sweepResultPage_ = 0;
+    if (!outcome.returnToTab && outcome.newPage) frontPanel_.state().page = *outcome.newPage;
+    return outcome;
+}
+
+void Program::requestMainView() {
+    if (run_.entryErrorPending) return;
+    showingMainView.notify();
+    handlers_.run([this] { returnToMainView(); });
 }
 
 void Program::returnToMainView() {

@@ -7,7 +7,10 @@
 #include "link/Reception.h"
 #include "list/ListResults.h"
 #include "list/ListRun.h"
+#include "list/ListSetupEditor.h"
+#include "list/ListSetupModel.h"
 #include "list/ListStep.h"
+#include "list/ListSweepGenerator.h"
 #include "panel/FrontPanelController.h"
 #include "panel/PanelOperations.h"
 #include "panel/RunState.h"
@@ -18,6 +21,7 @@
 #include "seams/Notifier.h"
 #include "seams/Port.h"
 #include "seams/ScreenModel.h"
+#include "shell/Guards.h"
 #include "sweep/SweepGraph.h"
 #include "sweep/SweepParameterPanel.h"
 #include "sweep/SweepResultTable.h"
@@ -37,6 +41,8 @@ struct ProgramContext {
     link::ConnectionView& connectionView;
     // Where the live log writes, and its time stamps.
     panel::LiveLogSettings liveLog;
+    // Where the list setup's Open and Save dialogs start.
+    std::string listSetupFolder;
 };
 
 // Every piece of the program below its widgets, built once in the order
@@ -72,10 +78,24 @@ class Program {
     sweep::SweepRun& sweepRun() { return sweepRun_; }
     list::ListRun& listRun() { return listRun_; }
     list::ListResultModel& listResults() { return listResults_; }
+    list::ListSetupEditor& listSetupEditor() { return listSetupEditor_; }
+    list::ListSweepGenerator& listSweepGenerator() { return listSweepGenerator_; }
     const RunCoordinator& coordinator() const { return coordinator_; }
 
-    // "Main View " of a list or sweep tab: the front panel on MEAS DISPLAY with
-    // its saved settings sent again, polling as its trigger source says.
+    // The panels that keep the user on their tab, as the parts behind them stand.
+    shell::OpenPanels openPanels() const;
+    // The sweep tab shows result page `index` ("Graph" 0, "Result" 1).
+    void sweepResultPageShown(int index) { sweepResultPage_ = index; }
+    // The user makes `newTab` active: the guard's outcome, with the panel's
+    // page following the tab. The view turns back or moves the focus.
+    shell::TabChangeOutcome changeTab(int newTab);
+
+    // "Main View " of a list or sweep tab, refused while a typed value is
+    // rejected: showingMainView announces it, then returnToMainView runs in turn.
+    void requestMainView();
+    seams::Notifier<> showingMainView;
+    // The front panel on MEAS DISPLAY with its saved settings sent again,
+    // polling as its trigger source says.
     void returnToMainView();
     // The program ends: a running live log gets its end line, then the link lets go.
     void quit();
@@ -87,11 +107,13 @@ class Program {
     void pollTick();
     std::string pollQuery() const;
 
+    seams::Dialogs& dialogs_;
     seams::HandlerQueue handlers_;
     std::unique_ptr<seams::Timer> lcrTimer_;
     std::unique_ptr<seams::Timer> stepTimer_;
     panel::RunState run_;
     list::ListTable list_;
+    list::ListSetupModel listSetupModel_;
     list::ListResultModel listResults_;
     sweep::SweepParameterPanel sweepPanel_;
     sweep::SweepResultTable sweepTable_;
@@ -107,6 +129,9 @@ class Program {
     sweep::SweepRun sweepRun_;
     link::Connection connection_;
     link::Console console_;
+    list::ListSetupEditor listSetupEditor_;
+    list::ListSweepGenerator listSweepGenerator_;
+    int sweepResultPage_ = 0;
     seams::Subscription offLine_;
 };
 

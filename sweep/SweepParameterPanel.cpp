@@ -11,6 +11,29 @@ void SweepParameterPanel::open(PanelPage page) {
     page_ = page;
 }
 
+void SweepParameterPanel::setText(SweepEdit edit, std::string text) {
+    switch (edit) {
+        case SweepEdit::Start:
+            fields_.start = std::move(text);
+            return;
+        case SweepEdit::End:
+            fields_.end = std::move(text);
+            return;
+        case SweepEdit::Points:
+            fields_.points = std::move(text);
+            return;
+        case SweepEdit::FixedFrequency:
+            fields_.fixedFrequency = std::move(text);
+            return;
+        case SweepEdit::FixedLevel:
+            fields_.fixedLevel = std::move(text);
+            return;
+        case SweepEdit::Nominal:
+            fields_.nominal = std::move(text);
+            return;
+    }
+}
+
 CheckOutcome SweepParameterPanel::runCheck(SweepEdit edit, CheckTrigger trigger) {
     const std::string model = modelName_ ? modelName_() : std::string();
     switch (edit) {
@@ -68,15 +91,31 @@ SweepParameterPanel::OkOutcome SweepParameterPanel::okSweepParameter() {
         }
     }
     outcome.apply = ReadSweepSetup(fields_);
-    if (outcome.apply) open_ = false;
+    if (outcome.apply) close();
     return outcome;
 }
 
-void SweepParameterPanel::okGraphParameter() { open_ = false; }
+SweepFocus SweepParameterPanel::ok(SweepResultTable& table, SweepGraph& graph) {
+    if (page_ == PanelPage::GraphParameter) {
+        okGraphParameter();
+        graph.graphParameterOk(dialogs_);
+        return SweepFocus::None;
+    }
+    const OkOutcome outcome = okSweepParameter();
+    if (outcome.apply) ApplySweepSetup(*outcome.apply, table, graph, run_);
+    return outcome.focus;
+}
+
+void SweepParameterPanel::okGraphParameter() { close(); }
 
 void SweepParameterPanel::cancel() {
     run_.entryErrorPending = false;
+    close();
+}
+
+void SweepParameterPanel::close() {
     open_ = false;
+    closed.notify();
 }
 
 void SweepParameterPanel::typeChanged(SweepType type) {

@@ -2,7 +2,9 @@
 
 #include "panel/RunState.h"
 #include "seams/Dialogs.h"
+#include "seams/Notifier.h"
 #include "sweep/SweepFieldChecks.h"
+#include "sweep/SweepGraph.h"
 #include "sweep/SweepSetup.h"
 
 #include <functional>
@@ -43,6 +45,12 @@ class SweepParameterPanel {
     PanelPage page() const { return page_; }
     // "Sweep Parameter" and "Graph Parameter" open the panel on their page.
     void open(PanelPage page);
+    // The panel closed (Ok or Cancel), before anything Ok goes on to do.
+    seams::Notifier<> closed;
+
+    // The text of one edit, as typed or set.
+    void setText(SweepEdit edit, std::string text);
+    void nominalUnitChanged(int index) { fields_.nominalUnit = index; }
 
     // The leave-field check (sets or clears EntryErrorPending) or the
     // Enter-key check of one edit; a failure shows its warning. True when passed.
@@ -52,6 +60,11 @@ class SweepParameterPanel {
         std::optional<SweepSetup> apply;  // the panel closed: apply this setup
         SweepFocus focus = SweepFocus::None;
     };
+    // "Ok" on the page the panel shows: on "Sweep Parameter" the checks and,
+    // all passed, the setup applied to the table and the graph; on "Graph
+    // Parameter" the panel closes and the graph takes its limits. Where the
+    // focus goes after a failed check.
+    SweepFocus ok(SweepResultTable& table, SweepGraph& graph);
     // "Ok" on the "Sweep Parameter" page: nothing while an entry error is
     // pending; then the six checks in order; all passed closes the panel.
     OkOutcome okSweepParameter();
@@ -70,6 +83,7 @@ class SweepParameterPanel {
     SweepFocus focusAfterFailure(SweepEdit edit) const;
 
   private:
+    void close();
     CheckOutcome runCheck(SweepEdit edit, CheckTrigger trigger);
 
     seams::Dialogs& dialogs_;

@@ -23,10 +23,7 @@ using list::ListColumn;
 
 class ListSetupTabTest : public testing::Test {
   protected:
-    ListSetupTabTest()
-        : tab(
-              table, listSweep, run, openPanels, dialogs, dir.path().toStdString(),
-              [this] { return modelName; }, nullptr) {
+    ListSetupTabTest() : tab(editor, generator, nullptr) {
         tab.resize(1102, 510);
         tab.show();
         tab.activateWindow();
@@ -73,9 +70,13 @@ class ListSetupTabTest : public testing::Test {
     list::ListTable table;
     sweep::ListSweepSetup listSweep;
     panel::RunState run;
-    shell::OpenPanels openPanels;
     seams::ScriptedDialogs dialogs;
     std::string modelName = "KVX-4020";
+    list::ListSetupModel model{table};
+    list::ListSetupEditor editor{model, run, dialogs, dir.path().toStdString(),
+                                 [this] { return modelName; }};
+    list::ListSweepGenerator generator{listSweep, model, run, dialogs,
+                                       [this] { return modelName; }};
     ListSetupTab tab;
 };
 
@@ -120,20 +121,12 @@ TEST_F(ListSetupTabTest, ARejectedFrequencyWarnsExactlyOnce) {
     EXPECT_EQ(table.cellText(list::ListColumn::FreqValue, 0), "");
     EXPECT_TRUE(run.entryErrorPending);
 
-    // Buttons stay inert; "Main View " does not leave.
-    int mainView = 0;
-    QObject::connect(&tab, &ListSetupTab::mainViewRequested, [&mainView] { ++mainView; });
-    tab.findChild<QPushButton*>("ListSetupMeasDispBtn")->click();
-    EXPECT_EQ(mainView, 0);
-
     type(0, list::ListColumn::FreqValue, "20");
     key(grid()->findChild<QLineEdit*>("ListSetupGridEdit"), Qt::Key_Return);
     EXPECT_EQ(table.cellText(list::ListColumn::FreqValue, 0), "20.00");
     EXPECT_EQ(grid()->currentIndex(), cell(0, list::ListColumn::LevelType));
     EXPECT_FALSE(run.entryErrorPending);
     EXPECT_EQ(dialogs.warnings().size(), 1u);
-    tab.findChild<QPushButton*>("ListSetupMeasDispBtn")->click();
-    EXPECT_EQ(mainView, 1);
 }
 
 TEST_F(ListSetupTabTest, KeysTypedAtOnceAfterAClickOnTheCurrentCellLandInIt) {
@@ -171,11 +164,11 @@ TEST_F(ListSetupTabTest, KeysInsertDeleteAppendAndOpenThePanels) {
     EXPECT_EQ(grid()->currentIndex(), cell(1, list::ListColumn::Function));
 
     key(grid(), Qt::Key_F3);
-    EXPECT_TRUE(openPanels.copyStep);
+    EXPECT_TRUE(editor.copyPanelOpen());
     EXPECT_FALSE(tab.findChild<QGroupBox*>("ListSetupGroup")->isEnabled());
     EXPECT_FALSE(tab.findChild<QPushButton*>("ListSetupMeasDispBtn")->isEnabled());
     tab.findChild<QPushButton*>("CopyCancelBtn")->click();
-    EXPECT_FALSE(openPanels.copyStep);
+    EXPECT_FALSE(editor.copyPanelOpen());
     EXPECT_TRUE(tab.findChild<QGroupBox*>("ListSetupGroup")->isEnabled());
 
     dialogs.inputAnswers = {"3"};
@@ -191,7 +184,7 @@ TEST_F(ListSetupTabTest, PicksRewriteTheRowAndOpenTheNominalPanel) {
     EXPECT_EQ(grid()->findChild<QComboBox*>("ListSetupGridBox"), nullptr);  // the editor closed
 
     pick(0, list::ListColumn::Monitor1, "ABS");
-    EXPECT_TRUE(openPanels.nominal);
+    EXPECT_TRUE(editor.nominalPanelOpen());
     EXPECT_FALSE(tab.findChild<QWidget*>("SetNominalPan")->isHidden());
     EXPECT_EQ(tab.findChild<QLabel*>("ListSetupNomSetpLab")->text(), "1 :");
     auto* units = tab.findChild<QComboBox*>("ListSetupStepNomUnitBox");
@@ -207,7 +200,7 @@ TEST_F(ListSetupTabTest, PicksRewriteTheRowAndOpenTheNominalPanel) {
     EXPECT_EQ(edit->text(), "2.5");
     units->setCurrentIndex(1);
     tab.findChild<QPushButton*>("ListSetupNomOkBtn")->click();
-    EXPECT_FALSE(openPanels.nominal);
+    EXPECT_FALSE(editor.nominalPanelOpen());
     EXPECT_EQ(table.step(0).nominalTimes10k, 25000);
     EXPECT_EQ(table.step(0).nominalUnitIndex, 1);
     EXPECT_TRUE(dialogs.warnings().empty());

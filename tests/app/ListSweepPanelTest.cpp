@@ -22,10 +22,7 @@ using list::ListColumn;
 
 class ListSweepPanelTest : public testing::Test {
   protected:
-    ListSweepPanelTest()
-        : tab(
-              table, listSweep, run, openPanels, dialogs, dir.path().toStdString(),
-              [this] { return modelName; }, nullptr) {
+    ListSweepPanelTest() : tab(editor, generator, nullptr) {
         tab.resize(1102, 510);
         tab.show();
         tab.activateWindow();
@@ -78,9 +75,13 @@ class ListSweepPanelTest : public testing::Test {
     list::ListTable table;
     sweep::ListSweepSetup listSweep;
     panel::RunState run;
-    shell::OpenPanels openPanels;
     seams::ScriptedDialogs dialogs;
     std::string modelName = "KVX-4200";
+    list::ListSetupModel model{table};
+    list::ListSetupEditor editor{model, run, dialogs, dir.path().toStdString(),
+                                 [this] { return modelName; }};
+    list::ListSweepGenerator generator{listSweep, model, run, dialogs,
+                                       [this] { return modelName; }};
     ListSetupTab tab;
 };
 
@@ -89,7 +90,7 @@ TEST_F(ListSweepPanelTest, SetSweepOpensThePanelWithItsStartTextsAndLocksTheTab)
     EXPECT_EQ(find<QPushButton>("SetSweepBtn")->text(), "Set Sweep");
     click("SetSweepBtn");
     EXPECT_TRUE(panel()->isVisible());
-    EXPECT_TRUE(openPanels.listSweep);
+    EXPECT_TRUE(generator.isOpen());
     EXPECT_EQ(lockableEnabled(), std::vector<bool>(8, false));
 
     const struct {
@@ -137,7 +138,7 @@ TEST_F(ListSweepPanelTest, SetSweepOpensThePanelWithItsStartTextsAndLocksTheTab)
 
     click("SweepCancelBtn");
     EXPECT_TRUE(panel()->isHidden());
-    EXPECT_FALSE(openPanels.listSweep);
+    EXPECT_FALSE(generator.isOpen());
     EXPECT_EQ(lockableEnabled(), std::vector<bool>(8, true));
     EXPECT_EQ(table.stepCount(), 1);
 }
@@ -146,7 +147,7 @@ TEST_F(ListSweepPanelTest, SetSweepDoesNothingWhileAnEntryErrorIsPending) {
     run.entryErrorPending = true;
     click("SetSweepBtn");
     EXPECT_TRUE(panel()->isHidden());
-    EXPECT_FALSE(openPanels.listSweep);
+    EXPECT_FALSE(generator.isOpen());
 }
 
 TEST_F(ListSweepPanelTest, AMonitorOnAbsOrRelShowsTheNominalWithTheButtonsBelowIt) {
@@ -212,7 +213,7 @@ TEST_F(ListSweepPanelTest, FieldChecksOnLeavingAndOnEnterThenOkGenerates) {
     click("SweepOkBtn");
     EXPECT_EQ(dialogs.warnings().size(), 2u);
     EXPECT_TRUE(panel()->isHidden());
-    EXPECT_FALSE(openPanels.listSweep);
+    EXPECT_FALSE(generator.isOpen());
     EXPECT_EQ(lockableEnabled(), std::vector<bool>(8, true));
     EXPECT_EQ(table.stepCount(), 5);
     EXPECT_EQ(table.cellText(ListColumn::FreqValue, 2), "67.00");

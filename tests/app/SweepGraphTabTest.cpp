@@ -65,9 +65,7 @@ class SweepGraphTabTest : public testing::Test {
     SweepGraphTabTest()
         : panel(dialogs, run, [] { return std::string("KVX-4200"); }),
           graph(table, run),
-          tab(SweepGraphTabContext{panel, table, graph, run, openPanels, dialogs,
-                                   folder.path().toStdString(),
-                                   [] { return std::string("KVX-4200"); }}) {
+          tab(SweepGraphTabContext{panel, table, graph, dialogs, folder.path().toStdString(), {}}) {
         tab.resize(1096, 508);
     }
 
@@ -101,7 +99,6 @@ class SweepGraphTabTest : public testing::Test {
     QTemporaryDir folder;
     FocusStealingDialogs dialogs;
     panel::RunState run;
-    shell::OpenPanels openPanels;
     sweep::SweepParameterPanel panel;
     sweep::SweepResultTable table;
     sweep::SweepGraph graph;
@@ -113,13 +110,13 @@ TEST_F(SweepGraphTabTest, PanelOpensOverTheTabAndOkAppliesTheSchedule) {
     EXPECT_TRUE(paraPanel->isHidden());
     click("GraphParaBtn");
     EXPECT_FALSE(paraPanel->isHidden());
-    EXPECT_EQ(openPanels.sweepParameterPage, 1);
+    EXPECT_EQ(panel.page(), sweep::PanelPage::GraphParameter);
     auto* pages = child<QTabWidget>("SweepGraphParaPage");
     EXPECT_FALSE(pages->isTabVisible(0));
     click("SweepGraphCancelBtn");
 
     click("SweepParaBtn");
-    EXPECT_TRUE(openPanels.sweepParameter);
+    EXPECT_TRUE(panel.isOpen());
     for (const char* name : {"SweepGraphMeasDispBtn", "SweepParaBtn", "SweepGraphStartBtn",
                              "SweepGraphSaveBtn", "SweepGraphRemoveBtn"}) {
         EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
@@ -129,7 +126,7 @@ TEST_F(SweepGraphTabTest, PanelOpensOverTheTabAndOkAppliesTheSchedule) {
                 !child<QLineEdit>("SweepGraphFreqEdit")->isEnabled());
     click("SweepGraphOkBtn");
     EXPECT_TRUE(paraPanel->isHidden());
-    EXPECT_FALSE(openPanels.sweepParameter);
+    EXPECT_FALSE(panel.isOpen());
     EXPECT_TRUE(child<QPushButton>("SweepGraphTerminateBtn")->isEnabled());
     EXPECT_EQ(table.dataRows(), 10);
     EXPECT_EQ(table.cell(5, sweep::kFrequencyColumn), "111.6");

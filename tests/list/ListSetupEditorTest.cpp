@@ -52,9 +52,10 @@ struct RecordingView final : ListSetupView {
 class ListSetupEditorTest : public testing::Test {
   protected:
     ListSetupEditorTest()
-        : model(table), editor(model, run, dialogs, view, dir.path().toStdString(), [this] {
-              return modelName;
-          }) {}
+        : model(table),
+          editor(model, run, dialogs, dir.path().toStdString(), [this] { return modelName; }) {
+        editor.setView(&view);
+    }
 
     // Types `text` into a cell the way the grid does: mark, commit, move on.
     void type(int row, ListColumn column, const std::string& text) {

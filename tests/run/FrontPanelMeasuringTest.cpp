@@ -78,7 +78,7 @@ class MeasuringTest : public testing::Test {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program{{clock, port, dialogs, screen, view, {}}};
+    Program program{{clock, port, dialogs, screen, view, {}, {}}};
     // The window's boxes for the link's reports.
     LinkWarnings linkWarnings{program.link(), program.connection(), dialogs};
 };

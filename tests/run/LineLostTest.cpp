@@ -48,7 +48,7 @@ class LineLostTest : public testing::Test {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program{{clock, port, dialogs, screen, view, {}}};
+    Program program{{clock, port, dialogs, screen, view, {}, {}}};
     LinkWarnings linkWarnings{program.link(), program.connection(), dialogs};
 };
 

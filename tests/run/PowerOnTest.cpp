@@ -50,7 +50,7 @@ class PowerOnTest : public testing::Test {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program{{clock, port, dialogs, screen, view, {}}};
+    Program program{{clock, port, dialogs, screen, view, {}, {}}};
     // The window's boxes for the link's reports.
     LinkWarnings linkWarnings{program.link(), program.connection(), dialogs};
 };

@@ -18,7 +18,7 @@ TEST(Program, BuildsEveryPartWiredAndInItsStartState) {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program({clock, port, dialogs, screen, view, {}});
+    Program program({clock, port, dialogs, screen, view, {}, {}});
 
     EXPECT_TRUE(program.coordinator().wired());
     EXPECT_EQ(&program.coordinator().measuringSink(),
@@ -37,7 +37,7 @@ TEST(Program, ListDefaultPutsTheSweepTabIdleToo) {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program({clock, port, dialogs, screen, view, {}});
+    Program program({clock, port, dialogs, screen, view, {}, {}});
     program.runState().currentPoint = 7;
     program.sweepTable().setRunning(true);
     program.listRun().ListPanelState("Default");
@@ -53,7 +53,7 @@ std::vector<std::string> WarningsOfALinkThatFailsEveryWay(bool withWindowWarning
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program({clock, port, dialogs, screen, view, {}});
+    Program program({clock, port, dialogs, screen, view, {}, {}});
     std::optional<LinkWarnings> warnings;
     if (withWindowWarnings) warnings.emplace(program.link(), program.connection(), dialogs);
 
@@ -99,7 +99,7 @@ class PollTickTest : public testing::Test {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program{{clock, port, dialogs, screen, view, {}}};
+    Program program{{clock, port, dialogs, screen, view, {}, {}}};
 };
 
 TEST_F(PollTickTest, MeasuringPagesPollOnceTheLastPollIsAnswered) {

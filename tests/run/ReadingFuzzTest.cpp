@@ -207,7 +207,7 @@ class Fuzzer {
     seams::ScriptedDialogs dialogs_;
     seams::ScreenModel screen_;
     NoView view_;
-    Program program_{{clock_, port_, dialogs_, screen_, view_, {}}};
+    Program program_{{clock_, port_, dialogs_, screen_, view_, {}, {}}};
     std::size_t answered_ = 0;
     std::int64_t lastPollMs_ = 0;
     std::array<std::set<std::string>, 4> allowed_;

@@ -48,7 +48,7 @@ class TimerWorkTest : public testing::Test {
     seams::ScriptedDialogs dialogs;
     seams::ScreenModel screen;
     NoView view;
-    Program program{{clock, port, dialogs, screen, view, {}}};
+    Program program{{clock, port, dialogs, screen, view, {}, {}}};
 };
 
 TEST_F(TimerWorkTest, TerminateDuringAListStepsSettingsComesAfterThem) {
