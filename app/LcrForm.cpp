@@ -161,8 +161,7 @@ void TLCRForm::buildPages() {
     connect(listSetup, &ListSetupTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     auto* sweepGraph = new SweepGraphTab(
         SweepGraphTabContext{program_->sweepPanel(), program_->sweepTable(), program_->sweepGraph(),
-                             context_.dialogs, context_.folders.sweepResultFolder,
-                             [this](int index) { program_->sweepResultPageShown(index); }},
+                             context_.dialogs, context_.folders.sweepResultFolder},
         pages_);
     connect(sweepGraph, &SweepGraphTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     // The runs wait for the instrument: their buttons run one handler at a time.
@@ -183,6 +182,7 @@ void TLCRForm::buildPages() {
     auto* report = new GraphReportTab(program_->sweepGraph(), context_.dialogs, pages_);
     connect(sweepGraph, &SweepGraphTab::previewRequested, report, &GraphReportTab::showPreview);
     workingPanels_ = {frontPanel_, listMeas, listSetup, sweepGraph};
+    sweepGraphTab_ = sweepGraph;
 
     pages_->addTab(frontPanel_, "Main View");
     pages_->addTab(listMeas, "List Meas");
@@ -208,6 +208,7 @@ void TLCRForm::setWorkTabsVisible(bool visible) {
 
 void TLCRForm::onTabChanged(int index) {
     const shell::TabChangeOutcome outcome = program_->changeTab(index);
+    if (outcome.resetSweepResultTab) sweepGraphTab_->showFirstResultPage();
     if (outcome.returnToTab) {
         QSignalBlocker quiet(pages_);
         pages_->setCurrentIndex(*outcome.returnToTab);

@@ -23,6 +23,7 @@ class ComPortPanel;
 class ConsolePanel;
 class FrontPanel;
 class ScreenRenderer;
+class SweepGraphTab;
 
 // What the main window is built from: injected so tests can run it in
 // virtual time against scripted dialogs.
@@ -83,6 +84,7 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
     QWidget* lcrPanel_ = nullptr;
     QTabWidget* pages_ = nullptr;
     FrontPanel* frontPanel_ = nullptr;
+    SweepGraphTab* sweepGraphTab_ = nullptr;
     std::array<QWidget*, 4> workingPanels_{};  // Main View, List Meas, List Setup, Sweep Graph
     ConsolePanel* consolePanel_ = nullptr;
     ComPortPanel* comPortPanel_ = nullptr;

@@ -246,9 +246,6 @@ void SweepGraphTab::buildResultPages() {
 
     static_cast<QVBoxLayout*>(layout())->addWidget(resultPages_, 1);
     connect(&c_.graph, &sweep::SweepGraph::settingsChanged, this, &SweepGraphTab::syncGraphPage);
-    connect(resultPages_, &QTabWidget::currentChanged, this, [this](int index) {
-        if (c_.resultPageShown) c_.resultPageShown(index);
-    });
 }
 
 void SweepGraphTab::buildParameterPanel() {
@@ -580,6 +577,8 @@ void SweepGraphTab::onOk() {
     focus(target);
     checking_ = false;
 }
+
+void SweepGraphTab::showFirstResultPage() { resultPages_->setCurrentIndex(0); }
 
 void SweepGraphTab::onCancel() { c_.panel.cancel(); }
 

@@ -32,8 +32,6 @@ struct SweepGraphTabContext {
     sweep::SweepGraph& graph;
     seams::Dialogs& dialogs;
     std::string resultFolder;  // SweepResultFolder
-    // The result page now shown ("Graph" 0, "Result" 1).
-    std::function<void(int)> resultPageShown;
 };
 
 // The "Sweep Graph" tab (SweepGraphPan): its buttons, the result pages with
@@ -44,6 +42,8 @@ class SweepGraphTab final : public QWidget {
     SweepGraphTab(SweepGraphTabContext context, QWidget* parent = nullptr);
 
     QChartView& chartView() { return *chartView_; }
+    // The first result page ("Graph") in front again.
+    void showFirstResultPage();
     // "Save Graph" into `path`: BMP, PNG or SVG by its suffix. The failure message, if any.
     std::optional<std::string> saveChartImage(const std::filesystem::path& path);
 

@@ -86,10 +86,11 @@ function(kvx_library name)
   endif()
 endfunction()
 
-# kvx_test(name [SERIAL] SOURCES ... DEPENDS ...): one GoogleTest program, its
-# cases registered with CTest one by one. Tests run offscreen and never touch
-# the user's home: KVX4000_HOME points into the build tree. SERIAL runs the
-# cases alone, for tests that measure real time.
+# kvx_test(name [SERIAL] [CORE_ONLY] SOURCES ... DEPENDS ...): one GoogleTest
+# program, its cases registered with CTest one by one. Tests run offscreen and
+# never touch the user's home: KVX4000_HOME points into the build tree. SERIAL
+# runs the cases alone, for tests that measure real time. CORE_ONLY gives the
+# program a QCoreApplication: what it tests must run with no window system.
 set(KVX_TEST_RUNTIME_DIR "${CMAKE_BINARY_DIR}/test-runtime")
 file(MAKE_DIRECTORY "${KVX_TEST_RUNTIME_DIR}")
 file(CHMOD "${KVX_TEST_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
@@ -97,10 +98,15 @@ file(CHMOD "${KVX_TEST_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRIT
 # PROPERTIES adds test properties to every case (a fixture, a resource lock);
 # they go before the environment, whose list discovery splits.
 function(kvx_test name)
-  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;CORE_ONLY" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} kvx_testsupport GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} REUSE_FROM kvx_testsupport)
+  if(ARG_CORE_ONLY)
+    # A QCoreApplication main, and no widget headers precompiled.
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} kvx_testsupport_core GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} kvx_testsupport GTest::gtest GTest::gmock)
+    target_precompile_headers(${name} REUSE_FROM kvx_testsupport)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ${ARG_PROPERTIES} RUN_SERIAL ${ARG_SERIAL} ENVIRONMENT

@@ -90,13 +90,11 @@ shell::OpenPanels Program::openPanels() const {
     panels.copyStep = listSetupEditor_.copyPanelOpen();
     panels.sweepParameter = sweepPanel_.isOpen();
     panels.sweepParameterPage = static_cast<int>(sweepPanel_.page());
-    panels.sweepResultTab = sweepResultPage_;
     return panels;
 }
 
 shell::TabChangeOutcome Program::changeTab(int newTab) {
     shell::TabChangeOutcome outcome = shell::GuardTabChange(newTab, openPanels(), run_, dialogs_);
-    if (outcome.resetSweepResultTab) sweepResultPage_ = 0;
     if (!outcome.returnToTab && outcome.newPage) frontPanel_.state().page = *outcome.newPage;
     return outcome;
 }

@@ -84,8 +84,6 @@ class Program {
 
     // The panels that keep the user on their tab, as the parts behind them stand.
     shell::OpenPanels openPanels() const;
-    // The sweep tab shows result page `index` ("Graph" 0, "Result" 1).
-    void sweepResultPageShown(int index) { sweepResultPage_ = index; }
     // The user makes `newTab` active: the guard's outcome, with the panel's
     // page following the tab. The view turns back or moves the focus.
     shell::TabChangeOutcome changeTab(int newTab);
@@ -131,7 +129,6 @@ class Program {
     link::Console console_;
     list::ListSetupEditor listSetupEditor_;
     list::ListSweepGenerator listSweepGenerator_;
-    int sweepResultPage_ = 0;
     seams::Subscription offLine_;
 };
 

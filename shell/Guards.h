@@ -25,7 +25,6 @@ struct OpenPanels {
     bool copyStep = false;        // "Copy List Step"
     bool sweepParameter = false;  // the sweep graph's parameter panel
     int sweepParameterPage = 0;   // its open page: 0 "Sweep Parameter", 1 "Graph Parameter"
-    int sweepResultTab = 0;       // which tab the sweep graph's result pages show
 };
 
 struct TabChangeOutcome {

@@ -200,6 +200,30 @@ TEST_F(LcrFormTest, MainViewButtonsReturnToThePanelUnlessAnEntryAwaitsCorrection
     EXPECT_EQ(form.program().frontPanel().state().page, panel::Page::MeasDisplay);
 }
 
+// A panel left open keeps the user on its tab; leaving the sweep's panel
+// open also brings its "Graph" page back to the front.
+TEST_F(LcrFormTest, OpenPanelsHoldTheirTab) {
+    connect();
+    QTabWidget* tabs = pages();
+    for (int i = 1; i <= 3; ++i) tabs->setTabVisible(i, true);
+    tabs->setCurrentIndex(shell::kTabSweepGraph);
+    auto* results = form.findChild<QTabWidget*>("SweepGraphResultPage");
+    results->setCurrentIndex(1);
+    form.findChild<QPushButton*>("SweepParaBtn")->click();
+    tabs->setCurrentIndex(shell::kTabListMeas);
+    EXPECT_EQ(tabs->currentIndex(), shell::kTabSweepGraph);
+    EXPECT_EQ(results->currentIndex(), 0);
+    EXPECT_EQ(dialogs.warnings().back(), " ''Sweep Parameter'' has not been close !");
+    form.findChild<QPushButton*>("SweepGraphCancelBtn")->click();
+
+    tabs->setCurrentIndex(shell::kTabListSetup);
+    form.findChild<QPushButton*>("SetSweepBtn")->click();
+    tabs->setCurrentIndex(shell::kTabListMeas);
+    EXPECT_EQ(tabs->currentIndex(), shell::kTabListSetup);
+    EXPECT_EQ(dialogs.warnings().back(), " ''Set List Sweep'' has not been close !");
+    EXPECT_EQ(form.program().frontPanel().state().page, panel::Page::ListSetup);
+}
+
 TEST_F(LcrFormTest, TabSoftKeysOpenTheWorkTabsAndMainViewComesBack) {
     connect();
     form.findChild<QToolButton*>("PowerBtn")->click();

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                             " ''Sweep Parameter'' has not been close !"},
                     // The page of the panel decides, not the result page on show.
                     TabCase{"SweepParameterOpenOverResults",
-                            {.sweepParameter = true, .sweepResultTab = 1},
+                            {.sweepParameter = true},
                             kTabListMeas,
                             kTabSweepGraph,
                             true,
