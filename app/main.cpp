@@ -5,15 +5,14 @@
 #include "app/QtDialogs.h"
 #include "images/InstallPictures.h"
 #include "images/PictureStore.h"
-#include "link/SerialPort.h"
 #include "seams/QtClock.h"
 #include "shell/CommandLine.h"
 #include "shell/Folders.h"
 #include "shell/ProcessPriority.h"
 #include "shell/ProgramLocale.h"
 #include "shell/SingleInstance.h"
-#include "sim/SimOptions.h"
-#include "sim/SimulatedPort.h"
+#include "station/DevicePort.h"
+#include "station/StationCommand.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,30 +32,11 @@ namespace {
 // The simulated instrument when asked for, otherwise the serial ports.
 std::unique_ptr<kvx::seams::Port> MakePort(const kvx::shell::CommandLine& line,
                                            kvx::seams::Clock& clock) {
-    using namespace kvx;
-    using app::CachedPictures;
-    using app::FormContext;
-    using app::PictureSource;
-    using app::QtDialogs;
-    using app::TLCRForm;
-    if (line.simulatedModel) {
-        const sim::SimulatedModel* model = sim::FindSimulatedModel(*line.simulatedModel);
-        if (model == nullptr) {
-            throw std::runtime_error("Unknown model " + *line.simulatedModel +
-                                     " (KVX-4002, KVX-4020, KVX-4100, KVX-4200 or KVX-4300)");
-        }
-        std::string error;
-        const std::optional<sim::SimOptions> options =
-            sim::ParseSimOptions(line.simulatorOptions, error);
-        if (!options) throw std::runtime_error(error);
-        auto instrument = std::make_unique<sim::SimulatedInstrument>(*model, options->device);
-        instrument->setNoise(options->noise, options->seed);
-        return std::make_unique<kvx::sim::SimulatedPort>(clock, std::move(instrument));
-    }
-    const link::PortPins pins = link::ParsePortPins(line.portPins);
-    if (!pins.error.empty()) throw std::runtime_error(pins.error);
-    return std::make_unique<kvx::link::SerialPort>(kvx::link::PortMap::ForThisMachine(pins.pins),
-                                                   clock);
+    std::string error;
+    std::unique_ptr<kvx::seams::Port> port = kvx::station::OpenDevicePort(
+        {line.simulatedModel, line.simulatorOptions, line.portPins}, clock, error);
+    if (!port) throw std::runtime_error(error);
+    return port;
 }
 
 // --help, --version and a line the program cannot read are answered on the
@@ -158,6 +138,9 @@ int main(int argc, char** argv) {
     // "kvx4000 analyse ..." needs no window and no display.
     if (argc > 1 && std::string_view(argv[1]) == "analyse")
         return kvx::analysis::RunAnalyseCommand({argv + 2, argv + argc}, std::cout, std::cerr);
+    // "kvx4000 run LIST_FILE ...": a list on part after part, with no window.
+    if (argc > 1 && std::string_view(argv[1]) == "run")
+        return kvx::station::RunStationCommand(argc, argv, {argv + 2, argv + argc});
 
     // Read before the window's application object exists, which needs a
     // display.

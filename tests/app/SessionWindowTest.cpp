@@ -66,7 +66,8 @@ TEST(SessionWindowTest, TheWindowSendsWhatTheProgramAloneSends) {
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(dialogs.warnings().empty()) << testing::PrintToString(dialogs.warnings());
     EXPECT_THAT(test::LinesWithoutPolls(port.instrument().received()),
-                testing::ElementsAreArray(test::kSessionLines));
+                testing::ElementsAreArray(test::Joined(
+                    {test::kSessionListLines, test::kSessionSweepLines, test::kQuitLines})));
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ TEST_F(ProgramWithoutWindowTest, IdentifiesSwitchesOnAndRunsAListAndASweep) {
     program.quit();
     EXPECT_TRUE(dialogs.warnings().empty()) << testing::PrintToString(dialogs.warnings());
     EXPECT_THAT(test::LinesWithoutPolls(port.instrument().received()),
-                testing::ElementsAreArray(test::kSessionLines));
+                testing::ElementsAreArray(test::Joined(
+                    {test::kSessionListLines, test::kSessionSweepLines, test::kQuitLines})));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "sim/SimulatedInstrument.h"
 
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,9 @@ inline std::vector<std::string> LinesWithoutPolls(const std::deque<sim::Received
     return lines;
 }
 
-// Identification, the power-on settings, the List Meas soft key's settings,
-// the two steps, the sweep's three points and the two lines of the end.
-inline const std::vector<std::string> kSessionLines = {
+// Identification, the power-on settings, the List Meas soft key's settings
+// and the two steps.
+inline const std::vector<std::string> kSessionListLines = {
     "*IDN?",
     "SYST:SHAK OFF",
     "SYST:SHAK?",
@@ -81,18 +82,28 @@ inline const std::vector<std::string> kSessionLines = {
     "TRIG",
     "FREQ 10.00K;:FREQ?",
     "TRIG",
-    "FUNC Cs-Rs;:FUNC?",
-    "FUNC:MON1 OFF;:FUNC:MON1?",
-    "FUNC:MON2 OFF;:FUNC:MON2?",
-    "FREQ 1.000K;:FREQ?",
-    "LEV:VOLT 1.00;:VOLT?",
-    "TRIG",
-    "FREQ 50.50K;:FREQ?",
-    "TRIG",
-    "FREQ 100.0K;:FREQ?",
-    "TRIG",
+};
+
+// The sweep's settings and its three points.
+inline const std::vector<std::string> kSessionSweepLines = {
+    "FUNC Cs-Rs;:FUNC?",         "FUNC:MON1 OFF;:FUNC:MON1?",
+    "FUNC:MON2 OFF;:FUNC:MON2?", "FREQ 1.000K;:FREQ?",
+    "LEV:VOLT 1.00;:VOLT?",      "TRIG",
+    "FREQ 50.50K;:FREQ?",        "TRIG",
+    "FREQ 100.0K;:FREQ?",        "TRIG",
+};
+
+// The two lines of the end.
+inline const std::vector<std::string> kQuitLines = {
     "DISP:PAGE MEAS",
     "SYST:KEYLOCK OFF",
 };
+
+inline std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
 
 }  // namespace kvx::test

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "station/DevicePort.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvx::station {
+
+// Who, where and on what a station run measures.
+struct StationIdentity {
+    std::string serial;  // --serial: the DUT serial
+    std::string lot;
+    std::string station;       // empty: the host name
+    std::string operatorName;  // empty: the system user
+};
+
+// The instrument: the device, the COM number it answers on and the baud rate.
+struct StationDevice {
+    DeviceChoice choice;
+    int comNumber = 1;  // the first --port's number; 1 when simulating
+    int baud = 115200;
+};
+
+// kvx4000 run LIST_FILE [options]
+struct ListStationOptions {
+    std::string listFile;
+    int loops = 1;
+    StationIdentity identity;
+    StationDevice device;
+    std::string resultFile;   // --result: the List Meas tab's result file
+    std::string jsonFile;     // --json: a file or "-" for standard output
+    std::string resultsUrl;   // --results: the results server
+    std::string serialsFile;  // --serials: a file or "-"; empty runs once
+    bool quiet = false;
+};
+
+// What the command line asked for; `error` names what could not be read.
+template <typename Options>
+struct Parsed {
+    Options options;
+    std::string error;
+    bool help = false;
+};
+
+Parsed<ListStationOptions> ParseListStationOptions(const std::vector<std::string>& arguments);
+
+std::string ListStationUsage();
+
+}  // namespace kvx::station
