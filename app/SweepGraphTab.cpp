@@ -295,6 +295,12 @@ QWidget* SweepGraphTab::buildSweepPage() {
     typeBox_ = typeBox;
     grid->addWidget(typeBox, 0, 0, 3, 2);
 
+    QGroupBox* spacingBox = nullptr;
+    spacingGroup_ =
+        RadioGroup(QStringLiteral("Spacing"), "SweepGraphSpacingGroup",
+                   {QStringLiteral("Linear"), QStringLiteral("Logarithmic")}, 2, spacingBox, page);
+    grid->addWidget(spacingBox, 7, 2, 1, 2);
+
     startEdit_ = NamedEdit("SweepGraphStartEdit", page);
     endEdit_ = NamedEdit("SweepGraphEndEdit", page);
     pointEdit_ = NamedEdit("SweepGraphPointEdit", page);
@@ -365,6 +371,8 @@ QWidget* SweepGraphTab::buildSweepPage() {
         c_.panel.typeChanged(static_cast<sweep::SweepType>(id));
         syncSweepPage();
     });
+    connect(spacingGroup_, &QButtonGroup::idClicked, this,
+            [this](int id) { c_.panel.spacingChanged(static_cast<sweep::Spacing>(id)); });
     connect(levelTypeBox_, &QComboBox::activated, this, [this](int index) {
         c_.panel.levelTypeChanged(static_cast<sweep::LevelType>(index));
         syncSweepPage();
@@ -586,6 +594,7 @@ void SweepGraphTab::syncSweepPage() {
     const sweep::SweepFields& f = c_.panel.fields();
     const QSignalBlocker blockType(typeGroup_);
     typeGroup_->button(static_cast<int>(f.type))->setChecked(true);
+    spacingGroup_->button(static_cast<int>(f.spacing))->setChecked(true);
     SetText(startEdit_, f.start);
     SetText(endEdit_, f.end);
     SetText(pointEdit_, f.points);

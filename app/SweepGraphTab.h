@@ -96,6 +96,7 @@ class SweepGraphTab final : public QWidget {
     QWidget* paraPanel_ = nullptr;
     QTabWidget* paraPages_ = nullptr;
     QButtonGroup* typeGroup_ = nullptr;
+    QButtonGroup* spacingGroup_ = nullptr;
     QWidget* typeBox_ = nullptr;
     QLineEdit* startEdit_ = nullptr;
     QLineEdit* endEdit_ = nullptr;

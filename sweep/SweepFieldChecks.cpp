@@ -277,6 +277,7 @@ std::optional<SweepSetup> ReadSweepSetup(const SweepFields& fields) {
     setup.start = *start;
     setup.end = *end;
     setup.pointCount = std::clamp(*points, 1, kMaxPoints);
+    setup.spacing = fields.spacing;
     setup.function = fields.function;
     setup.monitor1 = fields.monitor1;
     setup.monitor2 = fields.monitor2;

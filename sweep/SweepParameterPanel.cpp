@@ -91,7 +91,15 @@ SweepParameterPanel::OkOutcome SweepParameterPanel::okSweepParameter() {
         }
     }
     outcome.apply = ReadSweepSetup(fields_);
-    if (outcome.apply) close();
+    if (outcome.apply) {
+        if (const std::string problem = LogarithmicSweepProblem(*outcome.apply); !problem.empty()) {
+            dialogs_.warning(problem);
+            outcome.apply.reset();
+            outcome.focus = SweepFocus::PointEdit;
+            return outcome;
+        }
+        close();
+    }
     return outcome;
 }
 

@@ -51,6 +51,7 @@ class SweepParameterPanel {
     // The text of one edit, as typed or set.
     void setText(SweepEdit edit, std::string text);
     void nominalUnitChanged(int index) { fields_.nominalUnit = index; }
+    void spacingChanged(Spacing spacing) { fields_.spacing = spacing; }
 
     // The leave-field check (sets or clears EntryErrorPending) or the
     // Enter-key check of one edit; a failure shows its warning. True when passed.

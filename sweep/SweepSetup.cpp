@@ -3,8 +3,11 @@
 #include "measure/NumberText.h"
 #include "sweep/NumberField.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <tuple>
 
 namespace kvx::sweep {
 
@@ -81,8 +84,91 @@ double ScheduleStep(const SweepSetup& setup) {
     return exact;
 }
 
+namespace {
+
+// Five significant digits whatever the decade: 0.020000, 1.2345, 200.00.
+std::string FiveSignificantDigits(double value) {
+    // Rounded first, so 99.9996 counts as the 100.00 it is written as.
+    std::array<char, 64> text{};
+    const std::to_chars_result scientific = std::to_chars(text.data(), text.data() + text.size(),
+                                                          value, std::chars_format::scientific, 4);
+    double rounded = value;
+    std::from_chars(text.data(), scientific.ptr, rounded);
+    const int decimals = std::max(0, 4 - static_cast<int>(std::floor(std::log10(rounded))));
+    const std::to_chars_result written = std::to_chars(text.data(), text.data() + text.size(),
+                                                       rounded, std::chars_format::fixed, decimals);
+    return written.ec == std::errc{} ? std::string(text.data(), written.ptr) : std::string();
+}
+
+std::vector<SweepPoint> LogarithmicSchedule(const SweepSetup& setup, int n) {
+    std::vector<SweepPoint> points;
+    points.reserve(static_cast<std::size_t>(n));
+    const std::string fixedFrequency = FrequencyCellText(setup.fixedFrequency);
+    const double ratio = setup.end / setup.start;
+    for (int i = 0; i < n; ++i) {
+        double value = setup.start * std::pow(ratio, static_cast<double>(i) / (n - 1));
+        if (i == 0) value = setup.start;
+        if (i == n - 1) value = setup.end;
+        if (setup.type == SweepType::Frequency) {
+            points.push_back({FiveSignificantDigits(value), setup.fixedLevelText});
+        } else {
+            points.push_back({fixedFrequency, measure::FixedDigitsText(value, 5, 2)});
+        }
+    }
+    return points;
+}
+
+bool ValuesRepeat(const std::vector<SweepPoint>& points, SweepType type) {
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const bool same = type == SweepType::Frequency
+                              ? points[i].frequency == points[i - 1].frequency
+                              : points[i].level == points[i - 1].level;
+        if (same) return true;
+    }
+    return false;
+}
+
+bool LogarithmicSpacingPossible(const SweepSetup& setup) {
+    return setup.start > 0.0 && setup.end > 0.0 && setup.pointCount > 1;
+}
+
+}  // namespace
+
+std::optional<int> LogarithmicPointsThatFit(const SweepSetup& setup) {
+    if (setup.spacing != Spacing::Logarithmic || !LogarithmicSpacingPossible(setup)) {
+        return std::nullopt;
+    }
+    const auto repeats = [&setup](int n) {
+        return ValuesRepeat(LogarithmicSchedule(setup, n), setup.type);
+    };
+    if (!repeats(setup.pointCount)) return std::nullopt;
+    // Fewer points spread further apart: the largest count without a repeat.
+    int fits = 2;
+    int repeating = setup.pointCount;
+    while (repeating - fits > 1) {
+        const int middle = fits + (repeating - fits) / 2;
+        (repeats(middle) ? repeating : fits) = middle;
+    }
+    return fits;
+}
+
+std::string LogarithmicSweepProblem(const SweepSetup& setup) {
+    if (setup.spacing != Spacing::Logarithmic) return {};
+    if (!LogarithmicSpacingPossible(setup)) {
+        return " Logarithmic spacing needs Start and End above 0 and at least 2 points ! ";
+    }
+    if (const std::optional<int> fits = LogarithmicPointsThatFit(setup)) {
+        return " Logarithmic spacing: at most " + std::to_string(*fits) +
+               " points fit between Start and End ! ";
+    }
+    return {};
+}
+
 std::vector<SweepPoint> SweepSchedule(const SweepSetup& setup) {
     const int n = std::max(setup.pointCount, 1);
+    if (setup.spacing == Spacing::Logarithmic && n > 1 && LogarithmicSpacingPossible(setup)) {
+        return LogarithmicSchedule(setup, n);
+    }
     const double step = ScheduleStep(setup);
     std::vector<SweepPoint> points;
     points.reserve(static_cast<std::size_t>(n));

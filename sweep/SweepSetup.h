@@ -2,6 +2,7 @@
 
 #include "measure/Vocabulary.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace kvx::sweep {
 enum class SweepType { Frequency = 0, VoltageLevel = 1, CurrentLevel = 2 };
 // Items "Level(V)" and "Level(mA)" of "Level Type".
 enum class LevelType { Volt = 0, MilliAmp = 1 };
+// Items "Linear" and "Logarithmic" of "Spacing": equal steps between the
+// points, or equal ratios.
+enum class Spacing { Linear = 0, Logarithmic = 1 };
 
 constexpr int kMaxPoints = 1000;
 
@@ -37,6 +41,7 @@ struct SweepFields {
     std::string fixedFrequency = "1.00";  // kHz, while a level is swept
     LevelType levelType = LevelType::Volt;
     std::string fixedLevel = "1.00";  // V or mA, while the frequency is swept
+    Spacing spacing = Spacing::Linear;
     std::string nominal = "10.0000";
     // The unit list holds the entries of this family (refilled by
     // FillNominalUnits); nominalUnit is the selected entry.
@@ -66,6 +71,7 @@ struct SweepSetup {
     double start = 1.0;
     double end = 200.0;
     int pointCount = 10;
+    Spacing spacing = Spacing::Linear;
     int function = 1;
     int monitor1 = measure::kMonitorOff;
     int monitor2 = measure::kMonitorOff;
@@ -98,6 +104,20 @@ std::string FrequencyCellText(double kHz);
 double ScheduleStep(const SweepSetup& setup);
 
 // The points of a sweep, first to last; the first is the start, the last the end.
+// Logarithmic spacing puts point i (from 0) at start·(end/start)^(i/(P−1)),
+// a frequency written with five significant digits (two decimals of kHz
+// would merge neighbouring points below 1 kHz into 10 Hz steps), a level
+// with its two decimals.
 std::vector<SweepPoint> SweepSchedule(const SweepSetup& setup);
+
+// A logarithmic sweep whose written values would repeat: the largest point
+// count whose values all differ. No value when every value differs already,
+// and for a linear sweep.
+std::optional<int> LogarithmicPointsThatFit(const SweepSetup& setup);
+
+// The refusal of "Ok" for a logarithmic sweep that cannot be written as it
+// stands (a start or end not above zero, or values that would repeat); empty
+// when it can.
+std::string LogarithmicSweepProblem(const SweepSetup& setup);
 
 }  // namespace kvx::sweep

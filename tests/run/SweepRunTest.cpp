@@ -125,6 +125,30 @@ TEST_F(SweepRunTest, DefaultsSendEachSettingOnceWithTheirWaitsAndPlotTenPoints) 
     EXPECT_TRUE(dialogs.warnings().empty());
 }
 
+// Logarithmic spacing sends the texts it shows; each is confirmed at its first answer.
+TEST_F(SweepRunTest, LogarithmicPointsGoOutAsWrittenAndAreConfirmed) {
+    sweep::SweepParameterPanel& panel = program.sweepPanel();
+    panel.open(sweep::PanelPage::SweepParameter);
+    panel.setText(sweep::SweepEdit::Start, "0.02");
+    panel.setText(sweep::SweepEdit::End, "100");
+    panel.setText(sweep::SweepEdit::Points, "5");
+    panel.spacingChanged(sweep::Spacing::Logarithmic);
+    ASSERT_EQ(panel.ok(program.sweepTable(), program.sweepGraph()), sweep::SweepFocus::None);
+    const std::size_t from = lineCount();
+    run().StartSweep();
+    finish();
+    EXPECT_TRUE(dialogs.warnings().empty()) << testing::PrintToString(dialogs.warnings());
+    std::vector<std::string> frequencies;
+    for (const std::string& line : lines(from)) {
+        if (line.rfind("FREQ ", 0) == 0) frequencies.push_back(line);
+    }
+    EXPECT_THAT(frequencies,
+                ElementsAre("FREQ 0.020000K;:FREQ?", "FREQ 0.16818K;:FREQ?", "FREQ 1.4142K;:FREQ?",
+                            "FREQ 11.892K;:FREQ?", "FREQ 100.00K;:FREQ?"));
+    EXPECT_EQ(cell(1, sweep::kFrequencyColumn), "0.16818");
+    EXPECT_FALSE(program.sweepTable().cell(4, sweep::kPrimaryColumn).empty());
+}
+
 TEST_F(SweepRunTest, MonitorsNominalAndCurrentLevelAreEachConfirmedAtTheFirstAnswer) {
     fields().points = "2";
     program.sweepPanel().functionChanged(measure::FunctionNumber("R-X"));

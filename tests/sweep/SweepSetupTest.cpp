@@ -99,3 +99,55 @@ TEST(SweepSchedule, RoundedStepNeverDriftsPastTheEnd) {
 
 }  // namespace
 }  // namespace kvx::sweep
+
+namespace kvx::sweep {
+namespace {
+
+SweepSetup Logarithmic(SweepType type, double start, double end, int points) {
+    SweepSetup setup;
+    setup.type = type;
+    setup.start = start;
+    setup.end = end;
+    setup.pointCount = points;
+    setup.spacing = Spacing::Logarithmic;
+    return setup;
+}
+
+TEST(LogarithmicSchedule, EqualRatiosWithFiveSignificantDigitsAndExactEnds) {
+    EXPECT_EQ(Frequencies(Logarithmic(SweepType::Frequency, 0.02, 100.0, 5)),
+              (std::vector<std::string>{"0.020000", "0.16818", "1.4142", "11.892", "100.00"}));
+    // Below 1 kHz neighbours stay apart where two decimals would merge them.
+    EXPECT_EQ(Frequencies(Logarithmic(SweepType::Frequency, 0.01, 0.02, 4)),
+              (std::vector<std::string>{"0.010000", "0.012599", "0.015874", "0.020000"}));
+    EXPECT_EQ(Levels(Logarithmic(SweepType::VoltageLevel, 0.01, 2.0, 3)),
+              (std::vector<std::string>{"0.01", "0.14", "2.00"}));
+    // A value that rounds up into the next decade has five digits there.
+    EXPECT_EQ(Frequencies(Logarithmic(SweepType::Frequency, 99.99996, 200.0, 2)),
+              (std::vector<std::string>{"100.00", "200.00"}));
+}
+
+TEST(LogarithmicSchedule, RefusesWhatCannotBeWrittenAndNamesThePointsThatFit) {
+    EXPECT_EQ(LogarithmicSweepProblem(Logarithmic(SweepType::Frequency, 0.02, 100.0, 1000)), "");
+    // Two decimals of volts hold 200 distinct levels from 0.01 V to 2 V at most.
+    const SweepSetup crowded = Logarithmic(SweepType::VoltageLevel, 0.01, 2.0, 500);
+    const std::optional<int> fits = LogarithmicPointsThatFit(crowded);
+    ASSERT_TRUE(fits);
+    SweepSetup fitting = crowded;
+    fitting.pointCount = *fits;
+    EXPECT_EQ(LogarithmicSweepProblem(fitting), "");
+    fitting.pointCount = *fits + 1;
+    EXPECT_NE(LogarithmicSweepProblem(fitting), "");
+    EXPECT_EQ(LogarithmicSweepProblem(crowded), " Logarithmic spacing: at most " +
+                                                    std::to_string(*fits) +
+                                                    " points fit between Start and End ! ");
+    EXPECT_EQ(LogarithmicSweepProblem(Logarithmic(SweepType::VoltageLevel, 0.0, 2.0, 5)),
+              " Logarithmic spacing needs Start and End above 0 and at least 2 points ! ");
+    // Linear sweeps are not its business.
+    SweepSetup linear = crowded;
+    linear.spacing = Spacing::Linear;
+    EXPECT_EQ(LogarithmicSweepProblem(linear), "");
+    EXPECT_FALSE(LogarithmicPointsThatFit(linear));
+}
+
+}  // namespace
+}  // namespace kvx::sweep
