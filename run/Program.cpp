@@ -20,7 +20,9 @@ Program::Program(const ProgramContext& context)
       sweepRun_({link_, sweepTable_, sweepGraph_, run_, frontPanel_.state(), context.dialogs,
                  *lcrTimer_, *stepTimer_}),
       connection_(link_, context.port, instrument_, frontPanel_, context.connectionView),
-      console_(link_, context.port, context.clock) {
+      console_(link_, context.port, context.clock),
+      recording_({context.clock, context.port, link_, run_, listRun_, list_, listResults_,
+                  sweepRun_, sweepTable_}) {
     coordinator_.attach({frontPanel_.state(), frontPanel_, listRun_, sweepRun_});
     panelActions_.attach(frontPanel_.state(), frontPanel_.pages(), frontPanel_.cursor(),
                          frontPanel_.lastReading());

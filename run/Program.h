@@ -12,6 +12,7 @@
 #include "panel/PanelOperations.h"
 #include "panel/RunState.h"
 #include "run/RunCoordinator.h"
+#include "run/RunRecording.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
 #include "seams/HandlerQueue.h"
@@ -73,6 +74,8 @@ class Program {
     list::ListRun& listRun() { return listRun_; }
     list::ListResultModel& listResults() { return listResults_; }
     const RunCoordinator& coordinator() const { return coordinator_; }
+    // Every run into the results store, once it is opened.
+    RunRecording& recording() { return recording_; }
 
     // "Main View " of a list or sweep tab: the front panel on MEAS DISPLAY with
     // its saved settings sent again, polling as its trigger source says.
@@ -107,6 +110,7 @@ class Program {
     sweep::SweepRun sweepRun_;
     link::Connection connection_;
     link::Console console_;
+    RunRecording recording_;
     seams::Subscription offLine_;
 };
 
