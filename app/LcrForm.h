@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 class QTabWidget;
 class QWidget;
@@ -22,6 +23,7 @@ namespace kvx::app {
 class ComPortPanel;
 class ConsolePanel;
 class FrontPanel;
+class HistoryWindow;
 class ScreenRenderer;
 
 // What the main window is built from: injected so tests can run it in
@@ -32,6 +34,8 @@ struct FormContext {
     seams::Dialogs& dialogs;
     shell::FixedFolders folders;
     PictureSource pictures;
+    // Where every run is recorded; none records nothing.
+    std::optional<run::RecordingSettings> recording = {};
 };
 
 // The one main window. It builds the widgets of every tab and wires them to
@@ -53,6 +57,8 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
     // Menu item "Setting".
     void openSettings();
     void toggleConsole();
+    // Menu item "History": the recorded runs, in a window of their own.
+    void showHistory();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -87,6 +93,8 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
     ComPortPanel* comPortPanel_ = nullptr;
     std::unique_ptr<ScreenRenderer> renderer_;
     seams::Subscription workStatusChanged_;
+    seams::Subscription resultsNotice_;
+    HistoryWindow* history_ = nullptr;
 };
 
 }  // namespace kvx::app

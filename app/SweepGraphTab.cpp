@@ -1,5 +1,6 @@
 #include "app/SweepGraphTab.h"
 
+#include "app/DutFields.h"
 #include "sweep/NumberField.h"
 #include "sweep/SweepResultFile.h"
 
@@ -161,6 +162,12 @@ void SweepGraphTab::buildButtons() {
         row->addWidget(button);
     }
     row->addStretch();
+    if (c_.recording != nullptr) {
+        auto* dut = new DutFields(*c_.recording, QStringLiteral("SweepGraph"), this);
+        row->addWidget(dut);
+        connect(&c_.table, &sweep::SweepResultTable::runningChanged, dut,
+                [dut](bool running) { dut->setEnabled(!running); });
+    }
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
     connect(mainViewBtn_, &QPushButton::clicked, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "app/SweepChart.h"
 #include "panel/RunState.h"
+#include "run/RunRecording.h"
 #include "seams/Dialogs.h"
 #include "shell/Guards.h"
 #include "sweep/SweepGraph.h"
@@ -36,6 +37,8 @@ struct SweepGraphTabContext {
     seams::Dialogs& dialogs;
     std::string resultFolder;  // SweepResultFolder
     std::function<std::string()> modelName;
+    // The DUT fields of the runs' records; none in tests of the tab alone.
+    run::RunRecording* recording = nullptr;
 };
 
 // The "Sweep Graph" tab (SweepGraphPan): its buttons, the result pages with
