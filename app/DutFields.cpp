@@ -8,12 +8,13 @@ namespace kvx::app {
 
 namespace {
 
-QLineEdit* Edit(const QString& name, const QString& label, int width, QWidget* parent) {
+// At least `minimumWidth`, more where the tab has room.
+QLineEdit* Edit(const QString& name, const QString& label, int minimumWidth, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setAccessibleName(label);
     edit->setMaxLength(DutFields::kMaxLength);
-    edit->setFixedWidth(width);
+    edit->setMinimumWidth(minimumWidth);
     edit->setPlaceholderText(QStringLiteral("optional"));
     return edit;
 }
@@ -27,8 +28,8 @@ DutFields::DutFields(run::RunRecording& recording, const QString& prefix, QWidge
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     serial_ =
-        Edit(prefix + QStringLiteral("DutSerialEdit"), QStringLiteral("DUT Serial"), 110, this);
-    lot_ = Edit(prefix + QStringLiteral("DutLotEdit"), QStringLiteral("Lot"), 70, this);
+        Edit(prefix + QStringLiteral("DutSerialEdit"), QStringLiteral("DUT Serial"), 72, this);
+    lot_ = Edit(prefix + QStringLiteral("DutLotEdit"), QStringLiteral("Lot"), 44, this);
     auto* serialLabel = new QLabel(QStringLiteral("DUT Serial"), this);
     serialLabel->setObjectName(prefix + QStringLiteral("DutSerialLab"));
     serialLabel->setBuddy(serial_);
@@ -36,9 +37,9 @@ DutFields::DutFields(run::RunRecording& recording, const QString& prefix, QWidge
     lotLabel->setObjectName(prefix + QStringLiteral("DutLotLab"));
     lotLabel->setBuddy(lot_);
     row->addWidget(serialLabel);
-    row->addWidget(serial_);
+    row->addWidget(serial_, 3);
     row->addWidget(lotLabel);
-    row->addWidget(lot_);
+    row->addWidget(lot_, 2);
 
     const auto store = [this] { recording_.setDut({serial_->text(), lot_->text()}); };
     connect(serial_, &QLineEdit::textEdited, this, store);

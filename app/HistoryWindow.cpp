@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyledItemDelegate>
@@ -24,28 +25,25 @@ namespace kvx::app {
 
 namespace {
 
-// The runs' verdict cells in the colours of the list grid's verdicts.
+// The runs' verdict cells in the colours of the list grid's verdicts, also
+// in a selected row.
 class VerdictCellDelegate final : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-  protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const QVariant colour = index.data(list::ListResultModel::kVerdictColourRole);
-        if (!colour.isValid()) return;
-        switch (static_cast<list::VerdictColour>(colour.toInt())) {
-            case list::VerdictColour::Lime:
-                option->backgroundBrush = QColor(0x00, 0xFF, 0x00);
-                break;
-            case list::VerdictColour::Red:
-                option->backgroundBrush = QColor(0xFF, 0x00, 0x00);
-                break;
-            case list::VerdictColour::Black:
-                return;
+        const auto verdict = static_cast<list::VerdictColour>(colour.toInt());
+        if (!colour.isValid() || verdict == list::VerdictColour::Black) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
         }
-        option->palette.setColor(QPalette::Text, Qt::black);
-        option->palette.setColor(QPalette::HighlightedText, Qt::black);
+        painter->fillRect(option.rect, verdict == list::VerdictColour::Lime
+                                           ? QColor(0x00, 0xFF, 0x00)
+                                           : QColor(0xFF, 0x00, 0x00));
+        painter->setPen(Qt::black);
+        painter->drawText(option.rect, Qt::AlignCenter, index.data().toString());
     }
 };
 
@@ -96,7 +94,7 @@ HistoryWindow::HistoryWindow(run::RunRecording& recording, seams::Dialogs& dialo
     runs_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     runs_->setItemDelegateForColumn(run::RunListModel::kVerdictColumn,
                                     new VerdictCellDelegate(runs_));
-    const int runWidths[] = {130, 50, 80, 60, 120, 70, 170, 55, 55, 90, 90, 80};
+    const int runWidths[] = {140, 50, 80, 60, 120, 70, 170, 55, 55, 90, 90, 80};
     for (int c = 0; c < run::RunListModel::kColumnCount; ++c)
         runs_->setColumnWidth(c, runWidths[c]);
     split->addWidget(runs_);
@@ -162,6 +160,7 @@ QWidget* HistoryWindow::buildFilter() {
         edit->setObjectName(QString::fromLatin1(dateName));
         edit->setAccessibleName(text);
         edit->setCalendarPopup(true);
+        edit->setMinimumWidth(112);
         edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
         edit->setEnabled(false);
         connect(check, &QCheckBox::toggled, edit, &QWidget::setEnabled);

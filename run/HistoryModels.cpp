@@ -104,7 +104,7 @@ QString RunSummaryText(const results::RunRecord& run) {
     }
     if (run.kind == RunKind::List) {
         parts
-            << (run.info.listFile.isEmpty() ? QStringLiteral("list of no file") : run.info.listFile)
+            << (run.info.listFile.isEmpty() ? QStringLiteral("no list file") : run.info.listFile)
             << QStringLiteral("%1 loop%2").arg(run.info.loops).arg(run.info.loops == 1 ? "" : "s")
             << QStringLiteral("%1 passed, %2 failed").arg(run.counts.passed).arg(run.counts.failed);
     }

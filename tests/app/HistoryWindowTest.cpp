@@ -101,6 +101,8 @@ TEST_F(HistoryWindowTest, RunsAreRecordedWithTheDutOfTheTabsAndFoundInTheHistory
     EXPECT_FALSE(listSerial->isEnabled());  // a run records the DUT it started with
     playUntilIdle();
     EXPECT_TRUE(listSerial->isEnabled());
+    QDir().mkpath(QStringLiteral(KVX_SCREENSHOT_DIR));
+    EXPECT_TRUE(find(form, "ListMeasPan")->grab().save(KVX_SCREENSHOT_DIR "/ListMeasDut.png"));
 
     tabs->setCurrentIndex(3);
     find<QPushButton>(form, "SweepParaBtn")->click();
@@ -112,6 +114,7 @@ TEST_F(HistoryWindowTest, RunsAreRecordedWithTheDutOfTheTabsAndFoundInTheHistory
     EXPECT_FALSE(sweepSerial->isEnabled());
     playUntilIdle();
     EXPECT_TRUE(sweepSerial->isEnabled());
+    EXPECT_TRUE(find(form, "SweepGraphPan")->grab().save(KVX_SCREENSHOT_DIR "/SweepGraphDut.png"));
     EXPECT_EQ(listSerial->text(), "C-0043");
 
     HistoryWindow* history = openHistory();
@@ -154,7 +157,6 @@ TEST_F(HistoryWindowTest, RunsAreRecordedWithTheDutOfTheTabsAndFoundInTheHistory
     runs->selectRow(1);
     find<QPushButton>(*history, "HistoryOpenBtn")->click();
     history->resize(1100, 640);
-    QDir().mkpath(QStringLiteral(KVX_SCREENSHOT_DIR));
     EXPECT_TRUE(history->grab().save(QStringLiteral(KVX_SCREENSHOT_DIR "/HistoryWindow.png")));
 }
 
@@ -209,8 +211,7 @@ TEST(DutFieldsTest, TheFieldsMoveNoControlOfTheRunTabs) {
     }
     EXPECT_GE(dut->geometry().left(), 666);
     EXPECT_LE(dut->geometry().right(), 984);
-    EXPECT_GE(dut->sizeHint().width(), 200);
-    EXPECT_LE(dut->sizeHint().width(), dut->width());
+    EXPECT_LE(dut->minimumSizeHint().width(), dut->width());
 
     // The Sweep Graph tab's buttons stand where they stand without the fields.
     panel::RunState run;
@@ -241,7 +242,8 @@ TEST(DutFieldsTest, TheFieldsMoveNoControlOfTheRunTabs) {
                 << button->objectName().toStdString();
         }
     }
-    EXPECT_GE(fields->width(), fields->sizeHint().width());
+    // Room enough for the fields at their narrowest.
+    EXPECT_GE(fields->width(), fields->minimumSizeHint().width());
 }
 
 }  // namespace
