@@ -163,10 +163,8 @@ void SweepGraphTab::buildButtons() {
     }
     row->addStretch();
     if (c_.recording != nullptr) {
-        auto* dut = new DutFields(*c_.recording, QStringLiteral("SweepGraph"), this);
-        row->addWidget(dut);
-        connect(&c_.table, &sweep::SweepResultTable::runningChanged, dut,
-                [dut](bool running) { dut->setEnabled(!running); });
+        dut_ = new DutFields(*c_.recording, QStringLiteral("SweepGraph"), this);
+        row->addWidget(dut_);
     }
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
@@ -580,6 +578,7 @@ void SweepGraphTab::setWorkingControlsEnabled(bool enabled) {
                                 terminateBtn_, saveBtn_, saveGraphBtn_, previewBtn_, removeBtn_}) {
         button->setEnabled(enabled);
     }
+    if (dut_ != nullptr) dut_->setEnabled(enabled);
 }
 
 void SweepGraphTab::onOk() {

@@ -92,6 +92,7 @@ class SweepGraphTab final : public QWidget {
     QPushButton* saveGraphBtn_ = nullptr;
     QPushButton* previewBtn_ = nullptr;
     QPushButton* removeBtn_ = nullptr;
+    QWidget* dut_ = nullptr;
     QTabWidget* resultPages_ = nullptr;
     QChartView* chartView_ = nullptr;
     SweepChart* chart_ = nullptr;
