@@ -208,10 +208,11 @@ void RunRowsModel::show(results::History* history, const std::optional<results::
     rows_.clear();
     uuid_ = run ? run->uuid : QString();
     kind_ = run ? run->kind : RunKind::List;
+    // No run open: no columns either.
     headings_.clear();
-    if (kind_ == RunKind::List) {
+    if (run && kind_ == RunKind::List) {
         for (int c = 0; c < list::kResultColumnCount; ++c) headings_ << Q(list::ResultHeading(c));
-    } else {
+    } else if (run) {
         // The sweep grid names its level and monitor columns after the setup.
         const QJsonObject setup = QJsonDocument::fromJson(run->sweepSetup.toUtf8()).object();
         const auto field = [&](const char* name, const char* otherwise) {
