@@ -118,10 +118,15 @@ void RunListModel::show(results::History* history, const results::RunFilter& fil
     history_ = history;
     filter_ = filter;
     runs_.clear();
-    total_ = history_ ? history_->count(filter_) : 0;
+    total_ = 0;
     complete_ = history_ == nullptr;
     endResetModel();
-    if (history_) fetchMore({});
+    if (!history_) return;
+    fetchMore({});
+    // A first page that is not full holds every run there is: counting them
+    // would read the runs a second time (a serial "contains" reads them all).
+    const bool pageRead = history_->lastError().isEmpty();
+    total_ = complete_ && pageRead ? rowCount() : history_->count(filter_);
 }
 
 int RunListModel::rowCount(const QModelIndex& parent) const {
@@ -386,15 +391,20 @@ bool HistoryBrowser::find(const HistoryFilterFields& fields) {
     runs_.show(nullptr, {});
     yield_.show(nullptr, {});
     openedRun_.clear();
-    QString error;
-    history_ = recording_.openHistory(error);
-    if (!history_) {
-        status_ = error;
-        return false;
+    // The store stays open from one search to the next (a server's
+    // connection takes longer than a search); one that failed is opened anew.
+    if (!history_ || !storeReadable_) {
+        QString error;
+        history_ = recording_.openHistory(error);
+        if (!history_) {
+            status_ = error;
+            return false;
+        }
     }
     filter_ = FilterOf(fields);
     runs_.show(history_.get(), filter_);
-    if (runs_.total() < 0) {
+    storeReadable_ = runs_.total() >= 0;
+    if (!storeReadable_) {
         status_ = QStringLiteral("The runs cannot be read: ") + history_->lastError();
         return false;
     }

@@ -146,7 +146,7 @@ class HistoryBrowser {
   public:
     HistoryBrowser(RunRecording& recording, seams::Dialogs& dialogs, std::string exportFolder);
 
-    // Reads the store afresh and lists what the filter lets through. False
+    // Lists what the filter lets through, as the store holds it now. False
     // when the store cannot be read (status() says why).
     bool find(const HistoryFilterFields& fields);
     // The yield of the runs found, worked out when asked for: it reads every
@@ -172,6 +172,7 @@ class HistoryBrowser {
     seams::Dialogs& dialogs_;
     std::string exportFolder_;
     std::unique_ptr<results::History> history_;
+    bool storeReadable_ = false;
     results::RunFilter filter_;
     RunListModel runs_;
     RunRowsModel rows_;
