@@ -5,6 +5,7 @@
 #include "app/ConsolePanel.h"
 #include "app/FrontPanel.h"
 #include "app/GraphReportTab.h"
+#include "app/HistoryWindow.h"
 #include "app/ListMeasTab.h"
 #include "app/ListSetupTab.h"
 #include "app/ScreenRenderer.h"
@@ -40,6 +41,7 @@ TLCRForm::TLCRForm(FormContext context) : context_(std::move(context)) {
          QCoreApplication::applicationFilePath().toStdString()},
         context_.folders.listSetupFolder});
     Q_ASSERT(program_->coordinator().wired());
+    if (context_.recording) program_->recording().open(*context_.recording);
     linkWarnings_ = std::make_unique<run::LinkWarnings>(program_->link(), program_->connection(),
                                                         context_.dialogs);
     program_->panelOperations().workTabHooks().showWorkTab = [this](panel::Page page) {
@@ -68,10 +70,12 @@ TLCRForm::~TLCRForm() {
     // lets go of its view): they go before the program does.
     renderer_.reset();
     delete takeCentralWidget();
+    delete history_;
 }
 
 // Below everything else, so no control moves: what a long handler is doing
-// while it holds the keys.
+// while it holds the keys, and on the right what went wrong with the
+// results store (a run goes on without it).
 void TLCRForm::buildStatusLine() {
     auto* line = new QLabel(statusBar());
     line->setObjectName("WorkStatusLab");
@@ -81,6 +85,15 @@ void TLCRForm::buildStatusLine() {
     seams::WorkStatus& status = program_->link().workStatus();
     workStatusChanged_ = status.changed.subscribe(
         [line, &status] { line->setText(QString::fromStdString(status.text())); });
+    auto* results = new QLabel(statusBar());
+    results->setObjectName("ResultsStatusLab");
+    results->setStyleSheet("color: #b00000;");
+    results->setMaximumWidth(700);
+    statusBar()->addPermanentWidget(results);
+    resultsNotice_ = program_->recording().notice.subscribe([results](const QString& text) {
+        results->setText(QFontMetrics(results->font()).elidedText(text, Qt::ElideMiddle, 690));
+        results->setToolTip(text);
+    });
 }
 
 void TLCRForm::buildSettingsPanel() {
@@ -131,6 +144,20 @@ void TLCRForm::buildMenu() {
     QAction* console = menuBar()->addAction("Console");
     console->setObjectName("ConsoleMenu");
     connect(console, &QAction::triggered, this, &TLCRForm::toggleConsole);
+    QAction* history = menuBar()->addAction("History");
+    history->setObjectName("HistoryMenu");
+    connect(history, &QAction::triggered, this, &TLCRForm::showHistory);
+}
+
+void TLCRForm::showHistory() {
+    if (history_ == nullptr) {
+        history_ =
+            new HistoryWindow(program_->recording(), context_.dialogs, context_.folders.root, this);
+    }
+    history_->find();
+    history_->show();
+    history_->raise();
+    history_->activateWindow();
 }
 
 void TLCRForm::buildPages() {
@@ -153,15 +180,17 @@ void TLCRForm::buildPages() {
     frontPanel_ = new FrontPanel(context_.pictures, pages_);
     frontPanel_->setEnabled(false);
     connect(frontPanel_, &FrontPanel::keyPressed, this, &TLCRForm::onKey);
-    auto* listMeas = new ListMeasTab(program_->listRun(), program_->listResults(),
-                                     context_.folders.listResultFolder, pages_);
+    auto* listMeas =
+        new ListMeasTab(program_->listRun(), program_->listResults(), program_->recording(),
+                        context_.folders.listResultFolder, pages_);
     connect(listMeas, &ListMeasTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     auto* listSetup =
         new ListSetupTab(program_->listSetupEditor(), program_->listSweepGenerator(), pages_);
     connect(listSetup, &ListSetupTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     auto* sweepGraph = new SweepGraphTab(
         SweepGraphTabContext{program_->sweepPanel(), program_->sweepTable(), program_->sweepGraph(),
-                             context_.dialogs, context_.folders.sweepResultFolder},
+                             context_.dialogs, context_.folders.sweepResultFolder,
+                             &program_->recording()},
         pages_);
     connect(sweepGraph, &SweepGraphTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     // The runs wait for the instrument: their buttons run one handler at a time.

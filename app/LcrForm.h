@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 class QTabWidget;
 class QWidget;
@@ -22,6 +23,7 @@ namespace kvx::app {
 class ComPortPanel;
 class ConsolePanel;
 class FrontPanel;
+class HistoryWindow;
 class ScreenRenderer;
 class SweepGraphTab;
 
@@ -33,6 +35,8 @@ struct FormContext {
     seams::Dialogs& dialogs;
     shell::FixedFolders folders;
     PictureSource pictures;
+    // Where every run is recorded; none records nothing.
+    std::optional<run::RecordingSettings> recording = {};
 };
 
 // The one main window. It builds the widgets of every tab and wires them to
@@ -56,6 +60,8 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
     // Menu item "Setting".
     void openSettings();
     void toggleConsole();
+    // Menu item "History": the recorded runs, in a window of their own.
+    void showHistory();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,6 +97,8 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
     std::unique_ptr<ScreenRenderer> renderer_;
     seams::Subscription workStatusChanged_;
     seams::Subscription showingMainView_;
+    seams::Subscription resultsNotice_;
+    HistoryWindow* history_ = nullptr;
 };
 
 }  // namespace kvx::app

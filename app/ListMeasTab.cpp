@@ -1,5 +1,7 @@
 #include "app/ListMeasTab.h"
 
+#include "app/DutFields.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -128,7 +130,8 @@ void ListMeasGrid::keyPressEvent(QKeyEvent* event) {
 // ---------------------------------------------------------------- tab
 
 ListMeasTab::ListMeasTab(list::ListRun& run, list::ListResultModel& results,
-                         std::string listResultFolder, QWidget* parent)
+                         run::RunRecording& recording, std::string listResultFolder,
+                         QWidget* parent)
     : QWidget(parent), run_(run), folder_(std::move(listResultFolder)) {
     setObjectName("ListMeasPan");
     setFocusPolicy(Qt::ClickFocus);
@@ -175,6 +178,8 @@ ListMeasTab::ListMeasTab(list::ListRun& run, list::ListResultModel& results,
     save_ = button("ListMeasResultSaveBtn", "Save", 480, 90);
     removeAll_ = button("ListMeasResultRemoveBtn", "Remove All", 576, 90);
     mainView_ = button("MeasDispBtn", "Main View ", 984, 110);
+    dut_ = new DutFields(recording, QStringLiteral("ListMeas"), this);
+    dut_->setGeometry(680, 16, 296, 22);
     connect(start_, &QPushButton::clicked, this, &ListMeasTab::startRequested);
     connect(terminate_, &QPushButton::clicked, this, &ListMeasTab::terminateRequested);
     connect(save_, &QPushButton::clicked, this, [this] { run_.saveResults(folder_); });
@@ -234,8 +239,8 @@ void ListMeasTab::resizeWindow(bool enlarged) {
 }
 
 void ListMeasTab::showPanelState(const list::ListPanelControls& controls) {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{testMode_, loopGroup_, mainView_, save_, removeAll_}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{testMode_, loopGroup_, mainView_, save_,
+                                                      removeAll_, dut_}) {
         w->setEnabled(controls.settingsEnabled);
     }
     start_->setEnabled(controls.startEnabled);

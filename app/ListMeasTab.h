@@ -2,6 +2,7 @@
 
 #include "list/ListResults.h"
 #include "list/ListRun.h"
+#include "run/RunRecording.h"
 
 #include <QColor>
 #include <QStyledItemDelegate>
@@ -58,11 +59,13 @@ class ListMeasGrid final : public QTableView {
 // The "List Meas" tab ListMeasPan: "Test Mode", "Loop", "Start",
 // "Terminate", "Save", "Remove All", "Main View " and the result grid. It
 // forwards every click to list::ListRun and shows what the run tells it.
+// Between "Remove All" and "Main View " it carries the DUT fields of the
+// runs' records.
 class ListMeasTab final : public QWidget, private list::ListMeasView {
     Q_OBJECT
   public:
-    ListMeasTab(list::ListRun& run, list::ListResultModel& results, std::string listResultFolder,
-                QWidget* parent);
+    ListMeasTab(list::ListRun& run, list::ListResultModel& results, run::RunRecording& recording,
+                std::string listResultFolder, QWidget* parent);
     ~ListMeasTab() override;
 
   signals:
@@ -100,6 +103,7 @@ class ListMeasTab final : public QWidget, private list::ListMeasView {
     QPushButton* save_ = nullptr;
     QPushButton* removeAll_ = nullptr;
     QPushButton* mainView_ = nullptr;
+    QWidget* dut_ = nullptr;
     ListMeasGrid* grid_ = nullptr;
     ListMeasDelegate* delegate_ = nullptr;
     // The window and panel sizes that "C" restores.

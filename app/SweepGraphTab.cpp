@@ -1,5 +1,6 @@
 #include "app/SweepGraphTab.h"
 
+#include "app/DutFields.h"
 #include "sweep/NumberField.h"
 #include "sweep/SweepResultFile.h"
 
@@ -162,6 +163,10 @@ void SweepGraphTab::buildButtons() {
         row->addWidget(button);
     }
     row->addStretch();
+    if (c_.recording != nullptr) {
+        dut_ = new DutFields(*c_.recording, QStringLiteral("SweepGraph"), this);
+        row->addWidget(dut_);
+    }
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
     connect(mainViewBtn_, &QPushButton::clicked, this, &SweepGraphTab::mainViewRequested);
@@ -576,6 +581,7 @@ void SweepGraphTab::setWorkingControlsEnabled(bool enabled) {
                                 terminateBtn_, saveBtn_, saveGraphBtn_, previewBtn_, removeBtn_}) {
         button->setEnabled(enabled);
     }
+    if (dut_ != nullptr) dut_->setEnabled(enabled);
 }
 
 void SweepGraphTab::onOk() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SweepChart.h"
+#include "run/RunRecording.h"
 #include "seams/Dialogs.h"
 #include "seams/Notifier.h"
 #include "sweep/SweepGraph.h"
@@ -32,6 +33,8 @@ struct SweepGraphTabContext {
     sweep::SweepGraph& graph;
     seams::Dialogs& dialogs;
     std::string resultFolder;  // SweepResultFolder
+    // The DUT fields of the runs' records; none in tests of the tab alone.
+    run::RunRecording* recording = nullptr;
 };
 
 // The "Sweep Graph" tab (SweepGraphPan): its buttons, the result pages with
@@ -87,6 +90,7 @@ class SweepGraphTab final : public QWidget {
     QPushButton* saveGraphBtn_ = nullptr;
     QPushButton* previewBtn_ = nullptr;
     QPushButton* removeBtn_ = nullptr;
+    QWidget* dut_ = nullptr;
     QTabWidget* resultPages_ = nullptr;
     QChartView* chartView_ = nullptr;
     SweepChart* chart_ = nullptr;

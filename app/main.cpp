@@ -5,11 +5,14 @@
 #include "app/QtDialogs.h"
 #include "images/InstallPictures.h"
 #include "images/PictureStore.h"
+#include "results/ResultsUrl.h"
+#include "results/Schema.h"
 #include "seams/QtClock.h"
 #include "shell/CommandLine.h"
 #include "shell/Folders.h"
 #include "shell/ProcessPriority.h"
 #include "shell/ProgramLocale.h"
+#include "shell/ProgramSettings.h"
 #include "shell/SingleInstance.h"
 #include "station/DevicePort.h"
 #include "station/StationCommand.h"
@@ -42,8 +45,13 @@ std::unique_ptr<kvx::seams::Port> MakePort(const kvx::shell::CommandLine& line,
 // --help, --version and a line the program cannot read are answered on the
 // terminal, with no window; nullopt when the program goes on.
 std::optional<int> AnswerCommandLine(const kvx::shell::CommandLine& line) {
-    if (!line.error.empty()) {
-        const std::string text = line.error + "\n\n" + kvx::shell::CommandLineHelp();
+    std::string error = line.error;
+    if (error.empty() && line.resultsUrl) {
+        error = kvx::results::ParseResultsUrl(QString::fromStdString(*line.resultsUrl))
+                    .error.toStdString();
+    }
+    if (!error.empty()) {
+        const std::string text = error + "\n\n" + kvx::shell::CommandLineHelp();
         std::fputs(text.c_str(), stderr);
         return 2;
     }
@@ -56,6 +64,37 @@ std::optional<int> AnswerCommandLine(const kvx::shell::CommandLine& line) {
         return 0;
     }
     return std::nullopt;
+}
+
+// Every run goes into Results.sqlite in the program's folder, and to the
+// server of --results or of the settings file when there is one. A server
+// the settings file names wrongly is told once; the runs stay local.
+kvx::run::RecordingSettings RecordingOf(const kvx::shell::CommandLine& line,
+                                        const kvx::shell::FixedFolders& folders) {
+    using namespace kvx;
+    const shell::ResultsSettings settings = shell::ReadResultsSettings(folders.root);
+    run::RecordingSettings recording;
+    recording.store.localFile =
+        QDir(QString::fromStdString(folders.root)).filePath(results::kResultsFileName);
+    recording.store.station = QString::fromStdString(settings.station);
+    recording.operatorName = QString::fromStdString(settings.operatorName);
+    recording.programVersion = QStringLiteral(KVX_VERSION);
+    const std::string url = line.resultsUrl.value_or(settings.url);
+    if (url.empty()) return recording;
+    const results::ParsedUrl server = results::ParseResultsUrl(QString::fromStdString(url));
+    if (server.address) {
+        recording.store.server = server.address;
+    } else {
+        QMessageBox box(QMessageBox::Warning, "Warning",
+                        QStringLiteral("The results server of %1 cannot be used: %2.\nRuns are "
+                                       "recorded in %3 only.")
+                            .arg(QString::fromStdString(shell::SettingsFilePath(folders.root)),
+                                 server.error, recording.store.localFile),
+                        QMessageBox::Ok);
+        box.setObjectName("ResultsSettingBox");
+        box.exec();
+    }
+    return recording;
 }
 
 int run(QApplication& app) {
@@ -118,7 +157,8 @@ int run(QApplication& app) {
     };
     const std::unique_ptr<seams::Port> port = MakePort(line, clock);
     QtDialogs dialogs(nullptr);
-    TLCRForm form(FormContext{clock, *port, dialogs, folders, pictures});
+    TLCRForm form(
+        FormContext{clock, *port, dialogs, folders, pictures, RecordingOf(line, folders)});
     // The console's history shows the time of day.
     form.program().console().log().setClockZeroTimeOfDayMs(
         QTime::currentTime().msecsSinceStartOfDay() - clock.nowMs());

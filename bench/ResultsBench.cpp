@@ -1,13 +1,20 @@
 // The results store's goals: recording a 1000-step run costs the caller's
-// thread at most 20 ms; the history of 100,000 runs opens (count and first
-// page) in at most 200 ms; a filter by DUT serial answers in at most 50 ms.
+// thread at most 20 ms, also all the way from the list run's grid; the
+// history of 100,000 runs opens (count and first page) in at most 200 ms,
+// also in the History window; a filter by DUT serial answers in at most
+// 50 ms.
 // SQLite in a temporary folder always; the same against a PostgreSQL server
 // when KVX_BENCH_RESULTS_URL names one (its password from the PostgreSQL
 // password file or environment, as the program takes it).
+#include "list/ListStep.h"
 #include "results/History.h"
 #include "results/Recorder.h"
 #include "results/Schema.h"
+#include "run/HistoryModels.h"
+#include "run/Program.h"
+#include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
+#include "sim/SimulatedPort.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,11 +161,100 @@ void FilterBySerial(benchmark::State& state, const Target& target, bool count) {
     }
 }
 
+struct NoView final : link::ConnectionView {
+    void setSettingsPanelVisible(bool) override {}
+    void setWorkingPanelsEnabled(bool) override {}
+    void setMainViewEnabled(bool) override {}
+    void setCaption(const std::string&) override {}
+};
+
+// The program, recording into the target.
+struct RecordingProgram {
+    explicit RecordingProgram(const Target& target, const QString& localFile) {
+        program.recording().open({{localFile, target.server, "BENCH"}, "bench", "1", {}});
+    }
+
+    seams::VirtualClock clock;
+    sim::SimulatedPort port{clock};
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
+    NoView view;
+    run::Program program{{clock, port, dialogs, screen, view, {}, {}}};
+};
+
+// The window's whole share of a 1000-step list run recorded through the
+// program: the steps hashed at "Start", each row read from the grid as it is
+// judged and queued, the end. The writer's work is waited for outside the
+// timing.
+void RecordThousandStepListRun(benchmark::State& state, const Target& target) {
+    RecordingProgram bench(target, target.localFile + ".program");
+    run::Program& program = bench.program;
+    program.listTable().replace(std::vector<list::ListStep>(kSteps, list::DefaultListStep()));
+    list::ListResultModel& grid = program.listResults();
+    for (int row = 0; row < kSteps; ++row) {
+        list::ListResultRow settings;
+        settings.loop = 1;
+        settings.step = static_cast<std::int16_t>(row + 1);
+        settings.function = 1;
+        settings.monitor1 = 0;
+        settings.monitor2 = 0;
+        settings.frequency.assign("1.000");
+        settings.level.assign("1.00");
+        grid.startRow(row, settings);
+        grid.setReadings(row, {" 100.020 nF", " 1.50000 Kohm", "", ""},
+                         {list::Verdict::Pass, list::Verdict::None});
+    }
+    list::ListRun& listRun = program.listRun();
+    for (auto _ : state) {
+        listRun.runStarted.notify();
+        for (int row = 0; row < kSteps; ++row) listRun.rowMeasured.notify(row);
+        listRun.runEnded.notify(panel::RunEnd::Complete);
+        state.PauseTiming();
+        program.recording().flush();
+        state.ResumeTiming();
+    }
+}
+
+// Through the window's own logic: the History window opened (the store
+// opened, the runs counted, the first page read), or, in a window open
+// already, a DUT serial looked for.
+void HistoryWindowFind(benchmark::State& state, const Target& target, bool bySerial) {
+    if (!FillHistory(target)) return state.SkipWithError("the history could not be filled");
+    RecordingProgram bench(target, target.localFile);
+    seams::ScriptedDialogs dialogs;
+    std::optional<run::HistoryBrowser> browser;
+    run::HistoryFilterFields fields;
+    if (bySerial) {
+        browser.emplace(bench.program.recording(), dialogs, std::string());
+        browser->find({});
+        fields.serialContains = "04242";
+    }
+    for (auto _ : state) {
+        if (!bySerial) browser.emplace(bench.program.recording(), dialogs, std::string());
+        if (!browser->find(fields)) return state.SkipWithError(qPrintable(browser->status()));
+        state.counters["shown"] = browser->runs().rowCount();
+    }
+}
+
 void Register(const Target& target) {
     benchmark::RegisterBenchmark(("BM_RecordThousandStepRun/" + target.name).toStdString().c_str(),
                                  RecordThousandStepRun, target)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
+    benchmark::RegisterBenchmark(
+        ("BM_RecordThousandStepListRun/" + target.name).toStdString().c_str(),
+        RecordThousandStepListRun, target)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark(("BM_HistoryWindowOpens/" + target.name).toStdString().c_str(),
+                                 HistoryWindowFind, target, false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(
+        ("BM_HistoryWindowFindsSerial/" + target.name).toStdString().c_str(), HistoryWindowFind,
+        target, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(("BM_OpenHistory/" + target.name).toStdString().c_str(),
                                  OpenHistory, target)
         ->Unit(benchmark::kMillisecond)

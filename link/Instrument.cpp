@@ -6,16 +6,20 @@ namespace kvx::link {
 
 bool Instrument::Identify() {
     std::optional<InstrumentModel> model;
+    std::string answer;
     for (int attempt = 0; attempt < 5 && !model; ++attempt) {
         link_.SendCommand("*IDN?");
         link_.sleep(attempt == 0 ? link_.waitMs(300, 100) : link_.waitMs(400, 200));
-        model = RecogniseModel(link_.ReadAnswer());
+        answer = link_.ReadAnswer();
+        model = RecogniseModel(answer);
     }
     if (!model) {
         link_.events_.identificationFailed.notify();
         return false;
     }
     link_.state_.ModelName = std::string(model->name);
+    while (!answer.empty() && (answer.back() == '\r' || answer.back() == ' ')) answer.pop_back();
+    link_.state_.IdnAnswer = answer;
     link_.events_.modelRecognised.notify(*model);
 
     // The remote options that the answer handling of the program expects.

@@ -35,6 +35,7 @@ struct LinkState {
     std::int64_t PollSentAtMs = 0;  // when the last poll of a measuring page went out
     int OverduePolls = 0;           // polls given up in a row, with no answer between
     std::string ModelName;          // empty until the first identification; kept when off line
+    std::string IdnAnswer;          // the "*IDN?" answer that named it, kept with it
 };
 
 // Command lines and transactions with the instrument. Everything blocks the

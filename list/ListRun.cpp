@@ -170,6 +170,7 @@ void ListRun::Start() {
         run_.currentLoop = 1;
         run_.currentStep = 1;
         ListPanelState("Start");
+        runStarted.notify();
     }
     run_.mode = measure::RunMode::ListRunning;
     run_.stepTimerEngine = panel::StepTimerEngine::List;
@@ -179,18 +180,22 @@ void ListRun::Start() {
     if (view_) view_->focusGrid();
 }
 
-void ListRun::Terminate() {
+void ListRun::Terminate() { stop(panel::RunEnd::Terminated); }
+
+void ListRun::lineLost() {
+    if (!run_.listRunActive()) return;
+    stepPending_ = false;  // nothing more comes over a dead line
+    stop(panel::RunEnd::OffLine);
+}
+
+void ListRun::stop(panel::RunEnd end) {
+    const bool running = run_.listRunActive();
     run_.mode = measure::RunMode::Idle;
     stepTimer_.stop();
     link_.stopPolling();
     setRunColours(false);
     ListPanelState("Terminate");
-}
-
-void ListRun::lineLost() {
-    if (!run_.listRunActive()) return;
-    stepPending_ = false;  // nothing more comes over a dead line
-    Terminate();
+    if (running) runEnded.notify(end);
 }
 
 void ListRun::stepTimerTick() {
@@ -210,6 +215,7 @@ void ListRun::AdvanceListRun() {
     link_.stopPolling();
     link_.setNextPoll(1);
     const bool measured = std::exchange(stepPending_, false);
+    if (measured) rowMeasured.notify(run_.resultRow - 1);
     // A late answer after "Terminate", or a poll of the tab alone: no run moves on.
     if (!measured || !run_.runActive()) return;
     if (run_.currentStep >= table_.stepCount()) {
@@ -217,6 +223,7 @@ void ListRun::AdvanceListRun() {
             setRunColours(false);
             run_.mode = measure::RunMode::Idle;
             ListPanelState("OK");
+            runEnded.notify(panel::RunEnd::Complete);
             return;
         }
         ++run_.currentLoop;

@@ -8,6 +8,7 @@
 #include "panel/RunState.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
+#include "seams/Notifier.h"
 
 #include <functional>
 #include <string>
@@ -100,6 +101,13 @@ class ListRun final : public link::ReadingSink {
     // The sweep tab's own state operation, which "Default" calls too.
     std::function<void()> sweepPanelDefault;
 
+    // A fresh run has begun (its grid emptied); a step's row is complete
+    // (the model row, its readings and verdict in place, a reading that came
+    // after "Terminate" too); the run has ended.
+    seams::Notifier<> runStarted;
+    seams::Notifier<int> rowMeasured;
+    seams::Notifier<panel::RunEnd> runEnded;
+
   private:
     struct SentNominal {
         int times10k = 0;
@@ -109,6 +117,8 @@ class ListRun final : public link::ReadingSink {
     };
 
     void sendNominal(const ListStep& step, const ListStep& previous);
+    // Ends the run as "Terminate" does, for the reason given.
+    void stop(panel::RunEnd end);
     void setRunColours(bool running);
 
     const ListTable& table_;

@@ -56,7 +56,10 @@ void ListSetupEditor::openFile() {
         dialogs_.warning("File name format Error !");
     } else if (name) {
         ListReadResult read = ReadListSetup(*name);
-        if (!read.steps.empty()) model_.replaceSteps(std::move(read.steps));
+        if (!read.steps.empty()) {
+            model_.replaceSteps(std::move(read.steps));
+            model_.setFileName(seams::PathText(*name));
+        }
         if (!read.warning.empty()) dialogs_.warning(read.warning);
     }
     view_->focusPanel();
@@ -71,7 +74,9 @@ void ListSetupEditor::saveFile() {
         if (!QFileInfo::exists(QString::fromStdString(name)) ||
             dialogs_.askOkCancel("Overwrite the exists file !")) {
             const std::string failure = WriteListSetup(model_.table(), seams::PathFromText(name));
-            if (!failure.empty()) {
+            if (failure.empty()) {
+                model_.setFileName(name);
+            } else {
                 dialogs_.warning("File save Error ! ''" + name + "'' " + failure);
             }
         }

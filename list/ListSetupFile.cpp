@@ -57,6 +57,31 @@ std::string nominalUnitText(const ListStep& step) {
     return std::string(LimitUnitText(units[static_cast<std::size_t>(step.nominalUnitIndex)]));
 }
 
+// The heading and one record per step.
+void appendSteps(std::string& out, const ListTable& table) {
+    std::array<std::string, kRecordTokens> fields;
+    for (int c = 0; c < kListColumnCount; ++c) {
+        fields[static_cast<std::size_t>(c)] = std::string(ColumnFileHeading(columnAt(c)));
+    }
+    fields[18] = "Nominal";
+    fields[19] = "Unit";
+    appendRecord(out, fields);
+
+    for (int row = 0; row < table.stepCount(); ++row) {
+        const ListStep& step = table.step(row);
+        for (int c = 0; c < kListColumnCount; ++c) {
+            fields[static_cast<std::size_t>(c)] = table.cellText(columnAt(c), row);
+        }
+        fields[18].clear();
+        fields[19].clear();
+        if (step.usesNominal()) {
+            fields[18] = NominalEditText(step);
+            fields[19] = nominalUnitText(step);
+        }
+        appendRecord(out, fields);
+    }
+}
+
 // Tokens separated by blank, tab, CR, LF, VT and FF, read in chunks. A
 // token longer than kLongestToken ends the reading (`overlong`).
 class Tokenizer {
@@ -187,28 +212,14 @@ std::string ListSetupHeaderAndSteps(const ListTable& table, const ListFileStamp&
     appendRight(out, "Exe_DateTime=", 13);
     appendLine(out, stamp.exeDateTime, 19);
     appendLine(out, kStartMarker, 30);
+    appendSteps(out, table);
+    return out;
+}
 
-    std::array<std::string, kRecordTokens> fields;
-    for (int c = 0; c < kListColumnCount; ++c) {
-        fields[static_cast<std::size_t>(c)] = std::string(ColumnFileHeading(columnAt(c)));
-    }
-    fields[18] = "Nominal";
-    fields[19] = "Unit";
-    appendRecord(out, fields);
-
-    for (int row = 0; row < table.stepCount(); ++row) {
-        const ListStep& step = table.step(row);
-        for (int c = 0; c < kListColumnCount; ++c) {
-            fields[static_cast<std::size_t>(c)] = table.cellText(columnAt(c), row);
-        }
-        fields[18].clear();
-        fields[19].clear();
-        if (step.usesNominal()) {
-            fields[18] = NominalEditText(step);
-            fields[19] = nominalUnitText(step);
-        }
-        appendRecord(out, fields);
-    }
+std::string ListStepsText(const ListTable& table) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(table.stepCount() + 1) * 240);
+    appendSteps(out, table);
     return out;
 }
 

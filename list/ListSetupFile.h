@@ -23,6 +23,9 @@ struct ListFileStamp {
 std::string ListSetupText(const ListTable& table, const ListFileStamp& stamp);
 // The same without the end marker: the first blocks of the result file.
 std::string ListSetupHeaderAndSteps(const ListTable& table, const ListFileStamp& stamp);
+// The heading and the step lines alone, as the file holds them: what the
+// steps are, whenever and wherever they were saved.
+std::string ListStepsText(const ListTable& table);
 
 // The stamp for a file written now under `path`; line 5 names the running program.
 ListFileStamp StampNow(const std::filesystem::path& path);

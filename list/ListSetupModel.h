@@ -28,6 +28,8 @@ class ListSetupModel final : public QAbstractTableModel {
 
     void resetTable();
     void replaceSteps(std::vector<ListStep> steps);
+    // The file the table now stands for (no change a view shows).
+    void setFileName(std::string path) { table_.setFileName(std::move(path)); }
     bool insertDefaultStep(int row);
     void removeStep(int row);
     bool appendEmptyStep();

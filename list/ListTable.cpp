@@ -64,7 +64,10 @@ std::string ListTable::cellText(ListColumn column, int row) const {
     return step(row).cellText(column);
 }
 
-void ListTable::reset() { steps_.assign(1, DefaultListStep()); }
+void ListTable::reset() {
+    steps_.assign(1, DefaultListStep());
+    fileName_.clear();
+}
 
 void ListTable::replace(std::vector<ListStep> steps) {
     if (steps.empty()) steps.push_back(DefaultListStep());

@@ -34,7 +34,7 @@ class ListTable {
     // outside the table.
     std::string cellText(ListColumn column, int row) const;
 
-    // "New": one default step.
+    // "New": one default step, from no file.
     void reset();
     // Takes these steps (1 to 1000) as the table.
     void replace(std::vector<ListStep> steps);
@@ -54,8 +54,14 @@ class ListTable {
     // Applies a pick of `text` in a drop-down cell with its dependent columns.
     PickEffect pick(int row, ListColumn column, std::string_view text);
 
+    // The list file the table was last read from or written to; empty for
+    // a table of no file. Edits keep it.
+    const std::string& fileName() const { return fileName_; }
+    void setFileName(std::string path) { fileName_ = std::move(path); }
+
   private:
     std::vector<ListStep> steps_;
+    std::string fileName_;
 };
 
 // Whether a cell of the step may be edited.

@@ -7,6 +7,10 @@ namespace kvx::panel {
 // Which engine the step timer serves between two steps or points.
 enum class StepTimerEngine { List, Sweep };
 
+// How a list run or a sweep came to its end: its last step or point
+// measured, "Terminate", or the instrument gone from the line.
+enum class RunEnd { Complete, Terminated, OffLine };
+
 // Progress of a list run or a sweep run; both engines share StepTimer.
 struct RunState {
     measure::RunMode mode = measure::RunMode::Idle;

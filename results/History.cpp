@@ -174,6 +174,7 @@ bool History::failed(const QSqlQuery& query) {
 }
 
 int History::count(const RunFilter& filter) {
+    error_.clear();
     const Condition condition = FilterCondition(filter, {}, connection_->isServer());
     QSqlQuery query(connection_->database());
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM runs") + condition.where());
@@ -187,6 +188,7 @@ int History::count(const RunFilter& filter) {
 
 std::vector<RunRecord> History::page(const RunFilter& filter, int limit,
                                      const std::optional<PageMark>& after) {
+    error_.clear();
     Condition condition = FilterCondition(filter, {}, connection_->isServer());
     if (after) {
         condition.add(QStringLiteral("(started_at < ? OR (started_at = ? AND uuid < ?))"),
@@ -208,6 +210,7 @@ std::vector<RunRecord> History::page(const RunFilter& filter, int limit,
 }
 
 std::optional<RunRecord> History::run(const QString& uuid) {
+    error_.clear();
     QSqlQuery query(connection_->database());
     query.prepare(
         QStringLiteral("SELECT %1 FROM runs WHERE uuid = ?").arg(Columns(RunColumns(), {})));
@@ -221,6 +224,7 @@ std::optional<RunRecord> History::run(const QString& uuid) {
 }
 
 std::vector<StoredReading> History::readings(const QString& uuid, int afterSeq, int limit) {
+    error_.clear();
     QSqlQuery query(connection_->database());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT %1 FROM readings WHERE run_uuid = ? AND seq > ? "
@@ -237,6 +241,7 @@ std::vector<StoredReading> History::readings(const QString& uuid, int afterSeq, 
 }
 
 bool History::exportCsv(const QStringList& uuids, QIODevice& out) {
+    error_.clear();
     const std::span<const char* const> runColumns = RunColumns();
     // The reading's columns without its run's UUID, which the run's give.
     const std::span<const char* const> readingColumns = ReadingColumns().subspan(1);
@@ -288,6 +293,7 @@ bool History::exportCsvFile(const QStringList& uuids, const QString& path) {
 }
 
 std::vector<YieldSummary> History::yieldSummary(const RunFilter& filter) {
+    error_.clear();
     const bool server = connection_->isServer();
     Condition runs = FilterCondition(filter, {}, server);
     runs.add(QStringLiteral("kind = 'list'"));

@@ -96,6 +96,7 @@ class History {
     // through.
     std::vector<YieldSummary> yieldSummary(const RunFilter& filter);
 
+    // Why the last call failed; empty when it did not.
     const QString& lastError() const { return error_; }
 
   private:

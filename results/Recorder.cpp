@@ -534,9 +534,9 @@ void Recorder::addReading(const Reading& reading) {
     writer_->push(ReadingJob{openRun_, nextSeq_++, reading, utcNow_()});
 }
 
-void Recorder::endRun(RunStatus status, RunCounts counts) {
+void Recorder::endRun(RunStatus status, RunCounts counts, std::optional<std::int64_t> endedAtMs) {
     if (!runOpen()) return;
-    writer_->push(EndJob{openRun_, status, counts, utcNow_()});
+    writer_->push(EndJob{openRun_, status, counts, endedAtMs ? *endedAtMs : utcNow_()});
     openRun_.clear();
 }
 

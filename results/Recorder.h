@@ -49,7 +49,10 @@ class Recorder {
     QString beginRun(const RunInfo& info);
     // A measured step or point of the open run; ignored when none is open.
     void addReading(const Reading& reading);
-    void endRun(RunStatus status, RunCounts counts);
+    // Ends the open run, at `endedAtMs` (milliseconds since 1970, UTC) when
+    // it ended before now.
+    void endRun(RunStatus status, RunCounts counts,
+                std::optional<std::int64_t> endedAtMs = std::nullopt);
     bool runOpen() const { return !openRun_.isEmpty(); }
 
     // Waits until everything queued so far is written (or spooled).

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QSysInfo>
 #include <QTimeZone>
 #include <QtGlobal>
@@ -123,9 +124,13 @@ QString ContentSha256(const QByteArray& content) {
 QString DefaultStation() { return QSysInfo::machineHostName(); }
 
 QString DefaultOperator() {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
-    return user;
+    for (const char* variable : {"USER", "USERNAME", "LOGNAME"}) {
+        const QString user = qEnvironmentVariable(variable);
+        if (!user.isEmpty()) return user;
+    }
+    // A session without them (a service, a bare shell): the home folder is
+    // named after its user.
+    return QDir::home().dirName();
 }
 
 }  // namespace kvx::results

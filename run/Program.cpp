@@ -26,7 +26,9 @@ Program::Program(const ProgramContext& context)
       listSetupEditor_(listSetupModel_, run_, context.dialogs, context.listSetupFolder,
                        [this] { return link_.state().ModelName; }),
       listSweepGenerator_(listSweep_, listSetupModel_, run_, context.dialogs,
-                          [this] { return link_.state().ModelName; }) {
+                          [this] { return link_.state().ModelName; }),
+      recording_({context.clock, context.port, link_, run_, listRun_, list_, listResults_,
+                  sweepRun_, sweepTable_}) {
     coordinator_.attach({frontPanel_.state(), frontPanel_, listRun_, sweepRun_});
     panelActions_.attach(frontPanel_.state(), frontPanel_.pages(), frontPanel_.cursor(),
                          frontPanel_.lastReading());

@@ -15,6 +15,7 @@
 #include "panel/PanelOperations.h"
 #include "panel/RunState.h"
 #include "run/RunCoordinator.h"
+#include "run/RunRecording.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
 #include "seams/HandlerQueue.h"
@@ -81,6 +82,8 @@ class Program {
     list::ListSetupEditor& listSetupEditor() { return listSetupEditor_; }
     list::ListSweepGenerator& listSweepGenerator() { return listSweepGenerator_; }
     const RunCoordinator& coordinator() const { return coordinator_; }
+    // Every run into the results store, once it is opened.
+    RunRecording& recording() { return recording_; }
 
     // The panels that keep the user on their tab, as the parts behind them stand.
     shell::OpenPanels openPanels() const;
@@ -129,6 +132,7 @@ class Program {
     link::Console console_;
     list::ListSetupEditor listSetupEditor_;
     list::ListSweepGenerator listSweepGenerator_;
+    RunRecording recording_;
     seams::Subscription offLine_;
 };
 

@@ -24,6 +24,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             line.portPins.push_back(arguments[++i]);
         } else if (argument.rfind("--port=", 0) == 0) {
             line.portPins.push_back(argument.substr(std::string("--port=").size()));
+        } else if (argument == "--results") {
+            if (i + 1 == arguments.size()) {
+                line.error = "--results needs a value such as postgresql://kvx@server/results";
+                return line;
+            }
+            line.resultsUrl = arguments[++i];
+        } else if (argument.starts_with("--results=")) {
+            line.resultsUrl = argument.substr(std::string("--results=").size());
         } else if (argument == "--dut" || argument == "--noise") {
             if (i + 1 == arguments.size()) {
                 line.error = argument + " needs a value";
@@ -50,6 +58,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string CommandLineHelp() {
     return "Usage: kvx4000 [--simulate[=MODEL] [--dut=DEVICE] [--noise=LEVEL]] [--port N=PATH]...\n"
+           "               [--results URL]\n"
            "       kvx4000 analyse FILE ...   (kvx4000 analyse --help)\n"
            "\n"
            "  --simulate[=MODEL]  run against the simulated instrument (default KVX-4100;\n"
@@ -60,8 +69,15 @@ std::string CommandLineHelp() {
            "  --noise=LEVEL       relative random error of the simulated readings (default 0)\n"
            "  --port N=PATH       COM number N (1 to 20) is the serial device PATH;\n"
            "                      repeat for several devices\n"
+           "  --results URL       record every run on a PostgreSQL server as well,\n"
+           "                      postgresql://user@host[:port]/database; the password\n"
+           "                      comes from ~/.pgpass or PGPASSWORD, never from the URL\n"
+           "                      (default: the setting Results/Url of KVX4000.ini)\n"
            "  --help              show this text\n"
            "  --version           show the program's version\n"
+           "\n"
+           "Every run is recorded in Results.sqlite in the program's folder, which also\n"
+           "holds KVX4000.ini (section [Results]: Url, Station, Operator).\n"
            "\n"
            "Environment: KVX4000_HOME moves the program's folder (default ~/KVX-4000);\n"
            "KVX4000_A11Y_IDS=1 exposes control names to assistive technology.\n";

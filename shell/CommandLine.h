@@ -10,9 +10,12 @@ namespace kvx::shell {
 //   --simulate[=MODEL]   the simulated instrument behind every COM number
 //   --dut=DEVICE, --noise=LEVEL   its device under test and noise, as kvx-sim takes them
 //   --port N=PATH        COM number N is the device PATH (repeatable)
+//   --results URL        record runs on a PostgreSQL server
 //   --help, --version
 struct CommandLine {
     std::optional<std::string> simulatedModel;  // set by --simulate
+    // The value of --results, checked by whoever connects to it.
+    std::optional<std::string> resultsUrl;
     // --dut and --noise in kvx-sim's form: "--dut", "piezo", "--noise", "1e-5".
     std::vector<std::string> simulatorOptions;
     std::vector<std::string> portPins;  // the values of --port, "N=PATH"

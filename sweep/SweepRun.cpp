@@ -74,6 +74,7 @@ void SweepRun::StartSweep() {
     p_.run.currentPoint = 1;
     p_.panel.page = panel::Page::SweepGraph;
     SetSweepState(SweepState::Start);
+    runStarted.notify();
 
     p_.graph.ClearCurves();
     SendPoint(1);
@@ -214,6 +215,7 @@ void SweepRun::CompletePoint() {
     if (!pointUnderWay_) return;
     pointUnderWay_ = false;
     p_.graph.PlotPoint(p_.run.currentPoint);
+    pointMeasured.notify(p_.run.currentPoint);
     if (!p_.run.sweepRunActive()) {
         // Stopping: the point under way at "Terminate" joins the stored copy.
         StoreRunCopy();
@@ -225,6 +227,7 @@ void SweepRun::CompletePoint() {
         // The run is over: the front panel measures with its own settings again.
         p_.run.mode = measure::RunMode::Idle;
         SetSweepState(SweepState::Ok);
+        runEnded.notify(panel::RunEnd::Complete);
         return;
     }
     ++p_.run.currentPoint;
@@ -238,22 +241,22 @@ void SweepRun::StepTimerTimer() {
     p_.link.startPolling();
 }
 
-void SweepRun::TerminateSweep() {
+void SweepRun::TerminateSweep() { stop(panel::RunEnd::Terminated); }
+
+void SweepRun::instrumentOffLine() {
+    // Nothing more arrives: the point under way stays unmeasured.
+    pointUnderWay_ = false;
+    if (!p_.run.sweepRunActive()) return;
+    p_.stepTimer.stop();
+    stop(panel::RunEnd::OffLine);
+}
+
+void SweepRun::stop(panel::RunEnd end) {
     if (!p_.run.sweepRunActive()) return;
     p_.run.mode = measure::RunMode::Idle;
     StoreRunCopy();
     SetSweepState(SweepState::Terminate);
-}
-
-void SweepRun::instrumentOffLine() {
-    if (!p_.run.sweepRunActive()) {
-        pointUnderWay_ = false;
-        return;
-    }
-    p_.stepTimer.stop();
-    TerminateSweep();
-    // Nothing more arrives: the point under way stays unmeasured.
-    pointUnderWay_ = false;
+    runEnded.notify(end);
 }
 
 void SweepRun::StoreRunCopy() {

@@ -6,6 +6,7 @@
 #include "panel/RunState.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
+#include "seams/Notifier.h"
 #include "sweep/SweepGraph.h"
 #include "sweep/SweepResultTable.h"
 
@@ -65,11 +66,20 @@ class SweepRun final : public link::ReadingSink {
     // CompletePoint: the point's readings are complete.
     void cycleComplete() override;
 
+    // A fresh run has begun (its slot emptied); a point's readings are
+    // complete in its row (the point under way at "Terminate" too, after
+    // runEnded); the run has ended.
+    seams::Notifier<> runStarted;
+    seams::Notifier<int> pointMeasured;
+    seams::Notifier<panel::RunEnd> runEnded;
+
   private:
     void SendPoint(int point);
     void sendFirstPointSettings(const SweepSetup& setup);
     void sendNominal(const SweepSetup& setup);
     void CompletePoint();
+    // Ends the run as "Terminate" does, for the reason given.
+    void stop(panel::RunEnd end);
     void StoreRunCopy();
     int chooseSlot() const;
 

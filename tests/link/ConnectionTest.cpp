@@ -67,6 +67,8 @@ TEST_F(ConnectionTest, OkOpensIdentifiesAndShowsTheConnection) {
     EXPECT_EQ(port.baudRate(), 9600);
     EXPECT_EQ(link.state().BaudCode, 2);
     EXPECT_EQ(port.lines().front(), "*IDN?");
+    // The answer that named the model is kept with it, for the records of runs.
+    EXPECT_EQ(link.state().IdnAnswer, "KVX4100,V1.02");
 }
 
 TEST_F(ConnectionTest, OkWhileConnectedOnlyAppliesTheBaudRate) {

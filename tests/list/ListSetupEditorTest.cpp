@@ -227,14 +227,18 @@ TEST_F(ListSetupEditorTest, SaveAndOpenThroughTheDialogs) {
     EXPECT_EQ(view.focus, "panel");
     const std::string saved = chosen + "_ListSetup.txt";
     ASSERT_TRUE(QFile::exists(QString::fromStdString(saved)));
+    // The table stands for the file it was saved to, until "New".
+    EXPECT_EQ(table.fileName(), saved);
 
     // An existing file is replaced only after OK.
     table.reset();
+    EXPECT_EQ(table.fileName(), "");
     dialogs.fileAnswers = {saved};
     dialogs.questionAnswers = {false};
     editor.saveFile();
     EXPECT_EQ(dialogs.shown.back().text, "Overwrite the exists file !");
     EXPECT_EQ(ReadListSetup(saved).steps.size(), 3u);
+    EXPECT_EQ(table.fileName(), "");
 
     int resets = 0;
     QObject::connect(&model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
@@ -249,6 +253,7 @@ TEST_F(ListSetupEditorTest, SaveAndOpenThroughTheDialogs) {
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(table.stepCount(), 3);
     EXPECT_EQ(table.cellText(C::Function, 2), "Z-Q");
+    EXPECT_EQ(table.fileName(), saved);
 
     // A file that cannot serve leaves the table as it was, with one warning.
     QFile cut(QString::fromStdString(saved));
@@ -267,6 +272,7 @@ TEST_F(ListSetupEditorTest, SaveAndOpenThroughTheDialogs) {
     editor.saveFile();
     EXPECT_TRUE(dialogs.warnings().back().starts_with("File save Error ! ''" + saved +
                                                       "/inside_ListSetup.txt'' "));
+    EXPECT_EQ(table.fileName(), saved);
 }
 
 TEST_F(ListSetupEditorTest, NamesBeyondAsciiAreSavedAndOpenedUnderTheirOwnName) {

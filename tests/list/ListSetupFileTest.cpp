@@ -58,7 +58,8 @@ TEST(ListSetupFile, WritesTheLayoutByteForByte) {
     second.setCellText(C::Monitor2, "REL");
     second.nominalTimes10k = 47000;
     second.nominalUnitIndex = 0;
-    const std::string text = ListSetupText(tableOf({DefaultListStep(), second}), kStamp);
+    const ListTable table = tableOf({DefaultListStep(), second});
+    const std::string text = ListSetupText(table, kStamp);
     const std::string expected =
         "Date:2014/12/18\r\n"
         "Time:09:05:00\r\n"
@@ -75,6 +76,10 @@ TEST(ListSetupFile, WritesTheLayoutByteForByte) {
         "        (null)         OFF         REL   4.70000     ohm\r\n"
         "**********END**********\r\n";
     EXPECT_EQ(text, expected);
+    // The steps alone, whatever the header says.
+    const std::size_t heading = expected.find("  Step  Function");
+    EXPECT_EQ(ListStepsText(table),
+              expected.substr(heading, expected.find("*****", heading) - heading));
 
     ListFileStamp noProgram = kStamp;
     noProgram.exeDateTime.clear();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <cmath>
 #include <string>
 
@@ -112,6 +113,29 @@ TEST(ResultsUrl, APasswordInTheAddressIsRefusedAndNotRepeated) {
     EXPECT_FALSE(parsed.address);
     EXPECT_TRUE(parsed.error.contains("password"));
     EXPECT_FALSE(parsed.error.contains("s3cret"));
+}
+
+TEST(RunRecord, TheOperatorDefaultsToTheSystemUserAlsoWithoutTheUsualVariables) {
+    const char* const variables[] = {"USER", "USERNAME", "LOGNAME"};
+    std::vector<QByteArray> kept;
+    for (const char* variable : variables) kept.push_back(qgetenv(variable));
+    for (const char* variable : variables) qunsetenv(variable);
+    const QString withoutAny = DefaultOperator();
+    qputenv("LOGNAME", "kim");
+    const QString fromLogName = DefaultOperator();
+    qputenv("USER", "ann");
+    const QString fromUser = DefaultOperator();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].isNull()) {
+            qunsetenv(variables[i]);
+        } else {
+            qputenv(variables[i], kept[i]);
+        }
+    }
+    EXPECT_EQ(withoutAny, QDir::home().dirName());
+    EXPECT_FALSE(withoutAny.isEmpty());
+    EXPECT_EQ(fromLogName, "kim");
+    EXPECT_EQ(fromUser, "ann");
 }
 
 }  // namespace

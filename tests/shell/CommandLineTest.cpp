@@ -50,5 +50,15 @@ TEST(CommandLineTest, PassesTheSimulatedPartAndNoiseOnInKvxSimsForm) {
     EXPECT_EQ(ParseCommandLine({"--simulate", "--noise"}).error, "--noise needs a value");
 }
 
+TEST(CommandLineTest, TakesTheResultsServerInEitherForm) {
+    EXPECT_EQ(ParseCommandLine({"--results", "postgresql://kvx@db/results"}).resultsUrl,
+              "postgresql://kvx@db/results");
+    EXPECT_EQ(ParseCommandLine({"--simulate", "--results=postgresql://kvx@db:5433/r"}).resultsUrl,
+              "postgresql://kvx@db:5433/r");
+    EXPECT_FALSE(ParseCommandLine({"--simulate"}).resultsUrl);
+    EXPECT_EQ(ParseCommandLine({"--results"}).error,
+              "--results needs a value such as postgresql://kvx@server/results");
+}
+
 }  // namespace
 }  // namespace kvx::shell
