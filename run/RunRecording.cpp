@@ -155,7 +155,7 @@ results::RunInfo RunRecording::commonInfo(RunKind kind) const {
 
 void RunRecording::begin(const results::RunInfo& info) {
     finishPendingEnd();
-    recorder_->beginRun(info);
+    lastRunUuid_ = recorder_->beginRun(info);
     openKind_ = info.kind;
     counts_ = {};
 }

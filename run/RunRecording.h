@@ -81,6 +81,8 @@ class RunRecording {
     std::unique_ptr<results::History> openHistory(QString& error) const;
     // Waits until everything recorded so far is written (or spooled).
     void flush();
+    // The UUID of the run recorded last; empty before the first.
+    const QString& lastRunUuid() const { return lastRunUuid_; }
 
     // The station and operator runs are recorded with.
     QString station() const;
@@ -115,6 +117,7 @@ class RunRecording {
     RecordingSettings settings_;
     std::unique_ptr<results::Recorder> recorder_;
     DutIdentity dut_;
+    QString lastRunUuid_;
     std::optional<results::RunKind> openKind_;
     results::RunCounts counts_;
     // A sweep ended by "Terminate" while its point was under way: the end is

@@ -172,6 +172,20 @@ class ListSession {
             offLine_ = true;
             if (reason_.empty()) reason_ = "the instrument went off line";
         }));
+        if (host_.recording) {
+            run::RecordingSettings settings = *host_.recording;
+            if (!options_.identity.station.empty()) {
+                settings.store.station = QString::fromStdString(options_.identity.station);
+            }
+            if (!options_.identity.operatorName.empty()) {
+                settings.operatorName = QString::fromStdString(options_.identity.operatorName);
+            }
+            program_.recording().open(std::move(settings));
+            subscriptions_.push_back(
+                program_.recording().notice.subscribe([this](const QString& text) {
+                    host_.err << kProgram << text.toStdString() << '\n';
+                }));
+        }
         QObject::connect(&program_.listResults(), &QAbstractItemModel::dataChanged,
                          &program_.listResults(),
                          [this](const QModelIndex& from, const QModelIndex& to) {
@@ -182,6 +196,7 @@ class ListSession {
     int run(const std::vector<list::ListStep>& steps) {
         if (!reach()) return lost();
         program_.listSetupEditor().model().replaceSteps(steps);
+        program_.listSetupEditor().model().setFileName(options_.listFile);
         stepCount_ = static_cast<int>(steps.size());
         list::ListRun& listRun = program_.listRun();
         listRun.setLoopText(std::to_string(options_.loops));
@@ -194,6 +209,7 @@ class ListSession {
             exitCode = parts();
         }
         program_.quit();
+        if (program_.recording().isOpen()) program_.recording().flush();
         return exitCode;
     }
 
@@ -263,8 +279,9 @@ class ListSession {
     // One run of the list on one part.
     int part(const std::string& serial, bool severalParts) {
         StationRunOutcome outcome;
-        outcome.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
         outcome.serial = serial;
+        program_.recording().setDut(
+            {QString::fromStdString(serial), QString::fromStdString(options_.identity.lot)});
         outcome.startedAt = UtcNow();
         reported_.clear();
         measuring_ = true;
@@ -279,6 +296,11 @@ class ListSession {
         }
         measuring_ = false;
         outcome.endedAt = UtcNow();
+        // The record's UUID where the run is recorded, so both name the same run.
+        outcome.uuid =
+            program_.recording().isOpen() && !program_.recording().lastRunUuid().isEmpty()
+                ? program_.recording().lastRunUuid().toStdString()
+                : QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
         if (host_.errIsTerminal && !options_.quiet) host_.err << '\n';
 
         const std::vector<list::ListResultRow>& rows = program_.listResults().rows();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/RunRecording.h"
 #include "seams/Clock.h"
 #include "seams/Port.h"
 #include "station/StationOptions.h"
@@ -36,6 +37,9 @@ struct StationHost {
     // Lets the program's timers and port notifications run for `ms`
     // milliseconds: the run goes on by them.
     std::function<void(int ms)> runEventsFor;
+    // Where every run is recorded, as the window records its runs; none
+    // records nothing.
+    std::optional<run::RecordingSettings> recording;
 };
 
 // One measured step of a station run, as the List Meas grid shows it and in

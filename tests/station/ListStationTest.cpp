@@ -2,6 +2,7 @@
 // QCoreApplication only.
 #include "list/ListSetupFile.h"
 #include "list/ListTable.h"
+#include "results/History.h"
 #include "seams/VirtualClock.h"
 #include "sim/SimulatedPort.h"
 #include "station/ListStation.h"
@@ -64,9 +65,33 @@ class ListStationTest : public testing::Test {
     }
     int run(ListStationOptions options) {
         options.device.choice.simulatedModel = "KVX-4100";
-        return RunListStation(
-            options, clock, port,
-            {out, err, in, false, [] { return false; }, [this](int ms) { clock.runFor(ms); }});
+        return RunListStation(options, clock, port,
+                              {out, err, in, false, [] { return false; },
+                               [this](int ms) { clock.runFor(ms); }, recording()});
+    }
+    // Into a results file of the test's own, as the command records.
+    run::RecordingSettings recording() const {
+        run::RecordingSettings settings;
+        settings.store.localFile = dir.filePath("Results.sqlite");
+        settings.store.station = "line 1";
+        settings.programVersion = "test";
+        return settings;
+    }
+    // The recorded run and how many rows it holds.
+    std::pair<results::RunRecord, std::size_t> recorded(const QString& uuid) const {
+        QString error;
+        const std::unique_ptr<results::History> history =
+            results::History::OpenLocal(dir.filePath("Results.sqlite"), error);
+        if (!history) {
+            ADD_FAILURE() << error.toStdString();
+            return {};
+        }
+        const std::optional<results::RunRecord> run = history->run(uuid);
+        if (!run) {
+            ADD_FAILURE() << "not recorded: " << uuid.toStdString();
+            return {};
+        }
+        return {*run, history->readings(uuid).size()};
     }
     std::vector<QJsonObject> jsonRuns() const {
         std::vector<QJsonObject> runs;
@@ -116,6 +141,12 @@ TEST_F(ListStationTest, RunsTheListAsTheTabDoesAndTellsEveryStep) {
     EXPECT_THAT(primary["text"].toString().toStdString(), HasSubstr("nF"));
     EXPECT_NEAR(primary["value"].toDouble(), 100e-9, 1e-9);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(options.resultFile)));
+    const auto [stored, storedRows] = recorded(record["uuid"].toString());
+    EXPECT_EQ(stored.status, results::RunStatus::Complete);
+    EXPECT_EQ(stored.info.dutSerial, "x'); DROP TABLE runs;--");
+    EXPECT_EQ(stored.info.station, "line 1");
+    EXPECT_EQ(stored.info.listFile, "three_ListSetup.txt");
+    EXPECT_EQ(storedRows, 3u);
 
     // Line for line what the window's List Meas tab sends for its list.
     EXPECT_THAT(test::LinesWithoutPolls(port.instrument().received()),
@@ -149,6 +180,9 @@ TEST_F(ListStationTest, AVanishedInstrumentKeepsTheRowsMeasured) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs.front()["status"].toString(), "off-line");
     EXPECT_EQ(runs.front()["rows"].toArray().size(), 1);
+    const auto [stored, storedRows] = recorded(runs.front()["uuid"].toString());
+    EXPECT_EQ(stored.status, results::RunStatus::OffLine);
+    EXPECT_EQ(storedRows, 1u);
 }
 
 TEST_F(ListStationTest, UnreadableListsAndUnreachableInstrumentsSayWhy) {
