@@ -167,6 +167,22 @@ TEST(SerialPortOnAPseudoTerminal, AFarEndThatGoesAwayIsALostLine) {
     port.close();
     EXPECT_FALSE(port.lineLost());
 }
+
+// A device has one user at a time: a second program (the window, or a
+// station run) is refused, and told why, while the first holds it.
+TEST(SerialPortOnAPseudoTerminal, OneUserAtATime) {
+    PseudoTerminal line;
+    ASSERT_TRUE(line.ok());
+    seams::VirtualClock clock;
+    SerialPort first(PortMap({}, {{1, line.slavePath()}}), clock);
+    SerialPort second(PortMap({}, {{1, line.slavePath()}}), clock);
+    std::string error;
+    ASSERT_TRUE(first.open(1, error)) << error;
+    EXPECT_FALSE(second.open(1, error));
+    EXPECT_THAT(error, testing::StartsWith(line.slavePath() + ": "));
+    first.close();
+    EXPECT_TRUE(second.open(1, error)) << error;
+}
 #endif
 
 TEST(PortPins, RepeatedOptionValues) {
