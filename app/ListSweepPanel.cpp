@@ -149,6 +149,7 @@ void ListSweepPanel::build() {
     limitTypeBox_ = box("SweepLimitTypeBox", {QStringLiteral("Primary"), QStringLiteral("Second"),
                                               QStringLiteral("Both"), QStringLiteral("OFF")});
     limitModeBox_ = box("SweepLimitModeBox", {QStringLiteral("SEQ")});
+    spacingBox_ = box("SweepSpacingBox", {QStringLiteral("Linear"), QStringLiteral("Logarithmic")});
     mon1Box_ = box("SweepMon1Box", monitors);
     mon2Box_ = box("SweepMon2Box", monitors);
     nomUnitBox_ = box("SweepNomUnitBox", {});
@@ -175,6 +176,7 @@ void ListSweepPanel::build() {
     place("Limit Mode", limitModeBox_, kRightLabel, kRightControl, 204);
     place("Monitor(1)", mon1Box_, kRightLabel, kRightControl, 232);
     place("Monitor(2)", mon2Box_, kRightLabel, kRightControl, 260);
+    place("Spacing", spacingBox_, kRightLabel, kRightControl, 288);
     nominalControls_ = {place("Nominal", nomEdit_, kLeftLabel, kLeftControl, kButtonsTop), nomEdit_,
                         place("Unit", nomUnitBox_, kLeftLabel, kLeftControl, kButtonsTop + 28),
                         nomUnitBox_};
@@ -232,6 +234,9 @@ void ListSweepPanel::build() {
                     setFocus();
                 });
     }
+    connect(spacingBox_, &QComboBox::activated, this, [this](int index) {
+        generator_.SweepSpacingChange(static_cast<sweep::Spacing>(index));
+    });
     connect(limitTypeBox_, &QComboBox::activated, this,
             [this](int index) { generator_.SweepLimitTypeBoxChange(index); });
     connect(nomUnitBox_, &QComboBox::activated, this,
@@ -252,7 +257,7 @@ void ListSweepPanel::placeButtons(bool belowNominal) {
         const int width = (kLeftControl + kControlWidth - kLeftLabel - 8) / 2;
         okBtn_->setGeometry(kLeftLabel, kButtonsTop, width, kButtonHeight);
         cancelBtn_->setGeometry(kLeftLabel + width + 8, kButtonsTop, width, kButtonHeight);
-        resize(kWidth, 300);
+        resize(kWidth, 318);  // room for Spacing below Monitor(2)
     }
 }
 
@@ -272,6 +277,7 @@ void ListSweepPanel::sync() {
     levelTypeBox_->setCurrentIndex(static_cast<int>(f.levelType));
     limitTypeBox_->setCurrentIndex(f.limitType);
     limitModeBox_->setCurrentIndex(f.limitMode);
+    spacingBox_->setCurrentIndex(static_cast<int>(f.spacing));
     QStringList units;
     for (std::string_view entry : sweep::NominalUnitEntries(f.nominalUnitFamily)) units << Q(entry);
     QStringList shown;

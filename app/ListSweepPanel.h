@@ -63,6 +63,7 @@ class ListSweepPanel final : public QFrame {
     QLineEdit* levelEdit_ = nullptr;
     QComboBox* limitTypeBox_ = nullptr;
     QComboBox* limitModeBox_ = nullptr;
+    QComboBox* spacingBox_ = nullptr;
     QComboBox* mon1Box_ = nullptr;
     QComboBox* mon2Box_ = nullptr;
     QLineEdit* nomEdit_ = nullptr;

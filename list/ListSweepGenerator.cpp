@@ -152,6 +152,17 @@ std::vector<ListStep> ListSweepSteps(const ListSweepPlan& plan) {
     const ListStep shared = TemplateStep(plan);
     const bool frequency = s.type == sweep::SweepType::Frequency;
     std::vector<ListStep> steps(static_cast<std::size_t>(count), shared);
+    if (s.spacing == sweep::Spacing::Logarithmic && count > 1) {
+        const std::vector<sweep::SweepPoint> points = sweep::SweepSchedule(s);
+        for (std::size_t i = 0; i < steps.size() && i < points.size(); ++i) {
+            const ListColumn column = frequency ? ListColumn::FreqValue : ListColumn::LevelValue;
+            const std::string& text = frequency ? points[i].frequency : points[i].level;
+            if (const std::optional<FixedNumber> value = ReadFixedNumber(text)) {
+                steps[i].setNumber(column, *value);
+            }
+        }
+        return steps;
+    }
     for (int i = 0; i < count; ++i) {
         const double value = i == 0 ? s.start : i == count - 1 ? s.end : s.start + i * step;
         ListStep& target = steps[static_cast<std::size_t>(i)];
@@ -261,6 +272,11 @@ ListSweepGenerator::OkOutcome ListSweepGenerator::SweepOkBtnClick() {
     }
     const std::optional<ListSweepPlan> plan = ReadListSweepPlan(setup_);
     if (!plan) return outcome;
+    if (const std::string problem = sweep::LogarithmicSweepProblem(plan->sweep); !problem.empty()) {
+        dialogs_.warning(problem);
+        outcome.focus = ListSweepFocus::PointEdit;
+        return outcome;
+    }
     open_ = false;
     GenerateListSweep(model_, *plan);
     outcome.generated = true;

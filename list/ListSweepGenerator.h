@@ -58,7 +58,8 @@ std::optional<ListSweepPlan> ReadListSweepPlan(const sweep::ListSweepSetup& setu
 // step. 0 for one or two points.
 double ListSweepStep(const sweep::SweepSetup& sweep);
 
-// The P new steps, first to last.
+// The P new steps, first to last; a logarithmic plan takes the values of
+// the sweep's logarithmic schedule.
 std::vector<ListStep> ListSweepSteps(const ListSweepPlan& plan);
 
 // Inserts the new steps in front of the destination step; the steps from
@@ -101,6 +102,7 @@ class ListSweepGenerator {
     // which: 1 or 2.
     void SweepMon1BoxChange(int which, int monitor);
     void SweepLimitTypeBoxChange(int index) { setup_.limitType = index; }
+    void SweepSpacingChange(sweep::Spacing spacing) { setup_.spacing = spacing; }
 
     // The control the focus goes to when `edit` failed while it was hidden
     // or disabled: the one that reveals it.

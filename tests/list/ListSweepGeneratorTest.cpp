@@ -108,6 +108,26 @@ TEST_F(ListSweepGeneratorTest, InsertsTheExampleSweepInFrontOfTheDestination) {
     EXPECT_EQ(table.step(6).cellText(C::FreqValue), "4.000");
 }
 
+TEST_F(ListSweepGeneratorTest, LogarithmicSpacingWritesTheSweepsScheduleOrSaysHowManyFit) {
+    fillTable(1);
+    setup().start = "0.02";
+    setup().end = "100";
+    setup().points = "5";
+    generator.SweepSpacingChange(sweep::Spacing::Logarithmic);
+    ASSERT_TRUE(ok());
+    EXPECT_EQ(column(C::FreqValue, 0, 4),
+              (std::vector<std::string>{"0.020000", "0.16818", "1.4142", "11.892", "100.00"}));
+
+    setup().type = sweep::SweepType::VoltageLevel;
+    setup().start = "0.01";
+    setup().end = "0.05";
+    setup().points = "20";
+    EXPECT_FALSE(ok());
+    EXPECT_EQ(dialogs.warnings().back(),
+              " Logarithmic spacing: at most 4 points fit between Start and End ! ");
+    EXPECT_TRUE(generator.isOpen());
+}
+
 TEST_F(ListSweepGeneratorTest, PointCountsAndDestinationsAgainstTheTable) {
     using E = ListSweepEdit;
     constexpr const char* kPoints = "1 <= ''ListSstup'' Step Count <= 1000 !";
