@@ -199,18 +199,17 @@ void ListSweepPanel::build() {
     }
     nomEdit_->installEventFilter(new NominalKeyFilter(nomEdit_));
 
-    sweep::ListSweepSetup& f = generator_.setup();
-    const std::pair<QLineEdit*, std::string*> texts[] = {
-        {startEdit_, &f.start},         {endEdit_, &f.end},
-        {pointEdit_, &f.points},        {desEdit_, &f.destination},
-        {freqEdit_, &f.fixedFrequency}, {levelEdit_, &f.fixedLevel},
-        {nomEdit_, &f.nominal},
+    const std::pair<QLineEdit*, ListSweepEdit> texts[] = {
+        {startEdit_, ListSweepEdit::Start},         {endEdit_, ListSweepEdit::End},
+        {pointEdit_, ListSweepEdit::Points},        {desEdit_, ListSweepEdit::Destination},
+        {freqEdit_, ListSweepEdit::FixedFrequency}, {levelEdit_, ListSweepEdit::FixedLevel},
+        {nomEdit_, ListSweepEdit::Nominal},
     };
-    for (const auto& [e, text] : texts) {
-        std::string* field = text;
+    for (const auto& [e, which] : texts) {
         // Any change counts, typed or set (an accessibility client sets texts).
-        connect(e, &QLineEdit::textChanged, this,
-                [field](const QString& text) { *field = text.toStdString(); });
+        connect(e, &QLineEdit::textChanged, this, [this, which](const QString& text) {
+            generator_.setText(which, text.toStdString());
+        });
         e->installEventFilter(this);
     }
 
@@ -240,7 +239,7 @@ void ListSweepPanel::build() {
     connect(limitTypeBox_, &QComboBox::activated, this,
             [this](int index) { generator_.SweepLimitTypeBoxChange(index); });
     connect(nomUnitBox_, &QComboBox::activated, this,
-            [this](int index) { generator_.setup().nominalUnit = index; });
+            [this](int index) { generator_.SweepNomUnitBoxChange(index); });
     connect(okBtn_, &QPushButton::clicked, this, &ListSweepPanel::onOk);
     connect(cancelBtn_, &QPushButton::clicked, this, &ListSweepPanel::onCancel);
 }

@@ -284,6 +284,34 @@ ListSweepGenerator::OkOutcome ListSweepGenerator::SweepOkBtnClick() {
     return outcome;
 }
 
+void ListSweepGenerator::setText(ListSweepEdit edit, std::string text) {
+    std::string* field = nullptr;
+    switch (edit) {
+        case ListSweepEdit::Start:
+            field = &setup_.start;
+            break;
+        case ListSweepEdit::End:
+            field = &setup_.end;
+            break;
+        case ListSweepEdit::Points:
+            field = &setup_.points;
+            break;
+        case ListSweepEdit::Destination:
+            field = &setup_.destination;
+            break;
+        case ListSweepEdit::FixedFrequency:
+            field = &setup_.fixedFrequency;
+            break;
+        case ListSweepEdit::FixedLevel:
+            field = &setup_.fixedLevel;
+            break;
+        case ListSweepEdit::Nominal:
+            field = &setup_.nominal;
+            break;
+    }
+    if (field != nullptr) *field = std::move(text);
+}
+
 void ListSweepGenerator::SweepCancelBtnClick() {
     run_.entryErrorPending = false;
     open_ = false;

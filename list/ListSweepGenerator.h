@@ -103,6 +103,9 @@ class ListSweepGenerator {
     void SweepMon1BoxChange(int which, int monitor);
     void SweepLimitTypeBoxChange(int index) { setup_.limitType = index; }
     void SweepSpacingChange(sweep::Spacing spacing) { setup_.spacing = spacing; }
+    void SweepNomUnitBoxChange(int index) { setup_.nominalUnit = index; }
+    // The text of one edit, as typed or set.
+    void setText(ListSweepEdit edit, std::string text);
 
     // The control the focus goes to when `edit` failed while it was hidden
     // or disabled: the one that reveals it.
