@@ -232,6 +232,24 @@ std::string EngineeringText(double value, std::string_view unit) {
            std::string(PrefixOf(exponent)) + std::string(unit);
 }
 
+std::string_view FitChoiceName(FitChoice choice) {
+    switch (choice) {
+        case FitChoice::A:
+            return "A  inductor with core loss";
+        case FitChoice::B:
+            return "B  inductor with winding capacitance";
+        case FitChoice::C:
+            return "C  resistor with parasitics";
+        case FitChoice::D:
+            return "D  capacitor";
+        case FitChoice::E:
+            return "E  resonator";
+        case FitChoice::Auto:
+            break;
+    }
+    return "auto (lowest residual)";
+}
+
 std::array<Quantity, 2> DefaultQuantities(int function) {
     switch (measure::FunctionFamilyOf(function)) {
         case measure::FunctionFamily::Capacitance:

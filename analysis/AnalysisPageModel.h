@@ -47,6 +47,10 @@ enum class AxisScale { Linear, Logarithmic };
 enum class MarkerSearch { Maximum, Minimum, Resonance };
 // A fit of one model, or "auto" (the model with the lowest residual).
 enum class FitChoice { A, B, C, D, E, Auto };
+constexpr FitChoice kFitChoices[] = {FitChoice::Auto, FitChoice::A, FitChoice::B,
+                                     FitChoice::C,    FitChoice::D, FitChoice::E};
+// "auto (lowest residual)", "A  inductor with core loss" ... "E  resonator".
+std::string_view FitChoiceName(FitChoice choice);
 
 constexpr int kMarkerCount = 4;
 constexpr int kLeftAxis = 0;

@@ -1,0 +1,261 @@
+#include "app/AnalysisChart.h"
+
+#include <QChart>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QMouseEvent>
+#include <QRubberBand>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kvx::app {
+
+namespace {
+
+using analysis::AxisScale;
+using analysis::Curve;
+using analysis::CurvePoint;
+
+// Left blue, right red; the fitted curves dashed in a darker shade.
+const std::array<QColor, 2> kAxisColours = {QColor(0x1f, 0x5f, 0xbf), QColor(0xc8, 0x32, 0x28)};
+const std::array<QColor, analysis::kMarkerCount> kMarkerColours = {
+    QColor(0xd0, 0x00, 0xd0), QColor(0x00, 0x90, 0x00), QColor(0xe0, 0x80, 0x00),
+    QColor(0x60, 0x40, 0x20)};
+constexpr int kClickTolerancePx = 4;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QList<QPointF> Points(const std::vector<CurvePoint>& points) {
+    QList<QPointF> list;
+    list.reserve(static_cast<qsizetype>(points.size()));
+    for (const CurvePoint& p : points) list.append(QPointF(p.x, p.y));
+    return list;
+}
+
+struct Range {
+    double minimum = std::numeric_limits<double>::infinity();
+    double maximum = -std::numeric_limits<double>::infinity();
+
+    void add(double value) {
+        minimum = std::min(minimum, value);
+        maximum = std::max(maximum, value);
+    }
+    bool empty() const { return minimum > maximum; }
+};
+
+// What an axis spans: whole decades on a logarithmic one (so it always has
+// labels), a margin of 5 % on a linear value axis.
+std::pair<double, double> AxisSpan(Range range, AxisScale scale, bool margin) {
+    if (range.empty())
+        return scale == AxisScale::Logarithmic ? std::pair{1.0, 10.0} : std::pair{0.0, 1.0};
+    if (scale == AxisScale::Logarithmic) {
+        double low = std::pow(10.0, std::floor(std::log10(range.minimum)));
+        double high = std::pow(10.0, std::ceil(std::log10(range.maximum)));
+        if (high <= low) high = low * 10.0;
+        return {low, high};
+    }
+    double low = range.minimum;
+    double high = range.maximum;
+    // A curve that stays level (within rounding) gets a band of ±5 % around it.
+    if (high - low <= std::max(std::fabs(low), std::fabs(high)) * 1e-6) {
+        const double middle = (low + high) / 2.0;
+        const double half = middle == 0.0 ? 1.0 : std::fabs(middle) * 0.05;
+        return {middle - half, middle + half};
+    }
+    if (margin) {
+        const double pad = (high - low) * 0.05;
+        low -= pad;
+        high += pad;
+    }
+    return {low, high};
+}
+
+void SetRange(QAbstractAxis* axis, std::pair<double, double> span) {
+    if (auto* log = qobject_cast<QLogValueAxis*>(axis)) {
+        log->setRange(span.first, span.second);
+    } else if (auto* value = qobject_cast<QValueAxis*>(axis)) {
+        value->setRange(span.first, span.second);
+        value->applyNiceNumbers();
+    }
+}
+
+}  // namespace
+
+AnalysisChart::AnalysisChart(QChart& chart) : chart_(chart) {
+    chart_.setAnimationOptions(QChart::NoAnimation);
+    chart_.legend()->setAlignment(Qt::AlignBottom);
+    chart_.legend()->show();
+    chart_.setMargins(QMargins(4, 4, 4, 4));
+    for (std::size_t a = 0; a < 2; ++a) {
+        measured_[a] = new QLineSeries(&chart_);
+        QPen pen(kAxisColours[a]);
+        pen.setWidth(2);
+        measured_[a]->setPen(pen);
+        fitted_[a] = new QLineSeries(&chart_);
+        QPen dashed(kAxisColours[a].darker(160));
+        dashed.setWidth(2);
+        dashed.setStyle(Qt::DashLine);
+        fitted_[a]->setPen(dashed);
+        chart_.addSeries(measured_[a]);
+        chart_.addSeries(fitted_[a]);
+        for (std::size_t m = 0; m < analysis::kMarkerCount; ++m) {
+            auto* dot = new QScatterSeries(&chart_);
+            dot->setColor(kMarkerColours[m]);
+            dot->setBorderColor(Qt::black);
+            dot->setMarkerSize(11);
+            dot->setPointLabelsFormat(QStringLiteral("M%1").arg(m + 1));
+            dot->setPointLabelsColor(kMarkerColours[m]);
+            dot->setPointLabelsVisible(true);
+            chart_.addSeries(dot);
+            markers_[a][m] = dot;
+        }
+    }
+    // The legend names the curves; the markers carry their own labels.
+    for (std::size_t a = 0; a < 2; ++a) {
+        for (QScatterSeries* dot : markers_[a]) {
+            for (QLegendMarker* marker : chart_.legend()->markers(dot)) marker->setVisible(false);
+        }
+    }
+    yScales_ = {AxisScale::Linear, AxisScale::Linear};
+    y_[0] = replaceAxis(nullptr, AxisScale::Linear, Qt::AlignLeft);
+    y_[1] = replaceAxis(nullptr, AxisScale::Linear, Qt::AlignRight);
+    x_ = replaceAxis(nullptr, AxisScale::Linear, Qt::AlignBottom);
+    for (std::size_t a = 0; a < 2; ++a) {
+        y_[a]->setTitleBrush(kAxisColours[a]);
+        y_[a]->setLabelsColor(kAxisColours[a]);
+    }
+}
+
+QAbstractAxis* AnalysisChart::replaceAxis(QAbstractAxis* old, AxisScale scale, Qt::Alignment side) {
+    QAbstractAxis* axis = nullptr;
+    if (scale == AxisScale::Logarithmic) {
+        auto* log = new QLogValueAxis(&chart_);
+        log->setBase(10.0);
+        log->setLabelFormat(QStringLiteral("%g"));
+        log->setMinorTickCount(8);
+        axis = log;
+    } else {
+        auto* value = new QValueAxis(&chart_);
+        value->setLabelFormat(QStringLiteral("%g"));
+        value->setTickCount(side == Qt::AlignBottom ? 11 : 7);
+        axis = value;
+    }
+    if (old != nullptr) {
+        axis->setTitleText(old->titleText());
+        axis->setTitleBrush(old->titleBrush());
+        axis->setLabelsColor(old->labelsColor());
+        chart_.removeAxis(old);
+        delete old;
+    }
+    chart_.addAxis(axis, side);
+    const auto attach = [axis](QAbstractSeries* series) { series->attachAxis(axis); };
+    if (side == Qt::AlignBottom) {
+        for (const auto& series : chart_.series()) attach(series);
+    } else {
+        const std::size_t a = side == Qt::AlignRight ? 1 : 0;
+        attach(measured_[a]);
+        attach(fitted_[a]);
+        for (QScatterSeries* dot : markers_[a]) attach(dot);
+    }
+    return axis;
+}
+
+void AnalysisChart::useScales(const analysis::AnalysisPageModel& model) {
+    for (std::size_t a = 0; a < 2; ++a) {
+        const AxisScale scale = model.scale(static_cast<int>(a));
+        if (scale == yScales_[a]) continue;
+        y_[a] = replaceAxis(y_[a], scale, a == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        yScales_[a] = scale;
+    }
+    if (model.xScale() != xScale_) {
+        x_ = replaceAxis(x_, model.xScale(), Qt::AlignBottom);
+        xScale_ = model.xScale();
+    }
+}
+
+void AnalysisChart::draw(const analysis::AnalysisPageModel& model, bool keepRanges) {
+    useScales(model);
+    chart_.setTitle(Q(model.chartTitle()));
+    x_->setTitleText(Q(model.xTitle()));
+    Range x;
+    for (std::size_t a = 0; a < 2; ++a) {
+        const int axis = static_cast<int>(a);
+        y_[a]->setTitleText(Q(model.axisTitle(axis)));
+        Range y;
+        const Curve measured = model.measuredCurve(axis);
+        for (const CurvePoint& p : measured.points) {
+            x.add(p.x);
+            y.add(p.y);
+        }
+        measured_[a]->setName(Q(measured.name));
+        measured_[a]->replace(Points(measured.points));
+        const std::optional<Curve> fitted = model.fittedCurve(axis);
+        if (fitted) {
+            for (const CurvePoint& p : fitted->points) y.add(p.y);
+            fitted_[a]->setName(Q(fitted->name));
+            fitted_[a]->replace(Points(fitted->points));
+        } else {
+            fitted_[a]->clear();
+        }
+        fitted_[a]->setVisible(fitted.has_value());
+        for (std::size_t m = 0; m < analysis::kMarkerCount; ++m) {
+            const std::optional<CurvePoint> at = model.markerPosition(static_cast<int>(m), axis);
+            if (at) {
+                markers_[a][m]->replace(QList<QPointF>{QPointF(at->x, at->y)});
+            } else {
+                markers_[a][m]->clear();
+            }
+        }
+        if (!keepRanges) SetRange(y_[a], AxisSpan(y, yScales_[a], true));
+    }
+    if (!keepRanges) SetRange(x_, AxisSpan(x, xScale_, false));
+}
+
+AnalysisChartView::AnalysisChartView(QChart* chart, QWidget* parent)
+    : QChartView(chart, parent), band_(new QRubberBand(QRubberBand::Rectangle, viewport())) {
+    setRubberBand(QChartView::NoRubberBand);
+}
+
+void AnalysisChartView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QChartView::mousePressEvent(event);
+    pressed_ = true;
+    pressedAt_ = event->position().toPoint();
+    event->accept();
+}
+
+void AnalysisChartView::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed_) return QChartView::mouseMoveEvent(event);
+    const QPoint at = event->position().toPoint();
+    if ((at - pressedAt_).manhattanLength() > kClickTolerancePx) {
+        band_->setGeometry(QRect(pressedAt_, at).normalized());
+        band_->show();
+    }
+    event->accept();
+}
+
+void AnalysisChartView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!pressed_ || event->button() != Qt::LeftButton) return QChartView::mouseReleaseEvent(event);
+    pressed_ = false;
+    event->accept();
+    const auto inChart = [this](QPoint view) { return chart()->mapFromScene(mapToScene(view)); };
+    if (band_->isVisible()) {
+        band_->hide();
+        const QRectF rect =
+            QRectF(inChart(band_->geometry().topLeft()), inChart(band_->geometry().bottomRight()))
+                .intersected(chart()->plotArea());
+        if (!rect.isEmpty()) {
+            chart()->zoomIn(rect);
+            emit zoomed();
+        }
+        return;
+    }
+    const QPointF at = inChart(event->position().toPoint());
+    if (!chart()->plotArea().contains(at) || chart()->series().isEmpty()) return;
+    emit clicked(chart()->mapToValue(at, chart()->series().front()).x());
+}
+
+}  // namespace kvx::app
