@@ -495,10 +495,6 @@ double AnalysisPageModel::sweptValue(std::size_t point) const {
     return analysis_.variable == SweepVariable::Frequency ? measured.frequencyHz : measured.level;
 }
 
-double AnalysisPageModel::xPosition(double swept) const {
-    return xScale() == AxisScale::Logarithmic ? std::log10(swept) : swept;
-}
-
 bool AnalysisPageModel::hasReading(std::size_t point) const {
     return point < analysis_.points.size() && analysis_.points[point].measured.primary.has_value();
 }

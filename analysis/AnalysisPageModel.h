@@ -168,7 +168,6 @@ class AnalysisPageModel {
     double axisFactor(int axis) const;
     double xFactor() const;
     double sweptValue(std::size_t point) const;
-    double xPosition(double swept) const;  // on the X axis's scale
     bool hasReading(std::size_t point) const;
 
     Sweep run_;

@@ -52,9 +52,13 @@ QLabel* NamedLabel(const char* name, QWidget* parent) {
     return label;
 }
 
+// A caption for `buddy`, named after it ("AnalysisY1Box" gives "AnalysisY1Lab").
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
+    QString name = buddy->objectName();
+    name.chop(3);
+    label->setObjectName(name + QStringLiteral("Lab"));
     return label;
 }
 
@@ -226,7 +230,7 @@ QWidget* AnalysisPage::buildSidePanel() {
     auto* layout = new QGridLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    reactanceLab_ = NamedLabel("AnalysisReactanceLab", panel);
+    reactanceLab_ = NamedLabel("AnalysisReactanceNoteLab", panel);
     reactanceLab_->setWordWrap(true);
     layout->addWidget(reactanceLab_, 0, 0, 1, 4);
 

@@ -199,10 +199,10 @@ TEST_F(AnalysisPageTest, TheReactanceChoiceShowsOnlyWhereTheFunctionLeavesItOpen
     for (int p = 1; p <= 3; ++p) table.setMeasuredPair(p, 1, {100.0 * p, 0.01});
     graph.PlotPoint(3);
     EXPECT_TRUE(child<QComboBox>("AnalysisReactanceBox")->isVisible());
-    EXPECT_THAT(text("AnalysisReactanceLab"), HasSubstr("choose capacitive or inductive"));
+    EXPECT_THAT(text("AnalysisReactanceNoteLab"), HasSubstr("choose capacitive or inductive"));
     EXPECT_EQ(child<QComboBox>("AnalysisY1Box")->findText(QStringLiteral("θ")), -1);
     choose("AnalysisReactanceBox", QStringLiteral("inductive"));
-    EXPECT_EQ(text("AnalysisReactanceLab"), "Reactance chosen by hand: inductive");
+    EXPECT_EQ(text("AnalysisReactanceNoteLab"), "Reactance chosen by hand: inductive");
     EXPECT_EQ(child<QComboBox>("AnalysisY1Box")->currentText(), "|Z|");
     EXPECT_GE(child<QComboBox>("AnalysisY2Box")->findText(QStringLiteral("θ")), 0);
 
@@ -216,7 +216,7 @@ TEST_F(AnalysisPageTest, TheReactanceChoiceShowsOnlyWhereTheFunctionLeavesItOpen
     setup.function = measure::FunctionNumber("Cs-Rs");
     table.applySchedule(setup);
     EXPECT_FALSE(child<QComboBox>("AnalysisReactanceBox")->isVisible());
-    EXPECT_FALSE(child<QLabel>("AnalysisReactanceLab")->isVisible());
+    EXPECT_FALSE(child<QLabel>("AnalysisReactanceNoteLab")->isVisible());
 }
 
 }  // namespace
