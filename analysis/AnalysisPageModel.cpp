@@ -103,6 +103,28 @@ std::string_view ModelCircuit(CircuitModel model) {
 
 std::string_view DisplayUnit(std::string_view unit) { return unit == "ohm" ? "Ω" : unit; }
 
+AxisRange SpanOf(const std::vector<double>& values, AxisScale scale, bool margin) {
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+    if (lowest == values.end())
+        return scale == AxisScale::Logarithmic ? AxisRange{1.0, 10.0} : AxisRange{0.0, 1.0};
+    double low = *lowest;
+    double high = *highest;
+    if (scale == AxisScale::Logarithmic) {
+        low = std::pow(10.0, std::floor(std::log10(low)));
+        high = std::pow(10.0, std::ceil(std::log10(high)));
+        if (high <= low) return {low / 10.0, high * 10.0};  // level on a power of ten
+        return {low, high};
+    }
+    // A curve that stays level (within rounding) gets a band of ±5 % around it.
+    if (high - low <= std::max(std::fabs(low), std::fabs(high)) * 1e-6) {
+        const double middle = (low + high) / 2.0;
+        const double half = middle == 0.0 ? 1.0 : std::fabs(middle) * 0.05;
+        return {middle - half, middle + half};
+    }
+    const double pad = margin ? (high - low) * 0.05 : 0.0;
+    return {low - pad, high + pad};
+}
+
 // The median of the magnitudes that are finite and not zero; 0 when none is.
 double TypicalMagnitude(std::vector<double> magnitudes) {
     std::erase_if(magnitudes, [](double m) { return !(m > 0.0) || !std::isfinite(m); });
@@ -532,6 +554,24 @@ std::optional<Curve> AnalysisPageModel::fittedCurve(int axis) const {
         curve.points.push_back({f / xf, value / yf});
     }
     return curve;
+}
+
+AxisRange AnalysisPageModel::valueRange(int axis) const {
+    std::vector<double> values;
+    for (const CurvePoint& p : measuredCurve(axis).points) values.push_back(p.y);
+    if (const std::optional<Curve> fitted = fittedCurve(axis)) {
+        for (const CurvePoint& p : fitted->points) values.push_back(p.y);
+    }
+    return SpanOf(values, scale(axis), true);
+}
+
+AxisRange AnalysisPageModel::xRange() const {
+    std::vector<double> values;
+    const double xf = xFactor();
+    for (std::size_t i = 0; i < analysis_.points.size(); ++i) {
+        if (hasReading(i)) values.push_back(sweptValue(i) / xf);
+    }
+    return SpanOf(values, xScale(), false);
 }
 
 void AnalysisPageModel::placeMarkerNear(int marker, double x) {

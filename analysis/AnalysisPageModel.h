@@ -65,6 +65,10 @@ struct Curve {
     std::string name;
     std::vector<CurvePoint> points;
 };
+struct AxisRange {
+    double minimum;
+    double maximum;
+};
 
 // The marker readout: one row per quantity (the swept variable first), one
 // column per marker and a last one for marker 1 minus marker 2; empty texts
@@ -128,6 +132,11 @@ class AnalysisPageModel {
     Curve measuredCurve(int axis) const;
     // The fitted model's curve at the measured frequencies; none without a fit.
     std::optional<Curve> fittedCurve(int axis) const;
+    // What an axis spans before any zoom, in its title's unit: every value
+    // of its curves, with 5 % to spare on a linear value axis, in whole
+    // decades on a logarithmic one (so it always has labels).
+    AxisRange valueRange(int axis) const;
+    AxisRange xRange() const;
 
     // Markers 0 to 3. A click places one on the measured point nearest `x`
     // (in the X axis's unit, measured on its scale).

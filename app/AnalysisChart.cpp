@@ -8,9 +8,6 @@
 #include <QRubberBand>
 #include <QScatterSeries>
 #include <QValueAxis>
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace kvx::app {
 
@@ -36,49 +33,11 @@ QList<QPointF> Points(const std::vector<CurvePoint>& points) {
     return list;
 }
 
-struct Range {
-    double minimum = std::numeric_limits<double>::infinity();
-    double maximum = -std::numeric_limits<double>::infinity();
-
-    void add(double value) {
-        minimum = std::min(minimum, value);
-        maximum = std::max(maximum, value);
-    }
-    bool empty() const { return minimum > maximum; }
-};
-
-// What an axis spans: whole decades on a logarithmic one (so it always has
-// labels), a margin of 5 % on a linear value axis.
-std::pair<double, double> AxisSpan(Range range, AxisScale scale, bool margin) {
-    if (range.empty())
-        return scale == AxisScale::Logarithmic ? std::pair{1.0, 10.0} : std::pair{0.0, 1.0};
-    if (scale == AxisScale::Logarithmic) {
-        double low = std::pow(10.0, std::floor(std::log10(range.minimum)));
-        double high = std::pow(10.0, std::ceil(std::log10(range.maximum)));
-        if (high <= low) high = low * 10.0;
-        return {low, high};
-    }
-    double low = range.minimum;
-    double high = range.maximum;
-    // A curve that stays level (within rounding) gets a band of ±5 % around it.
-    if (high - low <= std::max(std::fabs(low), std::fabs(high)) * 1e-6) {
-        const double middle = (low + high) / 2.0;
-        const double half = middle == 0.0 ? 1.0 : std::fabs(middle) * 0.05;
-        return {middle - half, middle + half};
-    }
-    if (margin) {
-        const double pad = (high - low) * 0.05;
-        low -= pad;
-        high += pad;
-    }
-    return {low, high};
-}
-
-void SetRange(QAbstractAxis* axis, std::pair<double, double> span) {
+void SetRange(QAbstractAxis* axis, analysis::AxisRange range) {
     if (auto* log = qobject_cast<QLogValueAxis*>(axis)) {
-        log->setRange(span.first, span.second);
+        log->setRange(range.minimum, range.maximum);
     } else if (auto* value = qobject_cast<QValueAxis*>(axis)) {
-        value->setRange(span.first, span.second);
+        value->setRange(range.minimum, range.maximum);
         value->applyNiceNumbers();
     }
 }
@@ -181,21 +140,14 @@ void AnalysisChart::draw(const analysis::AnalysisPageModel& model, bool keepRang
     useScales(model);
     chart_.setTitle(Q(model.chartTitle()));
     x_->setTitleText(Q(model.xTitle()));
-    Range x;
     for (std::size_t a = 0; a < 2; ++a) {
         const int axis = static_cast<int>(a);
         y_[a]->setTitleText(Q(model.axisTitle(axis)));
-        Range y;
         const Curve measured = model.measuredCurve(axis);
-        for (const CurvePoint& p : measured.points) {
-            x.add(p.x);
-            y.add(p.y);
-        }
         measured_[a]->setName(Q(measured.name));
         measured_[a]->replace(Points(measured.points));
         const std::optional<Curve> fitted = model.fittedCurve(axis);
         if (fitted) {
-            for (const CurvePoint& p : fitted->points) y.add(p.y);
             fitted_[a]->setName(Q(fitted->name));
             fitted_[a]->replace(Points(fitted->points));
         } else {
@@ -210,9 +162,9 @@ void AnalysisChart::draw(const analysis::AnalysisPageModel& model, bool keepRang
                 markers_[a][m]->clear();
             }
         }
-        if (!keepRanges) SetRange(y_[a], AxisSpan(y, yScales_[a], true));
+        if (!keepRanges) SetRange(y_[a], model.valueRange(axis));
     }
-    if (!keepRanges) SetRange(x_, AxisSpan(x, xScale_, false));
+    if (!keepRanges) SetRange(x_, model.xRange());
 }
 
 AnalysisChartView::AnalysisChartView(QChart* chart, QWidget* parent)

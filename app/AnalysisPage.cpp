@@ -27,7 +27,7 @@ using analysis::FitChoice;
 using analysis::MarkerSearch;
 using analysis::Quantity;
 
-constexpr int kSidePanelWidth = 330;
+constexpr int kSidePanelWidth = 390;
 
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

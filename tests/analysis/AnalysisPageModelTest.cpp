@@ -79,6 +79,27 @@ TEST(AnalysisPageModel, AxisTitlesCarryTheUnitWithThePrefixOfTheTypicalValue) {
     EXPECT_NEAR(cs.points.front().x, 0.02, 1e-9);
 }
 
+TEST(AnalysisPageModel, AxesSpanEveryValueWithLabelsToSpare) {
+    AnalysisPageModel model;
+    model.setRun(Electrolytic());  // 20 Hz to 200 kHz, the ESR a level 100 mΩ
+    const auto span = [](AxisRange range) { return std::pair(range.minimum, range.maximum); };
+    EXPECT_EQ(span(model.xRange()), std::pair(0.01, 1000.0));  // kHz, whole decades
+    EXPECT_EQ(span(model.valueRange(kRightAxis)), std::pair(95.0, 105.0));
+    ASSERT_FALSE(model.setScale(kRightAxis, AxisScale::Logarithmic));
+    EXPECT_EQ(span(model.valueRange(kRightAxis)), std::pair(10.0, 1000.0));
+    // Cs through the resonance: every value, the spike too, and 5 % more.
+    double low = 0.0, high = 0.0;
+    for (const CurvePoint& p : model.measuredCurve(kLeftAxis).points) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+    }
+    const AxisRange cs = model.valueRange(kLeftAxis);
+    EXPECT_DOUBLE_EQ(cs.minimum, low - (high - low) * 0.05);
+    EXPECT_DOUBLE_EQ(cs.maximum, high + (high - low) * 0.05);
+    ASSERT_FALSE(model.setXScale(AxisScale::Linear));
+    EXPECT_EQ(span(model.xRange()), std::pair(0.02, 200.0));
+}
+
 TEST(AnalysisPageModel, EngineeringTextsForPeople) {
     const struct {
         double value;
