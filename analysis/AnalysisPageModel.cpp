@@ -103,25 +103,33 @@ std::string_view ModelCircuit(CircuitModel model) {
 
 std::string_view DisplayUnit(std::string_view unit) { return unit == "ohm" ? "Ω" : unit; }
 
-AxisRange SpanOf(const std::vector<double>& values, AxisScale scale, bool margin) {
+// The values' own span: whole decades on a logarithmic axis (so it always
+// has labels), the values themselves on a linear one.
+AxisRange SpanOf(std::vector<double> values, AxisScale scale) {
     const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
     if (lowest == values.end())
         return scale == AxisScale::Logarithmic ? AxisRange{1.0, 10.0} : AxisRange{0.0, 1.0};
-    double low = *lowest;
-    double high = *highest;
     if (scale == AxisScale::Logarithmic) {
-        low = std::pow(10.0, std::floor(std::log10(low)));
-        high = std::pow(10.0, std::ceil(std::log10(high)));
+        const double low = std::pow(10.0, std::floor(std::log10(*lowest)));
+        const double high = std::pow(10.0, std::ceil(std::log10(*highest)));
         if (high <= low) return {low / 10.0, high * 10.0};  // level on a power of ten
         return {low, high};
     }
-    // A curve that stays level (within rounding) gets a band of ±5 % around it.
+    return {*lowest, *highest};
+}
+
+// A linear value axis: the values with 5 % to spare; a curve that stays
+// level (within rounding) in a band of ±5 % around it.
+AxisRange LinearValueSpan(std::vector<double> values) {
+    const AxisRange span = SpanOf(std::move(values), AxisScale::Linear);
+    const double low = span.minimum;
+    const double high = span.maximum;
     if (high - low <= std::max(std::fabs(low), std::fabs(high)) * 1e-6) {
         const double middle = (low + high) / 2.0;
         const double half = middle == 0.0 ? 1.0 : std::fabs(middle) * 0.05;
         return {middle - half, middle + half};
     }
-    const double pad = margin ? (high - low) * 0.05 : 0.0;
+    const double pad = (high - low) * 0.05;
     return {low - pad, high + pad};
 }
 
@@ -383,6 +391,7 @@ void AnalysisPageModel::reanalyse() {
     for (std::optional<std::size_t>& marker : markers_) {
         if (!sameSchedule || (marker && !hasReading(*marker))) marker.reset();
     }
+    if (!sameSchedule) zoom_.reset();
     // An axis whose quantity the sweep cannot state takes one it can.
     const std::vector<Quantity> applicable = applicableQuantities();
     for (std::size_t a = 0; a < 2 && !applicable.empty(); ++a) {
@@ -557,21 +566,35 @@ std::optional<Curve> AnalysisPageModel::fittedCurve(int axis) const {
 }
 
 AxisRange AnalysisPageModel::valueRange(int axis) const {
+    const auto inWindow = [this](const CurvePoint& p) {
+        return !zoom_ || (p.x >= zoom_->minimum && p.x <= zoom_->maximum);
+    };
     std::vector<double> values;
-    for (const CurvePoint& p : measuredCurve(axis).points) values.push_back(p.y);
-    if (const std::optional<Curve> fitted = fittedCurve(axis)) {
-        for (const CurvePoint& p : fitted->points) values.push_back(p.y);
+    for (const CurvePoint& p : measuredCurve(axis).points) {
+        if (inWindow(p)) values.push_back(p.y);
     }
-    return SpanOf(values, scale(axis), true);
+    if (const std::optional<Curve> fitted = fittedCurve(axis)) {
+        for (const CurvePoint& p : fitted->points) {
+            if (inWindow(p)) values.push_back(p.y);
+        }
+    }
+    if (scale(axis) == AxisScale::Logarithmic) return SpanOf(std::move(values), scale(axis));
+    return LinearValueSpan(std::move(values));
+}
+
+void AnalysisPageModel::zoomTo(double from, double to) {
+    if (!(from != to) || !std::isfinite(from) || !std::isfinite(to)) return;
+    zoom_ = AxisRange{std::min(from, to), std::max(from, to)};
 }
 
 AxisRange AnalysisPageModel::xRange() const {
+    if (zoom_) return *zoom_;
     std::vector<double> values;
     const double xf = xFactor();
     for (std::size_t i = 0; i < analysis_.points.size(); ++i) {
         if (hasReading(i)) values.push_back(sweptValue(i) / xf);
     }
-    return SpanOf(values, xScale(), false);
+    return SpanOf(std::move(values), xScale());
 }
 
 void AnalysisPageModel::placeMarkerNear(int marker, double x) {

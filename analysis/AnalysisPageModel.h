@@ -132,11 +132,17 @@ class AnalysisPageModel {
     Curve measuredCurve(int axis) const;
     // The fitted model's curve at the measured frequencies; none without a fit.
     std::optional<Curve> fittedCurve(int axis) const;
-    // What an axis spans before any zoom, in its title's unit: every value
-    // of its curves, with 5 % to spare on a linear value axis, in whole
-    // decades on a logarithmic one (so it always has labels).
+    // What an axis spans, in its title's unit: whole decades on a
+    // logarithmic axis, the values with 5 % to spare on a linear one. A
+    // value axis spans the values of its curves within the zoom; the X
+    // axis the zoom, or the first point to the last.
     AxisRange valueRange(int axis) const;
     AxisRange xRange() const;
+    // A zoom: the X axis shows `from` to `to` (its title's unit, either way
+    // round), the value axes fit what lies there. A new schedule ends it.
+    void zoomTo(double from, double to);
+    void resetZoom() { zoom_.reset(); }
+    bool zoomed() const { return zoom_.has_value(); }
 
     // Markers 0 to 3. A click places one on the measured point nearest `x`
     // (in the X axis's unit, measured on its scale).
@@ -190,6 +196,7 @@ class AnalysisPageModel {
     std::array<Axis, 2> axes_{};
     AxisScale xWanted_ = AxisScale::Logarithmic;
     std::array<std::optional<std::size_t>, kMarkerCount> markers_{};
+    std::optional<AxisRange> zoom_;
     FitChoice fitChoice_ = FitChoice::Auto;
     std::optional<FitOutcome> fit_;
     bool fitAuto_ = false;

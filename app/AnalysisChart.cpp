@@ -8,6 +8,7 @@
 #include <QRubberBand>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <algorithm>
 
 namespace kvx::app {
 
@@ -136,7 +137,7 @@ void AnalysisChart::useScales(const analysis::AnalysisPageModel& model) {
     }
 }
 
-void AnalysisChart::draw(const analysis::AnalysisPageModel& model, bool keepRanges) {
+void AnalysisChart::draw(const analysis::AnalysisPageModel& model) {
     useScales(model);
     chart_.setTitle(Q(model.chartTitle()));
     x_->setTitleText(Q(model.xTitle()));
@@ -162,9 +163,9 @@ void AnalysisChart::draw(const analysis::AnalysisPageModel& model, bool keepRang
                 markers_[a][m]->clear();
             }
         }
-        if (!keepRanges) SetRange(y_[a], model.valueRange(axis));
+        SetRange(y_[a], model.valueRange(axis));
     }
-    if (!keepRanges) SetRange(x_, model.xRange());
+    SetRange(x_, model.xRange());
 }
 
 AnalysisChartView::AnalysisChartView(QChart* chart, QWidget* parent)
@@ -183,31 +184,36 @@ void AnalysisChartView::mouseMoveEvent(QMouseEvent* event) {
     if (!pressed_) return QChartView::mouseMoveEvent(event);
     const QPoint at = event->position().toPoint();
     if ((at - pressedAt_).manhattanLength() > kClickTolerancePx) {
-        band_->setGeometry(QRect(pressedAt_, at).normalized());
+        // The band spans the plot's height: it chooses the X range.
+        const QRect plot = mapFromScene(chart()->mapToScene(chart()->plotArea())).boundingRect();
+        band_->setGeometry(QRect(QPoint(std::min(pressedAt_.x(), at.x()), plot.top()),
+                                 QPoint(std::max(pressedAt_.x(), at.x()), plot.bottom())));
         band_->show();
     }
     event->accept();
+}
+
+double AnalysisChartView::xAt(QPoint view) const {
+    const QPointF at = chart()->mapFromScene(mapToScene(view));
+    return chart()->mapToValue(at, chart()->series().front()).x();
 }
 
 void AnalysisChartView::mouseReleaseEvent(QMouseEvent* event) {
     if (!pressed_ || event->button() != Qt::LeftButton) return QChartView::mouseReleaseEvent(event);
     pressed_ = false;
     event->accept();
-    const auto inChart = [this](QPoint view) { return chart()->mapFromScene(mapToScene(view)); };
+    if (chart()->series().isEmpty()) return;
     if (band_->isVisible()) {
         band_->hide();
-        const QRectF rect =
-            QRectF(inChart(band_->geometry().topLeft()), inChart(band_->geometry().bottomRight()))
-                .intersected(chart()->plotArea());
-        if (!rect.isEmpty()) {
-            chart()->zoomIn(rect);
-            emit zoomed();
-        }
+        const QRect plot = mapFromScene(chart()->mapToScene(chart()->plotArea())).boundingRect();
+        const int left = std::max(band_->geometry().left(), plot.left());
+        const int right = std::min(band_->geometry().right(), plot.right());
+        if (left < right)
+            emit zoomRequested(xAt({left, plot.center().y()}), xAt({right, plot.center().y()}));
         return;
     }
-    const QPointF at = inChart(event->position().toPoint());
-    if (!chart()->plotArea().contains(at) || chart()->series().isEmpty()) return;
-    emit clicked(chart()->mapToValue(at, chart()->series().front()).x());
+    const QPoint at = event->position().toPoint();
+    if (chart()->plotArea().contains(chart()->mapFromScene(mapToScene(at)))) emit clicked(xAt(at));
 }
 
 }  // namespace kvx::app

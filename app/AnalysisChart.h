@@ -21,8 +21,7 @@ class AnalysisChart final {
   public:
     explicit AnalysisChart(QChart& chart);
 
-    // Draws the model; `keepRanges` leaves the axes where a zoom put them.
-    void draw(const analysis::AnalysisPageModel& model, bool keepRanges);
+    void draw(const analysis::AnalysisPageModel& model);
 
   private:
     void useScales(const analysis::AnalysisPageModel& model);
@@ -39,17 +38,18 @@ class AnalysisChart final {
     analysis::AxisScale xScale_ = analysis::AxisScale::Linear;
 };
 
-// The chart's view: a click reports the value under the pointer, a drag
-// draws a rectangle and zooms into it.
+// The chart's view: a click reports the X value under the pointer; a drag
+// marks a band across the plot, the X range to zoom into.
 class AnalysisChartView final : public QChartView {
     Q_OBJECT
   public:
     explicit AnalysisChartView(QChart* chart, QWidget* parent = nullptr);
 
   signals:
-    // The X value under a click, in the X axis's unit.
+    // The X value under a click, and the two ends of a dragged band, in the
+    // X axis's unit.
     void clicked(double x);
-    void zoomed();
+    void zoomRequested(double from, double to);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -57,6 +57,8 @@ class AnalysisChartView final : public QChartView {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    double xAt(QPoint view) const;
+
     QRubberBand* band_ = nullptr;
     QPoint pressedAt_;
     bool pressed_ = false;

@@ -120,9 +120,12 @@ AnalysisPage::AnalysisPage(AnalysisPageContext context, QWidget* parent)
 
     connect(chartView_, &AnalysisChartView::clicked, this, [this](double x) {
         model_.placeMarkerNear(markerBox_->currentIndex(), x);
-        render(zoomed_);
+        render();
     });
-    connect(chartView_, &AnalysisChartView::zoomed, this, [this] { zoomed_ = true; });
+    connect(chartView_, &AnalysisChartView::zoomRequested, this, [this](double from, double to) {
+        model_.zoomTo(from, to);
+        render();
+    });
 
     // The Graph page's notifications: a point plotted, the curves emptied
     // or redrawn (a start, a new setup), the table rebuilt.
@@ -214,7 +217,10 @@ QWidget* AnalysisPage::buildAxisRow() {
         warnIf(model_.setXScale(static_cast<AxisScale>(xScaleBox_->itemData(index).toInt())));
         render();
     });
-    connect(resetZoom, &QPushButton::clicked, this, [this] { render(); });
+    connect(resetZoom, &QPushButton::clicked, this, [this] {
+        model_.resetZoom();
+        render();
+    });
     connect(reactanceBox_, &QComboBox::activated, this, [this](int index) {
         model_.chooseSign(
             static_cast<analysis::ReactanceSign>(reactanceBox_->itemData(index).toInt()));
@@ -253,7 +259,9 @@ QWidget* AnalysisPage::buildSidePanel() {
     readout_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     readout_->setSelectionMode(QAbstractItemView::NoSelection);
     readout_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    readout_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // One line a row, whichever font draws a unit.
+    readout_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    readout_->verticalHeader()->setDefaultSectionSize(readout_->fontMetrics().height() + 4);
     readout_->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(readout_, 3, 0, 1, 4);
     layout->setRowStretch(3, 1);
@@ -276,19 +284,19 @@ QWidget* AnalysisPage::buildSidePanel() {
 
     connect(clear, &QPushButton::clicked, this, [this] {
         model_.clearMarkers();
-        render(zoomed_);
+        render();
     });
     connect(search, &QPushButton::clicked, this, [this] {
         const Search& chosen = kSearches[static_cast<std::size_t>(searchBox_->currentIndex())];
         warnIf(model_.searchMarker(markerBox_->currentIndex(), chosen.search, chosen.axis));
-        render(zoomed_);
+        render();
     });
     connect(fitModelBox_, &QComboBox::activated, this, [this](int index) {
         model_.setFitChoice(static_cast<FitChoice>(fitModelBox_->itemData(index).toInt()));
     });
     connect(fit, &QPushButton::clicked, this, [this] {
         model_.fit();
-        render(zoomed_);
+        render();
     });
     return panel;
 }
@@ -305,14 +313,13 @@ void AnalysisPage::runChanged() {
     if (!isVisible()) return;
     runStale_ = false;
     model_.setRun(sweep::MeasuredSweep(c_.table, c_.run.runSlot));
-    if (!model_.showsFile()) render(zoomed_);
+    if (!model_.showsFile()) render();
 }
 
-void AnalysisPage::render(bool keepZoom) {
-    zoomed_ = keepZoom;
+void AnalysisPage::render() {
     renderControls();
     renderReadout();
-    drawer_->draw(model_, keepZoom);
+    drawer_->draw(model_);
 }
 
 void AnalysisPage::renderControls() {

@@ -59,7 +59,7 @@ class AnalysisPage final : public QWidget {
 
     // The current run changed: shown at once, or when the page is next shown.
     void runChanged();
-    void render(bool keepZoom = false);
+    void render();
     void renderControls();
     void renderReadout();
     void warnIf(const std::optional<std::string>& message);
@@ -71,7 +71,6 @@ class AnalysisPage final : public QWidget {
     AnalysisPageContext c_;
     analysis::AnalysisPageModel model_;
     bool runStale_ = true;
-    bool zoomed_ = false;
 
     QChart* chart_ = nullptr;  // owned by the view
     std::unique_ptr<AnalysisChart> drawer_;

@@ -100,6 +100,28 @@ TEST(AnalysisPageModel, AxesSpanEveryValueWithLabelsToSpare) {
     EXPECT_EQ(span(model.xRange()), std::pair(0.02, 200.0));
 }
 
+TEST(AnalysisPageModel, AZoomShowsAFrequencyRangeWithTheValuesFittedToIt) {
+    AnalysisPageModel model;
+    model.setRun(Electrolytic());
+    // Below the resonance: Cs from 100 µF up, the spike left out.
+    model.zoomTo(50.0, 0.02);
+    EXPECT_EQ(model.xRange().minimum, 0.02);
+    EXPECT_EQ(model.xRange().maximum, 50.0);
+    const AxisRange below = model.valueRange(kLeftAxis);
+    EXPECT_NEAR(below.minimum, 100.0 - 0.05 * (below.maximum - below.minimum) / 1.1, 0.5);
+    EXPECT_GT(below.maximum, 140.0);
+    EXPECT_LT(below.maximum, 150.0);
+
+    // The same schedule measured again keeps the zoom; another one ends it.
+    model.setRun(SimulatedSweep(DeviceUnderTest::Electrolytic(110e-6), kCsRs,
+                                LogFrequencies(20.0, 200e3, 120)));
+    EXPECT_TRUE(model.zoomed());
+    model.setRun(
+        SimulatedSweep(DeviceUnderTest::Electrolytic(), kCsRs, LogFrequencies(20.0, 100e3, 120)));
+    EXPECT_FALSE(model.zoomed());
+    EXPECT_EQ(model.xRange().maximum, 100.0);
+}
+
 TEST(AnalysisPageModel, EngineeringTextsForPeople) {
     const struct {
         double value;

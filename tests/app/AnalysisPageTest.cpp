@@ -121,16 +121,31 @@ TEST_F(AnalysisPageTest, OpensAFileFitsPlacesMarkersZoomsAndSavesCsvAndPictures)
     EXPECT_THAT(readout()->item(0, 1)->text().toStdString(), StartsWith("9"));
     EXPECT_THAT(readout()->item(0, 1)->text().toStdString(), HasSubstr(" kHz"));
 
-    // A dragged rectangle zooms in; "Reset Zoom" shows every point again.
+    // A drag over the first half of the plot (below the resonance) zooms into
+    // those frequencies, Cs fitted to them; "Reset Zoom" shows every point again.
     choose("AnalysisXScaleBox", QStringLiteral("Linear"));
-    const double fullRange = bottomAxis()->max() - bottomAxis()->min();
+    const auto span = [](const QAbstractAxis* axis) {
+        const auto* value = qobject_cast<const QValueAxis*>(axis);
+        return value ? value->max() - value->min() : 0.0;
+    };
+    const auto csAxis = [&chart] {
+        for (const QAbstractAxis* axis : chart.axes(Qt::Vertical))
+            if (axis->titleText().startsWith(QStringLiteral("Cs"))) return axis;
+        return static_cast<const QAbstractAxis*>(nullptr);
+    };
+    const double fullX = span(bottomAxis());
+    const double fullCs = span(csAxis());
     QWidget* viewport = page.chartView().viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, plot.topLeft().toPoint() + QPoint(20, 20));
     QTest::mouseMove(viewport, plot.center().toPoint());
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, plot.center().toPoint());
-    EXPECT_LT(bottomAxis()->max() - bottomAxis()->min(), fullRange * 0.6);
+    settle();
+    EXPECT_LT(span(bottomAxis()), fullX * 0.6);
+    EXPECT_LT(span(csAxis()), 1000.0);
+    EXPECT_GE(fullCs, 1e5);
     click("AnalysisResetZoomBtn");
-    EXPECT_DOUBLE_EQ(bottomAxis()->max() - bottomAxis()->min(), fullRange);
+    EXPECT_DOUBLE_EQ(span(bottomAxis()), fullX);
+    EXPECT_DOUBLE_EQ(span(csAxis()), fullCs);
 
     dialogs.fileAnswers.push_back(inFolder("part.csv"));
     click("AnalysisSaveCsvBtn");
