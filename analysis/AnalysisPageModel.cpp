@@ -745,13 +745,17 @@ std::string AnalysisPageModel::fitText() const {
     const CircuitFit& fit = *fit_->fit;
     std::string text = fitAuto_ ? "Auto chose model " : "Model ";
     text += ModelLetter(fit.model);
-    text += ": " + std::string(ModelCircuit(fit.model));
+    text += ": ";
+    text += ModelCircuit(fit.model);
     for (const FittedElement& element : fit.elements) {
-        text += "\n" + std::string(element.name) + " = " +
-                EngineeringText(element.value, DisplayUnit(element.unit));
+        text += '\n';
+        text += element.name;
+        text += " = ";
+        text += EngineeringText(element.value, DisplayUnit(element.unit));
     }
-    text +=
-        "\nRMS relative residual " + EngineeringText(fit.rmsRelativeResidual * 100.0, "") + " %";
+    text += "\nRMS relative residual ";
+    text += EngineeringText(fit.rmsRelativeResidual * 100.0, "");
+    text += " %";
     return text;
 }
 

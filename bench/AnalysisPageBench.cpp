@@ -56,10 +56,10 @@ void BM_AnalysisChartRedraw(benchmark::State& state) {
     app::AnalysisChartView view(chart);
     view.setRenderHint(QPainter::Antialiasing, true);
     view.resize(1000, 600);
-    drawer.draw(model, false);
+    drawer.draw(model);
     QImage image(1000, 600, QImage::Format_RGB32);
     for (auto _ : state) {
-        drawer.draw(model, false);
+        drawer.draw(model);
         QPainter painter(&image);
         view.render(&painter);
     }
