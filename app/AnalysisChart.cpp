@@ -104,6 +104,11 @@ QAbstractAxis* AnalysisChart::replaceAxis(QAbstractAxis* old, AxisScale scale, Q
         value->setTickCount(side == Qt::AlignBottom ? 11 : 7);
         axis = value;
     }
+    // One grid: the left axis's; the right one's lines would not meet it.
+    if (side == Qt::AlignRight) {
+        axis->setGridLineVisible(false);
+        axis->setMinorGridLineVisible(false);
+    }
     if (old != nullptr) {
         axis->setTitleText(old->titleText());
         axis->setTitleBrush(old->titleBrush());
