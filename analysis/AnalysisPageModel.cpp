@@ -103,17 +103,21 @@ std::string_view ModelCircuit(CircuitModel model) {
 
 std::string_view DisplayUnit(std::string_view unit) { return unit == "ohm" ? "Ω" : unit; }
 
-// The values' own span: whole decades on a logarithmic axis (so it always
-// has labels), the values themselves on a linear one.
-AxisRange SpanOf(std::vector<double> values, AxisScale scale) {
+// The values' own span; on a logarithmic axis widened by the factor
+// `spare` each way, and to whole decades when no power of ten would lie
+// inside (the axis labels only those).
+AxisRange SpanOf(std::vector<double> values, AxisScale scale, double spare = 1.0) {
     const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
     if (lowest == values.end())
         return scale == AxisScale::Logarithmic ? AxisRange{1.0, 10.0} : AxisRange{0.0, 1.0};
     if (scale == AxisScale::Logarithmic) {
-        const double low = std::pow(10.0, std::floor(std::log10(*lowest)));
-        const double high = std::pow(10.0, std::ceil(std::log10(*highest)));
-        if (high <= low) return {low / 10.0, high * 10.0};  // level on a power of ten
-        return {low, high};
+        const double low = *lowest / spare;
+        const double high = *highest * spare;
+        if (std::floor(std::log10(high)) > std::floor(std::log10(low))) return {low, high};
+        const double decadeLow = std::pow(10.0, std::floor(std::log10(*lowest)));
+        const double decadeHigh = std::pow(10.0, std::ceil(std::log10(*highest)));
+        if (decadeHigh <= decadeLow) return {decadeLow / 10.0, decadeHigh * 10.0};
+        return {decadeLow, decadeHigh};
     }
     return {*lowest, *highest};
 }
@@ -578,7 +582,9 @@ AxisRange AnalysisPageModel::valueRange(int axis) const {
             if (inWindow(p)) values.push_back(p.y);
         }
     }
-    if (scale(axis) == AxisScale::Logarithmic) return SpanOf(std::move(values), scale(axis));
+    // A quarter to spare: a curve's lowest point is not drawn on the frame.
+    if (scale(axis) == AxisScale::Logarithmic)
+        return SpanOf(std::move(values), AxisScale::Logarithmic, 1.25);
     return LinearValueSpan(std::move(values));
 }
 

@@ -132,10 +132,11 @@ class AnalysisPageModel {
     Curve measuredCurve(int axis) const;
     // The fitted model's curve at the measured frequencies; none without a fit.
     std::optional<Curve> fittedCurve(int axis) const;
-    // What an axis spans, in its title's unit: whole decades on a
-    // logarithmic axis, the values with 5 % to spare on a linear one. A
-    // value axis spans the values of its curves within the zoom; the X
-    // axis the zoom, or the first point to the last.
+    // What an axis spans, in its title's unit. A value axis spans the values
+    // of its curves within the zoom, with 5 % to spare on a linear axis and
+    // a quarter each way on a logarithmic one; the X axis the zoom, or the
+    // first point to the last. A logarithmic span takes whole decades where
+    // it would hold no power of ten (the axis labels only those).
     AxisRange valueRange(int axis) const;
     AxisRange xRange() const;
     // A zoom: the X axis shows `from` to `to` (its title's unit, either way

@@ -83,10 +83,20 @@ TEST(AnalysisPageModel, AxesSpanEveryValueWithLabelsToSpare) {
     AnalysisPageModel model;
     model.setRun(Electrolytic());  // 20 Hz to 200 kHz, the ESR a level 100 mΩ
     const auto span = [](AxisRange range) { return std::pair(range.minimum, range.maximum); };
-    EXPECT_EQ(span(model.xRange()), std::pair(0.01, 1000.0));  // kHz, whole decades
+    EXPECT_EQ(span(model.xRange()), std::pair(0.02, 200.0));  // kHz
     EXPECT_EQ(span(model.valueRange(kRightAxis)), std::pair(95.0, 105.0));
     ASSERT_FALSE(model.setScale(kRightAxis, AxisScale::Logarithmic));
-    EXPECT_EQ(span(model.valueRange(kRightAxis)), std::pair(10.0, 1000.0));
+    EXPECT_EQ(span(model.valueRange(kRightAxis)), std::pair(80.0, 125.0));
+    // |Z| from 80 Ω down to the ESR: a quarter to spare each way.
+    model.setQuantity(kLeftAxis, Quantity::Impedance);
+    double lowest = 1e300, highest = 0.0;
+    for (const CurvePoint& p : model.measuredCurve(kLeftAxis).points) {
+        lowest = std::min(lowest, p.y);
+        highest = std::max(highest, p.y);
+    }
+    EXPECT_DOUBLE_EQ(model.valueRange(kLeftAxis).minimum, lowest / 1.25);
+    EXPECT_DOUBLE_EQ(model.valueRange(kLeftAxis).maximum, highest * 1.25);
+    model.setQuantity(kLeftAxis, Quantity::Cs);
     // Cs through the resonance: every value, the spike too, and 5 % more.
     double low = 0.0, high = 0.0;
     for (const CurvePoint& p : model.measuredCurve(kLeftAxis).points) {
@@ -98,6 +108,11 @@ TEST(AnalysisPageModel, AxesSpanEveryValueWithLabelsToSpare) {
     EXPECT_DOUBLE_EQ(cs.maximum, high + (high - low) * 0.05);
     ASSERT_FALSE(model.setXScale(AxisScale::Linear));
     EXPECT_EQ(span(model.xRange()), std::pair(0.02, 200.0));
+
+    // 2 to 4 µF, a quarter to spare, would hold no power of ten: whole decades.
+    model.setRun(CsSweep({1e3, 2e3, 3e3}, {2e-6, 3e-6, 4e-6}));
+    ASSERT_FALSE(model.setScale(kLeftAxis, AxisScale::Logarithmic));
+    EXPECT_EQ(span(model.valueRange(kLeftAxis)), std::pair(1.0, 10.0));
 }
 
 TEST(AnalysisPageModel, AZoomShowsAFrequencyRangeWithTheValuesFittedToIt) {
