@@ -125,16 +125,6 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
     return options;
 }
 
-// The run to analyse: the first that has a reading.
-const Sweep& RunToAnalyse(const SweepResultContents& contents) {
-    for (const Sweep& run : contents.runs) {
-        if (std::any_of(run.points.begin(), run.points.end(),
-                        [](const SweepPoint& point) { return point.primary.has_value(); }))
-            return run;
-    }
-    return contents.runs.front();
-}
-
 // Writes `text` to the file `path`, or to `out` for "-"; the error when it fails.
 std::optional<std::string> WriteOutput(const std::string& path, const std::string& text,
                                        std::ostream& out) {
@@ -233,7 +223,8 @@ int RunAnalyseCommand(const std::vector<std::string>& arguments, std::ostream& o
     }
 
     AnalysisReport report;
-    report.analysis = AnalyseSweep(RunToAnalyse(*read.contents), options->sign);
+    report.analysis =
+        AnalyseSweep(read.contents->runs[FirstMeasuredRun(*read.contents)], options->sign);
     const std::vector<Resonance> resonances = FindResonances(report.analysis);
     if (!resonances.empty()) report.resonance = resonances.front();
     if (options->fit) {

@@ -242,6 +242,16 @@ SweepResultRead ParseSweepResultText(std::string_view text) {
     return {std::get<SweepResultContents>(std::move(parsed)), {}};
 }
 
+std::size_t FirstMeasuredRun(const SweepResultContents& contents) {
+    for (std::size_t run = 0; run < contents.runs.size(); ++run) {
+        const std::vector<SweepPoint>& points = contents.runs[run].points;
+        if (std::any_of(points.begin(), points.end(),
+                        [](const SweepPoint& point) { return point.primary.has_value(); }))
+            return run;
+    }
+    return 0;
+}
+
 SweepResultRead ReadSweepResultFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {

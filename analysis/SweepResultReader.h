@@ -2,6 +2,7 @@
 
 #include "analysis/Sweep.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ struct SweepResultRead {
 };
 
 SweepResultRead ParseSweepResultText(std::string_view text);
+
+// The run an analysis takes by default: the first with a reading (the first
+// run when none has one). `contents` holds at least one run.
+std::size_t FirstMeasuredRun(const SweepResultContents& contents);
 
 // Reads the file at `path` (never writing to it); the error names the file
 // and the line.

@@ -189,8 +189,8 @@ void TLCRForm::buildPages() {
     connect(listSetup, &ListSetupTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     auto* sweepGraph = new SweepGraphTab(
         SweepGraphTabContext{program_->sweepPanel(), program_->sweepTable(), program_->sweepGraph(),
-                             context_.dialogs, context_.folders.sweepResultFolder,
-                             &program_->recording()},
+                             program_->runState(), context_.dialogs,
+                             context_.folders.sweepResultFolder, &program_->recording()},
         pages_);
     connect(sweepGraph, &SweepGraphTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     // The runs wait for the instrument: their buttons run one handler at a time.

@@ -1,17 +1,17 @@
 #include "app/SweepGraphTab.h"
 
+#include "app/AnalysisPage.h"
+#include "app/ChartPicture.h"
 #include "app/DutFields.h"
 #include "sweep/NumberField.h"
 #include "sweep/SweepResultFile.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QSvgGenerator>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -248,6 +247,9 @@ void SweepGraphTab::buildResultPages() {
     groupColumn->addWidget(grid_);
     resultColumn->addWidget(group);
     resultPages_->addTab(resultPage, QStringLiteral("Result"));
+    resultPages_->addTab(
+        new AnalysisPage({c_.table, c_.graph, c_.run, c_.dialogs, c_.resultFolder}, resultPages_),
+        QStringLiteral("Analysis"));
 
     static_cast<QVBoxLayout*>(layout())->addWidget(resultPages_, 1);
     connect(&c_.graph, &sweep::SweepGraph::settingsChanged, this, &SweepGraphTab::syncGraphPage);
@@ -677,30 +679,7 @@ void SweepGraphTab::save() {
 }
 
 std::optional<std::string> SweepGraphTab::saveChartImage(const std::filesystem::path& path) {
-    const QString suffix =
-        QFileInfo(QString::fromStdString(seams::PathText(path))).suffix().toLower();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    bool written = false;
-    if (suffix == QLatin1String("svg")) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(chartView_->size());
-        svg.setViewBox(QRect(QPoint(0, 0), chartView_->size()));
-        svg.setTitle(QStringLiteral("Sweep Graph"));
-        QPainter painter;
-        written = painter.begin(&svg);
-        if (written) {
-            chartView_->render(&painter);
-            written = painter.end();
-        }
-    } else {
-        const char* format = suffix == QLatin1String("png") ? "PNG" : "BMP";
-        written = chartView_->grab().toImage().save(&buffer, format);
-    }
-    if (!written) return sweep::FileSaveError(path, "the picture could not be drawn");
-    return sweep::SaveFileBytes(path, bytes.toStdString());
+    return SaveChartPicture(*chartView_, path, QStringLiteral("Sweep Graph"));
 }
 
 void SweepGraphTab::saveGraph() {

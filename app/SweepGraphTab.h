@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SweepChart.h"
+#include "panel/RunState.h"
 #include "run/RunRecording.h"
 #include "seams/Dialogs.h"
 #include "seams/Notifier.h"
@@ -31,6 +32,8 @@ struct SweepGraphTabContext {
     sweep::SweepParameterPanel& panel;
     sweep::SweepResultTable& table;
     sweep::SweepGraph& graph;
+    // Which run slot the Analysis page follows.
+    const panel::RunState& run;
     seams::Dialogs& dialogs;
     std::string resultFolder;  // SweepResultFolder
     // The DUT fields of the runs' records; none in tests of the tab alone.

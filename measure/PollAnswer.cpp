@@ -2,6 +2,8 @@
 
 #include "measure/NumberText.h"
 
+#include <charconv>
+
 namespace kvx::measure {
 
 namespace {
@@ -16,6 +18,18 @@ std::string_view Field(std::string_view answer, std::size_t first, std::size_t l
 std::optional<std::string> Value(std::string_view field, int digitsKind) {
     if (field.empty() || !IsNumberText(field)) return std::nullopt;
     return ScaleReading(field, digitsKind);
+}
+
+// The number a value field writes, read as the decimal it is; none where
+// the display shows none (zero, an overflow).
+std::optional<double> Number(std::string_view field) {
+    const std::optional<ValueParts> parts = SplitValueText(field);
+    if (!parts || NormaliseExponent(*parts).mantissa == 0.0) return std::nullopt;
+    if (field.front() == '+') field.remove_prefix(1);
+    double number = 0.0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), number);
+    if (error != std::errc{} || end != field.data() + field.size()) return std::nullopt;
+    return number;
 }
 
 }  // namespace
@@ -38,6 +52,7 @@ std::optional<PollValues> ParsePollAnswer(std::string_view answer, std::string_v
     const std::size_t stride = width + 1;
     values.primary = Value(Field(answer, 1, width), kMainDigits);
     if (!values.primary) return std::nullopt;
+    values.primaryNumber = Number(Field(answer, 1, width));
     if (layout.dcrMode) {
         if (layout.takeComparator) values.comparator = std::string(Field(answer, stride + 1, 7));
         return values;
@@ -45,6 +60,7 @@ std::optional<PollValues> ParsePollAnswer(std::string_view answer, std::string_v
     if (!layout.skipSecondary) {
         values.secondary = Value(Field(answer, stride + 1, width), kMainDigits);
         if (!values.secondary) return std::nullopt;
+        values.secondaryNumber = Number(Field(answer, stride + 1, width));
     }
     std::size_t comparatorStart = 2 * stride + 1;
     if (!fetch) {

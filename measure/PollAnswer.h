@@ -29,6 +29,11 @@ struct PollValues {
     std::optional<std::string> monitor1;
     std::optional<std::string> monitor2;
     std::optional<std::string> comparator;
+    // The primary and secondary as the numbers the answer writes, at its full
+    // precision (no display rounding or prefix folding); none where the
+    // display text shows "--------".
+    std::optional<double> primaryNumber = {};
+    std::optional<double> secondaryNumber = {};
 };
 
 // Cuts a complete answer (with or without its line feed) to "FETC?",

@@ -6,6 +6,7 @@ namespace kvx::sweep {
 
 namespace {
 const std::string kEmpty;
+const MeasuredPair kNoPair;
 }  // namespace
 
 void StoredRun::clear() {
@@ -95,6 +96,17 @@ void SweepResultTable::setReading(int point, int slot, int column, const std::st
     setCell(rowOf(point, slot), column, text);
 }
 
+void SweepResultTable::setMeasuredPair(int point, int slot, const MeasuredPair& pair) {
+    const int row = rowOf(point, slot);
+    if (row < 0 || row >= dataRows()) return;
+    measured_[static_cast<std::size_t>(row)] = pair;
+}
+
+const MeasuredPair& SweepResultTable::measuredPair(int row) const {
+    if (row < 0 || row >= dataRows()) return kNoPair;
+    return measured_[static_cast<std::size_t>(row)];
+}
+
 void SweepResultTable::clearReadings(int slot) {
     const int first = slot == 2 ? pointCount_ : 0;
     const int last = std::min(slot == 2 ? dataRows() : pointCount_, dataRows());
@@ -104,6 +116,7 @@ void SweepResultTable::clearReadings(int slot) {
         for (int column = kPrimaryColumn; column <= kMonitor2Column; ++column) {
             cells[static_cast<std::size_t>(column)].clear();
         }
+        measured_[static_cast<std::size_t>(row)] = {};
     }
     emit dataChanged(index(first, kPrimaryColumn), index(last - 1, kMonitor2Column),
                      {Qt::DisplayRole});
@@ -120,6 +133,7 @@ void SweepResultTable::applySchedule(const SweepSetup& setup) {
     const std::string function(measure::FunctionName(setup.function));
     const std::vector<SweepPoint> points = SweepSchedule(setup);
     rows_.assign(points.size(), Row{});
+    measured_.assign(points.size(), MeasuredPair{});
     for (std::size_t i = 0; i < points.size(); ++i) {
         Row& row = rows_[i];
         row[kStepColumn] = std::to_string(i + 1);
@@ -135,6 +149,7 @@ void SweepResultTable::removeAll() {
     beginResetModel();
     for (StoredRun& run : stored_) run.clear();
     rows_.assign(1, Row{});
+    measured_.assign(1, MeasuredPair{});
     applied_.reset();
     secondBlockMade_ = false;
     endResetModel();
@@ -154,6 +169,7 @@ void SweepResultTable::makeSecondBlock() {
         }
         rows_.push_back(row);
     }
+    measured_.resize(rows_.size());
     endInsertRows();
 }
 
@@ -163,6 +179,7 @@ void SweepResultTable::dropSecondBlock() {
     if (dataRows() <= pointCount_) return;
     beginRemoveRows({}, pointCount_, dataRows() - 1);
     rows_.resize(static_cast<std::size_t>(pointCount_));
+    measured_.resize(rows_.size());
     endRemoveRows();
 }
 

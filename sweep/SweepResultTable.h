@@ -33,6 +33,13 @@ struct StoredRun {
     std::string reading(int kind, int point) const;
 };
 
+// A point's measured pair at the precision the instrument answered it; the
+// display texts of its cells may round it further.
+struct MeasuredPair {
+    std::optional<double> primary;
+    std::optional<double> secondary;
+};
+
 // SweepResultGrid's content: the schedule of the applied setup, the readings
 // of up to two runs (rows N+1..2N for the second), and the stored runs.
 // Rows are 0-based here; points and runs (slots 1 and 2) count from 1.
@@ -62,6 +69,10 @@ class SweepResultTable final : public QAbstractTableModel {
     // Where the run engine writes a reading (columns 4 to 7) of a point.
     void setReading(int point, int slot, int column, const std::string& text);
     void setCell(int row, int column, const std::string& text);
+    // The numbers behind a point's primary and secondary cells; emptied with
+    // its readings.
+    void setMeasuredPair(int point, int slot, const MeasuredPair& pair);
+    const MeasuredPair& measuredPair(int row) const;
     // Empties the readings (columns 4 to 7) of a slot's rows.
     void clearReadings(int slot);
     // The run sets the point of this row: the view selects and shows it.
@@ -99,6 +110,7 @@ class SweepResultTable final : public QAbstractTableModel {
     using Row = std::array<std::string, kResultColumns>;
 
     std::vector<Row> rows_{Row{}};
+    std::vector<MeasuredPair> measured_{MeasuredPair{}};  // one per row
     std::string levelHeader_ = "Level(V)";
     std::string monitor1Header_ = "Monitor(1)_OFF";
     std::string monitor2Header_ = "Monitor(2)_OFF";

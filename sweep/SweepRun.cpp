@@ -203,6 +203,10 @@ bool SweepRun::takeReading(const std::string& answer, const std::string& query) 
         measure::UnitSlot::Monitor, kMonitor1Column);
     put(values->monitor2, measure::MonitorUnitFamily(setup->monitor2, function),
         measure::UnitSlot::Monitor, kMonitor2Column);
+    if (values->primary) {
+        p_.table.setMeasuredPair(p_.run.currentPoint, p_.run.runSlot,
+                                 {values->primaryNumber, values->secondaryNumber});
+    }
     return true;
 }
 

@@ -220,7 +220,7 @@ TEST(DutFieldsTest, TheFieldsMoveNoControlOfTheRunTabs) {
     sweep::SweepGraph graph(table, run);
     const auto tabOf = [&](run::RunRecording* recording) {
         auto tab = std::make_unique<SweepGraphTab>(SweepGraphTabContext{
-            panel, table, graph, dialogs, root.path().toStdString(), recording});
+            panel, table, graph, run, dialogs, root.path().toStdString(), recording});
         tab->resize(1096, 508);
         tab->show();
         QApplication::processEvents();

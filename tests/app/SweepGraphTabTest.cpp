@@ -65,7 +65,8 @@ class SweepGraphTabTest : public testing::Test {
     SweepGraphTabTest()
         : panel(dialogs, run, [] { return std::string("KVX-4200"); }),
           graph(table, run),
-          tab(SweepGraphTabContext{panel, table, graph, dialogs, folder.path().toStdString()}) {
+          tab(SweepGraphTabContext{panel, table, graph, run, dialogs,
+                                   folder.path().toStdString()}) {
         tab.resize(1096, 508);
     }
 

@@ -104,5 +104,45 @@ TEST(PollAnswer, AFieldThatIsNoNumberSpoilsTheWholeAnswer) {
     EXPECT_TRUE(ParsePollAnswer("+4.70000e+03,-1.20000e+01,??????\n", "FETC:IMP?", {}));
 }
 
+TEST(PollAnswer, GivesThePairAsTheNumbersTheAnswerWrites) {
+    using Number = std::optional<double>;
+    struct Case {
+        const char* label;
+        std::string answer;
+        const char* query;
+        PollAnswerLayout layout;
+        Number primary, secondary;
+    };
+    const Case cases[] = {
+        // Femto: the display folds it into pF and drops a digit.
+        {"six digits, below the display's prefixes",
+         "+8.23456e-13,-1.20001e+01,+1.00000e+00,+2.50000e-03\n",
+         "FETC:IMP?",
+         {.monitorOn = {true, true}},
+         8.23456e-13,
+         -12.0001},
+        {"seven digits of FETC?", kFetchBins, "FETC?", {}, 1.000000e-09, 2.000000e-03},
+        {"none where the display shows hyphens",
+         "+9.90000e+37,+0.00000e+00,+0.00000e+00,+0.00000e+00\n",
+         "FETC:IMP?",
+         {},
+         {},
+         {}},
+        {"DCR has no secondary",
+         "+1.50000e+02,P-OK   \n",
+         "FETC:IMP?",
+         {.dcrMode = true},
+         150.0,
+         {}},
+        {"a monitor answer has no pair", "+3.30000e-01\n", "FETC:MON1?", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<PollValues> values = ParsePollAnswer(c.answer, c.query, c.layout);
+        ASSERT_TRUE(values.has_value()) << c.label;
+        EXPECT_EQ(values->primaryNumber, c.primary) << c.label;
+        EXPECT_EQ(values->secondaryNumber, c.secondary) << c.label;
+    }
+}
+
 }  // namespace
 }  // namespace kvx::measure

@@ -11,8 +11,9 @@
 namespace kvx::run {
 
 // Sits between the program and the line: records every write the program
-// makes (also those that go nowhere) and lets a test act while a line is
-// written, as something that comes in during a transaction would.
+// makes (also those that go nowhere) and everything it reads, and lets a
+// test act while a line is written, as something that comes in during a
+// transaction would.
 class SpyPort final : public seams::Port {
   public:
     struct Written {
@@ -30,6 +31,7 @@ class SpyPort final : public seams::Port {
     // Called with each text written, after the line has it.
     std::function<void(const std::string&)> onWrite;
     std::vector<Written> written;
+    std::string read;
 
     bool open(int number, std::string& errorText) override { return line_.open(number, errorText); }
     void close() override { line_.close(); }
@@ -43,7 +45,11 @@ class SpyPort final : public seams::Port {
         // A copy: the call may replace onWrite.
         if (const auto call = onWrite) call(written.back().text);
     }
-    std::string readAll() override { return line_.readAll(); }
+    std::string readAll() override {
+        std::string text = line_.readAll();
+        read += text;
+        return text;
+    }
     int waitingCount() override { return line_.waitingCount(); }
     std::string deviceName(int number) const override { return line_.deviceName(number); }
     bool lineLost() override { return line_.lineLost(); }
