@@ -6,7 +6,6 @@
 #include "images/InstallPictures.h"
 #include "images/PictureStore.h"
 #include "results/ResultsUrl.h"
-#include "results/Schema.h"
 #include "seams/QtClock.h"
 #include "shell/CommandLine.h"
 #include "shell/Folders.h"
@@ -15,6 +14,7 @@
 #include "shell/ProgramSettings.h"
 #include "shell/SingleInstance.h"
 #include "station/DevicePort.h"
+#include "station/RecordingPlace.h"
 #include "station/StationCommand.h"
 
 #include <QApplication>
@@ -72,24 +72,15 @@ std::optional<int> AnswerCommandLine(const kvx::shell::CommandLine& line) {
 kvx::run::RecordingSettings RecordingOf(const kvx::shell::CommandLine& line,
                                         const kvx::shell::FixedFolders& folders) {
     using namespace kvx;
-    const shell::ResultsSettings settings = shell::ReadResultsSettings(folders.root);
-    run::RecordingSettings recording;
-    recording.store.localFile =
-        QDir(QString::fromStdString(folders.root)).filePath(results::kResultsFileName);
-    recording.store.station = QString::fromStdString(settings.station);
-    recording.operatorName = QString::fromStdString(settings.operatorName);
-    recording.programVersion = QStringLiteral(KVX_VERSION);
-    const std::string url = line.resultsUrl.value_or(settings.url);
-    if (url.empty()) return recording;
-    const results::ParsedUrl server = results::ParseResultsUrl(QString::fromStdString(url));
-    if (server.address) {
-        recording.store.server = server.address;
-    } else {
+    QString serverError;
+    run::RecordingSettings recording =
+        station::RecordingPlace(folders.root, line.resultsUrl, serverError);
+    if (!serverError.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, "Warning",
                         QStringLiteral("The results server of %1 cannot be used: %2.\nRuns are "
                                        "recorded in %3 only.")
                             .arg(QString::fromStdString(shell::SettingsFilePath(folders.root)),
-                                 server.error, recording.store.localFile),
+                                 serverError, recording.store.localFile),
                         QMessageBox::Ok);
         box.setObjectName("ResultsSettingBox");
         box.exec();

@@ -1,15 +1,12 @@
 #include "station/StationCommand.h"
 
-#include "results/ResultsUrl.h"
-#include "results/Schema.h"
 #include "seams/QtClock.h"
 #include "shell/Folders.h"
-#include "shell/ProgramSettings.h"
 #include "station/ListStation.h"
+#include "station/RecordingPlace.h"
 
 #include <unistd.h>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 #include <csignal>
@@ -23,9 +20,9 @@ volatile std::sig_atomic_t stopAsked = 0;
 
 extern "C" void AskToStop(int) { stopAsked = 1; }
 
-// As the window records: Results.sqlite in the program's folder, and the
-// server of --results or of the settings file. No value, and why, when the
-// folder cannot be made or the server's address cannot be read.
+// As the window records; a server that cannot be used is a bad argument
+// here, where nobody reads a box. No value, and why, then, and when the
+// program's folder cannot be made.
 std::optional<run::RecordingSettings> RecordingOf(const ListStationOptions& options,
                                                   std::string& error) {
     const shell::FixedFolders folders = shell::ResolveFixedFolders();
@@ -34,21 +31,15 @@ std::optional<run::RecordingSettings> RecordingOf(const ListStationOptions& opti
         error = "cannot create the folder " + failed;
         return std::nullopt;
     }
-    const shell::ResultsSettings settings = shell::ReadResultsSettings(folders.root);
-    run::RecordingSettings recording;
-    recording.store.localFile =
-        QDir(QString::fromStdString(folders.root)).filePath(results::kResultsFileName);
-    recording.store.station = QString::fromStdString(settings.station);
-    recording.operatorName = QString::fromStdString(settings.operatorName);
-    recording.programVersion = QStringLiteral(KVX_VERSION);
-    const std::string url = options.resultsUrl.empty() ? settings.url : options.resultsUrl;
-    if (url.empty()) return recording;
-    const results::ParsedUrl server = results::ParseResultsUrl(QString::fromStdString(url));
-    if (!server.address) {
-        error = "the results server cannot be used: " + server.error.toStdString();
+    QString serverError;
+    run::RecordingSettings recording = RecordingPlace(
+        folders.root,
+        options.resultsUrl.empty() ? std::nullopt : std::optional<std::string>(options.resultsUrl),
+        serverError);
+    if (!serverError.isEmpty()) {
+        error = "the results server cannot be used: " + serverError.toStdString();
         return std::nullopt;
     }
-    recording.store.server = server.address;
     return recording;
 }
 
