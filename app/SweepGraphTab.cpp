@@ -306,6 +306,7 @@ QWidget* SweepGraphTab::buildSweepPage() {
     spacingGroup_ =
         RadioGroup(QStringLiteral("Spacing"), "SweepGraphSpacingGroup",
                    {QStringLiteral("Linear"), QStringLiteral("Logarithmic")}, 2, spacingBox, page);
+    spacingBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);  // two radios, one row
     grid->addWidget(spacingBox, 7, 2, 1, 2);
 
     startEdit_ = NamedEdit("SweepGraphStartEdit", page);
