@@ -525,6 +525,14 @@ std::string AnalysisPageModel::xTitle() const {
     return "Frequency (" + std::string(PrefixOf(exponent)) + "Hz)";
 }
 
+std::vector<double> AnalysisPageModel::resonanceXs() const {
+    std::vector<double> xs;
+    xs.reserve(resonances_.size());
+    const double xf = xFactor();
+    for (const Resonance& resonance : resonances_) xs.push_back(resonance.frequencyHz / xf);
+    return xs;
+}
+
 double AnalysisPageModel::sweptValue(std::size_t point) const {
     const SweepPoint& measured = analysis_.points[point].measured;
     return analysis_.variable == SweepVariable::Frequency ? measured.frequencyHz : measured.level;

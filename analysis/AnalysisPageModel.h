@@ -161,6 +161,9 @@ class AnalysisPageModel {
     const std::vector<Resonance>& resonances() const { return resonances_; }
     // Every self-resonance with its Q and how Q was found, or why there is none.
     std::string resonanceText() const;
+    // Where the chart draws each self-resonance as an upright line, in the X
+    // axis's unit: between measured points, where the interpolation put it.
+    std::vector<double> resonanceXs() const;
 
     FitChoice fitChoice() const { return fitChoice_; }
     void setFitChoice(FitChoice choice) { fitChoice_ = choice; }

@@ -34,6 +34,12 @@ QList<QPointF> Points(const std::vector<CurvePoint>& points) {
     return list;
 }
 
+analysis::AxisRange RangeOf(const QAbstractAxis* axis) {
+    if (const auto* log = qobject_cast<const QLogValueAxis*>(axis)) return {log->min(), log->max()};
+    const auto* value = qobject_cast<const QValueAxis*>(axis);
+    return {value->min(), value->max()};
+}
+
 void SetRange(QAbstractAxis* axis, analysis::AxisRange range) {
     if (auto* log = qobject_cast<QLogValueAxis*>(axis)) {
         log->setRange(range.minimum, range.maximum);
@@ -171,6 +177,34 @@ void AnalysisChart::draw(const analysis::AnalysisPageModel& model) {
         SetRange(y_[a], model.valueRange(axis));
     }
     SetRange(x_, model.xRange());
+    drawResonances(model);
+}
+
+void AnalysisChart::drawResonances(const analysis::AnalysisPageModel& model) {
+    for (QLineSeries* line : resonanceLines_) {
+        chart_.removeSeries(line);
+        delete line;
+    }
+    resonanceLines_.clear();
+    const analysis::AxisRange span = RangeOf(y_[0]);
+    QPen pen(QColor(0x70, 0x70, 0x70));
+    pen.setWidth(1);
+    pen.setStyle(Qt::DashDotLine);
+    for (const double x : model.resonanceXs()) {
+        auto* line = new QLineSeries(&chart_);
+        line->setPen(pen);
+        line->setName(QStringLiteral("Resonance"));
+        line->append(x, span.minimum);
+        line->append(x, span.maximum);
+        chart_.addSeries(line);
+        line->attachAxis(x_);
+        line->attachAxis(y_[0]);
+        // One legend entry says what the lines are.
+        if (!resonanceLines_.empty()) {
+            for (QLegendMarker* marker : chart_.legend()->markers(line)) marker->setVisible(false);
+        }
+        resonanceLines_.push_back(line);
+    }
 }
 
 AnalysisChartView::AnalysisChartView(QChart* chart, QWidget* parent)

@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QPoint>
 #include <array>
+#include <vector>
 
 class QAbstractAxis;
 class QChart;
@@ -25,6 +26,7 @@ class AnalysisChart final {
 
   private:
     void useScales(const analysis::AnalysisPageModel& model);
+    void drawResonances(const analysis::AnalysisPageModel& model);
     QAbstractAxis* replaceAxis(QAbstractAxis* old, analysis::AxisScale scale, Qt::Alignment side);
 
     QChart& chart_;
@@ -32,6 +34,8 @@ class AnalysisChart final {
     std::array<QLineSeries*, 2> fitted_{};
     // One dot per marker on each axis's curve.
     std::array<std::array<QScatterSeries*, analysis::kMarkerCount>, 2> markers_{};
+    // One upright line per self-resonance, across the left axis's span.
+    std::vector<QLineSeries*> resonanceLines_;
     std::array<QAbstractAxis*, 2> y_{};
     QAbstractAxis* x_ = nullptr;
     std::array<analysis::AxisScale, 2> yScales_{};

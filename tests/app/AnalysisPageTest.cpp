@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -102,6 +103,16 @@ TEST_F(AnalysisPageTest, OpensAFileFitsPlacesMarkersZoomsAndSavesCsvAndPictures)
     for (const QAbstractAxis* axis : chart.axes(Qt::Vertical)) titles << axis->titleText();
     EXPECT_THAT(titles, ::testing::UnorderedElementsAre(QStringLiteral("Cs (µF)"),
                                                         QStringLiteral("Rs (mΩ)")));
+    // The resonance is drawn where it was interpolated, between measured points.
+    QList<const QLineSeries*> resonanceLines;
+    for (const QAbstractSeries* series : chart.series()) {
+        if (series->name() == QStringLiteral("Resonance"))
+            resonanceLines << qobject_cast<const QLineSeries*>(series);
+    }
+    ASSERT_EQ(resonanceLines.size(), 1);
+    ASSERT_EQ(page.model().resonances().size(), 1u);
+    EXPECT_DOUBLE_EQ(resonanceLines[0]->at(0).x(), page.model().resonances()[0].frequencyHz / 1e3);
+    EXPECT_DOUBLE_EQ(resonanceLines[0]->at(1).x(), resonanceLines[0]->at(0).x());
 
     choose("AnalysisFitModelBox", QStringLiteral("D  capacitor"));
     click("AnalysisFitBtn");
