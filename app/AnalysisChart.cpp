@@ -76,6 +76,8 @@ AnalysisChart::AnalysisChart(QChart& chart) : chart_(chart) {
             dot->setPointLabelsFormat(QStringLiteral("M%1").arg(m + 1));
             dot->setPointLabelsColor(kMarkerColours[m]);
             dot->setPointLabelsVisible(true);
+            // A marker on the first or last point keeps its whole label.
+            dot->setPointLabelsClipping(false);
             chart_.addSeries(dot);
             markers_[a][m] = dot;
         }
