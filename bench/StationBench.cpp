@@ -34,10 +34,15 @@ namespace {
 
 using namespace kvx;
 
-// A list file of `steps` default steps (Cs-Rs, 1 kHz, 1 V) in `dir`.
+// A list file of `steps` default steps (Cs-Rs, 1 kHz, 1 V) in `dir`, each
+// passing the simulated 100 nF capacitor between 90 and 110 nF.
 std::string WriteList(const QTemporaryDir& dir, int steps) {
+    list::ListStep step = list::DefaultListStep();
+    step.setUnit(list::ListColumn::PrimaryUnit, list::LimitUnit::NanoFarad);
+    step.setNumber(list::ListColumn::PrimaryLower, list::FixedNumber{90.0, 5});
+    step.setNumber(list::ListColumn::PrimaryUpper, list::FixedNumber{110.0, 5});
     list::ListTable table;
-    table.addDefaultSteps(steps - 1);
+    table.replace(std::vector<list::ListStep>(static_cast<std::size_t>(steps), step));
     const std::string path =
         dir.filePath(QString("bench%1_ListSetup.txt").arg(steps)).toStdString();
     std::ofstream(path, std::ios::binary)
