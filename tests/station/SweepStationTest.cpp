@@ -283,5 +283,23 @@ TEST_F(SweepStationTest, InterruptedAfterThePointUnderWayCompletes) {
     EXPECT_THAT(sent(), testing::IsSupersetOf(test::kQuitLines));
 }
 
+TEST_F(SweepStationTest, AVanishedInstrumentKeepsThePointsMeasured) {
+    SweepStationOptions options;
+    options.points = "10";
+    options.jsonFile = "-";
+    EXPECT_EQ(run(options,
+                  [this] {
+                      if (err.str().find("point 1/10") != std::string::npos) port.unplug();
+                      return false;
+                  }),
+              kInstrumentLost);
+    const QJsonObject record = jsonRecord();
+    EXPECT_EQ(record["status"].toString(), "off-line");
+    EXPECT_EQ(record["rows"].toArray().size(), 1);
+    EXPECT_THAT(err.str(), HasSubstr("sweep: off-line, 1 of 10 points measured\n"
+                                     "kvx4000: the instrument went off line\n"));
+    EXPECT_EQ(recorded(record["uuid"].toString()).status, results::RunStatus::OffLine);
+}
+
 }  // namespace
 }  // namespace kvx::station
