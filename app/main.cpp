@@ -172,6 +172,9 @@ int main(int argc, char** argv) {
     // "kvx4000 run LIST_FILE ...": a list on part after part, with no window.
     if (argc > 1 && std::string_view(argv[1]) == "run")
         return kvx::station::RunStationCommand(argc, argv, {argv + 2, argv + argc});
+    // "kvx4000 sweep ...": a sweep, with no window.
+    if (argc > 1 && std::string_view(argv[1]) == "sweep")
+        return kvx::station::RunSweepCommand(argc, argv, {argv + 2, argv + argc});
 
     // Read before the window's application object exists, which needs a
     // display.

@@ -59,6 +59,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string CommandLineHelp() {
     return "Usage: kvx4000 [--simulate[=MODEL] [--dut=DEVICE] [--noise=LEVEL]] [--port N=PATH]...\n"
            "               [--results URL]\n"
+           "       kvx4000 run LIST_FILE ...  (kvx4000 run --help)\n"
+           "       kvx4000 sweep ...          (kvx4000 sweep --help)\n"
            "       kvx4000 analyse FILE ...   (kvx4000 analyse --help)\n"
            "\n"
            "  --simulate[=MODEL]  run against the simulated instrument (default KVX-4100;\n"

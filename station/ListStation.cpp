@@ -1,20 +1,11 @@
 #include "station/ListStation.h"
 
-#include "link/Connection.h"
-#include "link/LinkRules.h"
 #include "list/ListJudgement.h"
 #include "list/ListResultFile.h"
 #include "list/ListSetupFile.h"
-#include "results/RunRecord.h"
-#include "run/Program.h"
-#include "seams/Dialogs.h"
-#include "seams/ScreenModel.h"
 
-#include <QDateTime>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QUuid>
 #include <algorithm>
 #include <fstream>
 #include <istream>
@@ -25,108 +16,44 @@ namespace kvx::station {
 
 namespace {
 
-constexpr const char* kProgram = "kvx4000: ";
-// How long the run goes on between two looks for Ctrl-C.
-constexpr int kEventSliceMs = 50;
-
-// Nobody answers a box here: a warning is said on standard error, a
-// question is declined and no file is chosen.
-class StationDialogs final : public seams::Dialogs {
-  public:
-    explicit StationDialogs(std::ostream& err) : err_(err) {}
-
-    void warning(const std::string& text) override { say(text); }
-    void message(const std::string&, const std::string& text) override { say(text); }
-    bool askOkCancel(const std::string& text, const std::string&) override {
-        say(text);
-        return false;
-    }
-    bool askYesNo(const std::string& text, const std::string&) override {
-        say(text);
-        return false;
-    }
-    std::optional<std::filesystem::path> openFile(const std::string&, const std::string&,
-                                                  const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> saveFile(const std::string&, const std::string&,
-                                                  const std::string&, const std::string&,
-                                                  const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> inputText(const std::string&, const std::string&,
-                                         const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
-
-    const std::string& lastWarning() const { return last_; }
-
-  private:
-    void say(const std::string& text) {
-        last_ = text;
-        err_ << kProgram << text << '\n';
-    }
-
-    std::ostream& err_;
-    std::string last_;
-};
-
-// The connection's window controls, which a station does not have.
-struct NoWindow final : link::ConnectionView {
-    void setSettingsPanelVisible(bool) override {}
-    void setWorkingPanelsEnabled(bool) override {}
-    void setMainViewEnabled(bool) override {}
-    void setCaption(const std::string&) override {}
-};
-
-std::string UtcNow() {
-    return results::IsoUtcText(QDateTime::currentMSecsSinceEpoch()).toStdString();
-}
-
-std::optional<double> SiValueOf(const std::string& shown) {
-    const std::optional<results::SiValue> si = results::ShownToSi(shown);
-    if (!si) return std::nullopt;
-    return si->value;
-}
-
 bool Fails(list::Verdict verdict) {
     return verdict == list::Verdict::Low || verdict == list::Verdict::High;
+}
+
+std::string Trimmed(std::string text) {
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
 }
 
 QJsonValue Number(const std::optional<double>& value) {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonObject Reading(const std::string& text, const std::optional<double>& value) {
-    return {{"text", QString::fromStdString(text)}, {"value", Number(value)}};
-}
-
-QByteArray RunJson(const StationRunOutcome& run, const ListStationOptions& options) {
+QJsonObject RunJson(const StationRunOutcome& run, const ListStationOptions& options) {
     QJsonArray rows;
     for (const StationRow& row : run.rows) {
         rows.append(QJsonObject{{"loop", row.loop},
                                 {"step", row.step},
                                 {"function", QString::fromStdString(row.function)},
                                 {"frequency_Hz", Number(row.frequencyHz)},
-                                {"primary", Reading(row.primary, row.primaryValue)},
-                                {"secondary", Reading(row.secondary, row.secondaryValue)},
+                                {"primary", ReadingJson(row.primary)},
+                                {"secondary", ReadingJson(row.secondary)},
                                 {"verdict", QString::fromStdString(row.verdict)}});
     }
     const auto text = [](const std::string& value) { return QString::fromStdString(value); };
-    const QJsonObject object{{"uuid", text(run.uuid)},
-                             {"kind", "list"},
-                             {"status", text(run.status)},
-                             {"dut_serial", text(run.serial)},
-                             {"lot", text(options.identity.lot)},
-                             {"list_file", text(options.listFile)},
-                             {"loops", options.loops},
-                             {"started_at", text(run.startedAt)},
-                             {"ended_at", text(run.endedAt)},
-                             {"passed", run.passed},
-                             {"failed", run.failed},
-                             {"rows", rows}};
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return QJsonObject{{"uuid", text(run.uuid)},
+                       {"kind", "list"},
+                       {"status", text(run.status)},
+                       {"dut_serial", text(run.serial)},
+                       {"lot", text(options.identity.lot)},
+                       {"list_file", text(options.listFile)},
+                       {"loops", options.loops},
+                       {"started_at", text(run.startedAt)},
+                       {"ended_at", text(run.endedAt)},
+                       {"passed", run.passed},
+                       {"failed", run.failed},
+                       {"rows", rows}};
 }
 
 // A serial as part of a file name: letters, digits, '.', '-' and '_' only,
@@ -159,33 +86,8 @@ class ListSession {
                 StationHost& host)
         : options_(options),
           host_(host),
-          dialogs_(host.err),
-          program_({clock, port, dialogs_, screen_, noWindow_, {}, {}}) {
-        link::LinkEvents& events = program_.link().events();
-        subscriptions_.push_back(
-            events.portError.subscribe([this](const std::string& text) { reason_ = text; }));
-        subscriptions_.push_back(events.identificationFailed.subscribe([this] {
-            reason_ = "no instrument of the series answered on COM " +
-                      std::to_string(options_.device.comNumber);
-        }));
-        subscriptions_.push_back(program_.connection().wentOffLine.subscribe([this] {
-            offLine_ = true;
-            if (reason_.empty()) reason_ = "the instrument went off line";
-        }));
-        if (host_.recording) {
-            run::RecordingSettings settings = *host_.recording;
-            if (!options_.identity.station.empty()) {
-                settings.store.station = QString::fromStdString(options_.identity.station);
-            }
-            if (!options_.identity.operatorName.empty()) {
-                settings.operatorName = QString::fromStdString(options_.identity.operatorName);
-            }
-            program_.recording().open(std::move(settings));
-            subscriptions_.push_back(
-                program_.recording().notice.subscribe([this](const QString& text) {
-                    host_.err << kProgram << text.toStdString() << '\n';
-                }));
-        }
+          station_(clock, port, host, options.identity, options.device.comNumber),
+          program_(station_.program()) {
         QObject::connect(&program_.listResults(), &QAbstractItemModel::dataChanged,
                          &program_.listResults(),
                          [this](const QModelIndex& from, const QModelIndex& to) {
@@ -194,7 +96,11 @@ class ListSession {
     }
 
     int run(const std::vector<list::ListStep>& steps) {
-        if (!reach()) return lost();
+        // Identification, the power-on settings and the List Meas soft key.
+        if (!station_.identify(options_.device.baud) ||
+            !station_.switchOn(panel::Key::Soft3, panel::Page::ListMeas)) {
+            return station_.lost();
+        }
         program_.listSetupEditor().model().replaceSteps(steps);
         program_.listSetupEditor().model().setFileName(options_.listFile);
         stepCount_ = static_cast<int>(steps.size());
@@ -208,43 +114,18 @@ class ListSession {
         } else {
             exitCode = parts();
         }
-        program_.quit();
-        if (program_.recording().isOpen()) program_.recording().flush();
+        station_.finish();
         return exitCode;
     }
 
   private:
-    // Identification, the power-on settings and the List Meas soft key.
-    bool reach() {
-        const int baudIndex = static_cast<int>(
-            std::find(link::kBaudRates.begin(), link::kBaudRates.end(), options_.device.baud) -
-            link::kBaudRates.begin());
-        program_.connection().ok(options_.device.comNumber - 1, baudIndex);
-        if (!program_.link().state().LinkConnected) return false;
-        press(panel::Key::Power);
-        if (offLine_ || !program_.link().state().PowerOn) return false;
-        press(panel::Key::Soft3);
-        return !offLine_ && program_.frontPanel().state().page == panel::Page::ListMeas;
-    }
-
-    void press(panel::Key key) {
-        program_.handlers().run([this, key] { program_.frontPanel().pressKey(key); });
-    }
-
-    int lost() {
-        if (reason_.empty()) reason_ = "the instrument could not be reached";
-        host_.err << kProgram << reason_ << '\n';
-        program_.quit();
-        return kInstrumentLost;
-    }
-
     int parts() {
         std::ifstream file;
         std::istream* serials = &host_.in;
         if (options_.serialsFile != "-") {
             file.open(seams::PathFromText(options_.serialsFile));
             if (!file) {
-                host_.err << kProgram << "cannot read " << options_.serialsFile << '\n';
+                host_.err << kProgramPrefix << "cannot read " << options_.serialsFile << '\n';
                 return kBadArguments;
             }
             serials = &file;
@@ -285,23 +166,13 @@ class ListSession {
         outcome.startedAt = UtcNow();
         reported_.clear();
         measuring_ = true;
-        program_.handlers().run([this] { program_.listRun().Start(); });
-        bool terminated = false;
-        while (!program_.runState().runIdle()) {
-            host_.runEventsFor(kEventSliceMs);
-            if (!terminated && host_.interrupted()) {
-                terminated = true;
-                program_.handlers().run([this] { program_.listRun().Terminate(); });
-            }
-        }
+        const bool terminated = station_.runWhile(
+            [this] { program_.listRun().Start(); }, [this] { program_.listRun().Terminate(); },
+            [this] { return !program_.runState().runIdle(); });
         measuring_ = false;
         outcome.endedAt = UtcNow();
-        // The record's UUID where the run is recorded, so both name the same run.
-        outcome.uuid =
-            program_.recording().isOpen() && !program_.recording().lastRunUuid().isEmpty()
-                ? program_.recording().lastRunUuid().toStdString()
-                : QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-        if (host_.errIsTerminal && !options_.quiet) host_.err << '\n';
+        outcome.uuid = station_.runUuid();
+        if (!options_.quiet) station_.endReport();
 
         const std::vector<list::ListResultRow>& rows = program_.listResults().rows();
         for (const list::ListResultRow& row : rows) {
@@ -309,14 +180,15 @@ class ListSession {
             outcome.rows.push_back(rowOf(row));
             (outcome.rows.back().failed ? outcome.failed : outcome.passed)++;
         }
-        outcome.status = offLine_ ? "off-line" : terminated ? "terminated" : "complete";
+        const bool offLine = station_.offLine();
+        outcome.status = offLine ? "off-line" : terminated ? "terminated" : "complete";
         write(outcome, severalParts);
 
         host_.err << (serial.empty() ? options_.listFile : serial) << ": " << outcome.status << ", "
                   << outcome.rows.size() << " steps measured, " << outcome.passed << " passed, "
                   << outcome.failed << " failed\n";
-        if (offLine_) {
-            host_.err << kProgram << reason_ << '\n';
+        if (offLine) {
+            host_.err << kProgramPrefix << station_.reason() << '\n';
             return kInstrumentLost;
         }
         if (terminated) return kInterrupted;
@@ -332,9 +204,7 @@ class ListSession {
             out.frequencyHz = *frequency * (row.frequencyInHertz ? 1.0 : 1000.0);
         }
         out.primary = std::string(row.readings[0].view());
-        out.primaryValue = SiValueOf(out.primary);
         out.secondary = std::string(row.readings[1].view());
-        out.secondaryValue = SiValueOf(out.secondary);
         out.verdict = list::VerdictText(row.verdict);
         out.failed = Fails(row.verdict.primary) || Fails(row.verdict.secondary);
         return out;
@@ -350,29 +220,14 @@ class ListSession {
         const list::ListResultRow& row = rows[static_cast<std::size_t>(index)];
         if (row.loop == 0 || row.readings[0].view().empty()) return;
         reported_.insert(index);
-        const auto trimmed = [](std::string text) {
-            text.erase(0, text.find_first_not_of(' '));
-            text.erase(text.find_last_not_of(' ') + 1);
-            return text;
-        };
-        const std::string step =
-            "step " + std::to_string(row.step) + "/" + std::to_string(stepCount_);
         const std::string loop =
             options_.loops > 1 ? "loop " + std::to_string(row.loop) + " " : std::string();
-        if (host_.errIsTerminal) {
-            const int done = (row.loop - 1) * stepCount_ + row.step;
-            const int total = stepCount_ * options_.loops;
-            const int filled = total > 0 ? done * 30 / total : 30;
-            host_.err << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-                      << std::string(static_cast<std::size_t>(30 - filled), '.') << "] " << loop
-                      << step << std::flush;
-            return;
-        }
-        host_.err << loop << step << "  "
-                  << row.cellText(static_cast<int>(list::ResultColumn::Function)) << "  "
-                  << row.cellText(static_cast<int>(list::ResultColumn::FreqValue)) << "  "
-                  << trimmed(std::string(row.readings[0].view())) << "  "
-                  << list::VerdictText(row.verdict) << '\n';
+        const std::string line =
+            loop + "step " + std::to_string(row.step) + "/" + std::to_string(stepCount_) + "  " +
+            row.cellText(static_cast<int>(list::ResultColumn::Function)) + "  " +
+            row.cellText(static_cast<int>(list::ResultColumn::FreqValue)) + "  " +
+            Trimmed(std::string(row.readings[0].view())) + "  " + list::VerdictText(row.verdict);
+        station_.report(line, (row.loop - 1) * stepCount_ + row.step, stepCount_ * options_.loops);
     }
 
     void write(const StationRunOutcome& outcome, bool severalParts) {
@@ -382,30 +237,20 @@ class ListSession {
             const std::string error =
                 list::WriteListResult(path, program_.listTable(), program_.listResults());
             if (!error.empty()) {
-                host_.err << kProgram << "cannot write " << seams::PathText(path) << ": " << error
-                          << '\n';
+                host_.err << kProgramPrefix << "cannot write " << seams::PathText(path) << ": "
+                          << error << '\n';
             }
         }
         if (options_.jsonFile.empty()) return;
-        const QByteArray json = RunJson(outcome, options_);
-        if (options_.jsonFile == "-") {
-            host_.out << json.toStdString() << '\n' << std::flush;
-            return;
+        if (!WriteJsonLine(RunJson(outcome, options_), options_.jsonFile, host_.out, json_)) {
+            host_.err << kProgramPrefix << "cannot write " << options_.jsonFile << '\n';
         }
-        if (!json_.is_open()) json_.open(seams::PathFromText(options_.jsonFile), std::ios::trunc);
-        json_ << json.toStdString() << '\n' << std::flush;
-        if (!json_) host_.err << kProgram << "cannot write " << options_.jsonFile << '\n';
     }
 
     const ListStationOptions& options_;
     StationHost& host_;
-    StationDialogs dialogs_;
-    seams::ScreenModel screen_;
-    NoWindow noWindow_;
-    run::Program program_;
-    std::vector<seams::Subscription> subscriptions_;
-    std::string reason_;
-    bool offLine_ = false;
+    StationProgram station_;
+    run::Program& program_;
     bool measuring_ = false;
     int stepCount_ = 0;
     std::set<int> reported_;
@@ -420,7 +265,7 @@ int RunListStation(const ListStationOptions& options, seams::Clock& clock, seams
     // parts by the list as written, or not at all.
     const list::ListReadResult read = list::ReadListSetup(seams::PathFromText(options.listFile));
     if (read.steps.empty() || !read.warning.empty()) {
-        host.err << kProgram
+        host.err << kProgramPrefix
                  << (read.warning.empty() ? "the list file holds no step" : read.warning) << '\n';
         return kListUnreadable;
     }

@@ -10,4 +10,7 @@ namespace kvx::station {
 // "Terminate", and returns the exit code. `arguments` follow the command word.
 int RunStationCommand(int argc, char** argv, const std::vector<std::string>& arguments);
 
+// "kvx4000 sweep ...": the same for a sweep.
+int RunSweepCommand(int argc, char** argv, const std::vector<std::string>& arguments);
+
 }  // namespace kvx::station

@@ -1,6 +1,8 @@
 #include "station/StationOptions.h"
 
+#include "analysis/CircuitFit.h"
 #include "link/LinkRules.h"
+#include "measure/Vocabulary.h"
 
 #include <algorithm>
 #include <charconv>
@@ -121,6 +123,17 @@ Setter Text(std::string& field) {
     };
 }
 
+// The instrument named once, by --port or by --simulate.
+std::string DeviceProblem(const StationDevice& device) {
+    if (!device.choice.simulatedModel && device.choice.portPins.empty()) {
+        return "Name the instrument: --port N=PATH or --simulate[=MODEL]";
+    }
+    if (device.choice.simulatedModel && !device.choice.portPins.empty()) {
+        return "--simulate and --port exclude each other";
+    }
+    return {};
+}
+
 }  // namespace
 
 Parsed<ListStationOptions> ParseListStationOptions(const std::vector<std::string>& arguments) {
@@ -149,15 +162,122 @@ Parsed<ListStationOptions> ParseListStationOptions(const std::vector<std::string
     if (parsed.error.empty() && !parsed.help) {
         if (o.listFile.empty()) {
             parsed.error = "No list file named";
-        } else if (!o.device.choice.simulatedModel && o.device.choice.portPins.empty()) {
-            parsed.error = "Name the instrument: --port N=PATH or --simulate[=MODEL]";
-        } else if (o.device.choice.simulatedModel && !o.device.choice.portPins.empty()) {
-            parsed.error = "--simulate and --port exclude each other";
+        } else if (const std::string device = DeviceProblem(o.device); !device.empty()) {
+            parsed.error = device;
         } else if (!o.serialsFile.empty() && !o.identity.serial.empty()) {
             parsed.error = "--serial and --serials exclude each other";
         }
     }
     return parsed;
+}
+
+Parsed<SweepStationOptions> ParseSweepStationOptions(const std::vector<std::string>& arguments) {
+    Parsed<SweepStationOptions> parsed;
+    SweepStationOptions& o = parsed.options;
+    OptionTable table;
+    AddDeviceOptions(table, o.device);
+    AddIdentityOptions(table, o.identity);
+    table.valued["--function"] = [&o](const std::string& value) {
+        for (int number = 1; number <= measure::kFunctionCount; ++number) {
+            if (measure::FunctionName(number) == value) {
+                o.function = number;
+                return std::string();
+            }
+        }
+        std::string names;
+        for (int number = 1; number <= measure::kFunctionCount; ++number) {
+            names += (number > 1 ? ", " : "") + std::string(measure::FunctionName(number));
+        }
+        return "one of " + names;
+    };
+    table.valued["--type"] = [&o](const std::string& value) {
+        if (value != "frequency" && value != "level") return std::string("frequency or level");
+        o.type =
+            value == "frequency" ? sweep::SweepType::Frequency : sweep::SweepType::VoltageLevel;
+        return std::string();
+    };
+    table.valued["--level-unit"] = [&o](const std::string& value) {
+        if (value != "V" && value != "mA") return std::string("V or mA");
+        o.levelUnit = value == "V" ? sweep::LevelType::Volt : sweep::LevelType::MilliAmp;
+        return std::string();
+    };
+    table.valued["--spacing"] = [&o](const std::string& value) {
+        if (value != "linear" && value != "log") return std::string("linear or log");
+        o.spacing = value == "linear" ? sweep::Spacing::Linear : sweep::Spacing::Logarithmic;
+        return std::string();
+    };
+    const auto field = [](std::optional<std::string>& text) {
+        return [&text](const std::string& value) {
+            text = value;
+            return std::string();
+        };
+    };
+    table.valued["--start"] = field(o.start);
+    table.valued["--end"] = field(o.end);
+    table.valued["--points"] = field(o.points);
+    table.valued["--level"] = field(o.fixedLevel);
+    table.valued["--frequency"] = field(o.fixedFrequency);
+    table.valued["--fit"] = [&o](const std::string& value) {
+        if (value != "auto" && !analysis::ModelFromLetter(value)) {
+            return std::string("A, B, C, D, E or auto");
+        }
+        o.fit = value;
+        return std::string();
+    };
+    table.valued["--result"] = Text(o.resultFile);
+    table.valued["--json"] = Text(o.jsonFile);
+    table.valued["--csv"] = Text(o.csvFile);
+    table.valued["--results"] = Text(o.resultsUrl);
+    table.flags["--quiet"] = [&o] { o.quiet = true; };
+    table.positional = [](const std::string& word) { return "Unexpected " + word; };
+    parsed.error = ReadOptions(arguments, table, parsed.help);
+    if (parsed.error.empty() && !parsed.help) {
+        const bool levelSweep = o.type != sweep::SweepType::Frequency;
+        if (levelSweep && o.levelUnit == sweep::LevelType::MilliAmp) {
+            o.type = sweep::SweepType::CurrentLevel;
+        }
+        if (const std::string device = DeviceProblem(o.device); !device.empty()) {
+            parsed.error = device;
+        } else if (levelSweep && o.fixedLevel) {
+            parsed.error =
+                "--level is the fixed level of a frequency sweep; a level sweep "
+                "takes --frequency";
+        } else if (!levelSweep && o.fixedFrequency) {
+            parsed.error =
+                "--frequency is the fixed frequency of a level sweep; a frequency "
+                "sweep takes --level";
+        } else if (o.csvFile == "-" && o.jsonFile == "-") {
+            parsed.error = "--csv - and --json - cannot both write to standard output";
+        }
+    }
+    return parsed;
+}
+
+std::string SweepStationUsage() {
+    return "Usage: kvx4000 sweep (--port N=PATH [--baud RATE] | --simulate[=MODEL]\n"
+           "                     [--dut DEVICE] [--noise LEVEL]) [options]\n"
+           "Measures a sweep as \"Start\" of the Sweep Graph tab does, with no window. The\n"
+           "fields are those of its \"Sweep Parameter\" page, checked there with its messages\n"
+           "once the instrument has told its model; a field not given keeps the page's value.\n"
+           "  --type frequency|level   what is swept (default frequency)\n"
+           "  --level-unit V|mA        the test level in volts or milliamperes (default V)\n"
+           "  --function NAME          Cs-Rs (default), Cs-D, ... Z-Q\n"
+           "  --start X, --end X       kHz for a frequency sweep, V or mA for a level sweep\n"
+           "  --points N               1 to 1000\n"
+           "  --spacing linear|log     equal steps or equal ratios (default linear)\n"
+           "  --level X                the fixed level of a frequency sweep (V or mA)\n"
+           "  --frequency X            the fixed frequency of a level sweep (kHz)\n"
+           "  --serial DUT, --lot LOT, --station NAME, --operator NAME\n"
+           "  --result FILE            the Sweep Graph tab's result file\n"
+           "  --csv FILE|-             every point's impedance quantities as CSV\n"
+           "  --fit A|B|C|D|E|auto     an equivalent circuit fitted to the sweep, on\n"
+           "                           standard error and in the JSON record\n"
+           "  --json FILE|-            the run as one JSON object\n"
+           "  --results URL            postgresql://user@host[:port]/database\n"
+           "  --quiet                  no point lines on standard error\n"
+           "Exit: 0 the sweep was measured (a fit that cannot be made is said, not an\n"
+           "error), 2 the instrument could not be reached or went off line, 4 bad\n"
+           "arguments or a field the page refuses, 130 interrupted.\n";
 }
 
 std::string ListStationUsage() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "station/DevicePort.h"
+#include "sweep/SweepSetup.h"
 
 #include <optional>
 #include <string>
@@ -36,6 +37,29 @@ struct ListStationOptions {
     bool quiet = false;
 };
 
+// kvx4000 sweep [options]: the "Sweep Parameter" page's fields as texts,
+// checked there once the instrument has told its model; a field not given
+// keeps what the page shows after the sweep type is chosen.
+struct SweepStationOptions {
+    int function = 1;  // "Cs-Rs"
+    sweep::SweepType type = sweep::SweepType::Frequency;
+    sweep::LevelType levelUnit = sweep::LevelType::Volt;
+    sweep::Spacing spacing = sweep::Spacing::Linear;
+    std::optional<std::string> start;  // kHz, V or mA
+    std::optional<std::string> end;
+    std::optional<std::string> points;
+    std::optional<std::string> fixedLevel;      // V or mA, for a frequency sweep
+    std::optional<std::string> fixedFrequency;  // kHz, for a level sweep
+    StationIdentity identity;
+    StationDevice device;
+    std::string resultFile;  // --result: the Sweep Graph tab's result file
+    std::string jsonFile;    // --json: a file or "-"
+    std::string csvFile;     // --csv: the analysis CSV, a file or "-"
+    std::string resultsUrl;
+    std::optional<std::string> fit;  // "A" ... "E" or "auto"
+    bool quiet = false;
+};
+
 // What the command line asked for; `error` names what could not be read.
 template <typename Options>
 struct Parsed {
@@ -47,5 +71,9 @@ struct Parsed {
 Parsed<ListStationOptions> ParseListStationOptions(const std::vector<std::string>& arguments);
 
 std::string ListStationUsage();
+
+Parsed<SweepStationOptions> ParseSweepStationOptions(const std::vector<std::string>& arguments);
+
+std::string SweepStationUsage();
 
 }  // namespace kvx::station
