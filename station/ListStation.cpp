@@ -224,7 +224,7 @@ class ListSession {
         press(panel::Key::Power);
         if (offLine_ || !program_.link().state().PowerOn) return false;
         press(panel::Key::Soft3);
-        return !offLine_ && program_.frontPanel().state().page == panel::Page::ListMeas;
+        return !offLine_ && program_.frontPanel().state().page == session::Page::ListMeas;
     }
 
     void press(panel::Key key) {
