@@ -1,8 +1,8 @@
 #pragma once
 
 #include "analysis/AnalysisPageModel.h"
-#include "panel/RunState.h"
 #include "seams/Dialogs.h"
+#include "session/RunState.h"
 #include "sweep/SweepGraph.h"
 #include "sweep/SweepResultTable.h"
 
@@ -27,7 +27,7 @@ class AnalysisChartView;
 struct AnalysisPageContext {
     const sweep::SweepResultTable& table;
     sweep::SweepGraph& graph;
-    const panel::RunState& run;
+    const session::RunState& run;
     seams::Dialogs& dialogs;
     std::string resultFolder;  // SweepResultFolder
 };

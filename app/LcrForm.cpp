@@ -44,7 +44,7 @@ TLCRForm::TLCRForm(FormContext context) : context_(std::move(context)) {
     if (context_.recording) program_->recording().open(*context_.recording);
     linkWarnings_ = std::make_unique<run::LinkWarnings>(program_->link(), program_->connection(),
                                                         context_.dialogs);
-    program_->panelOperations().workTabHooks().showWorkTab = [this](panel::Page page) {
+    program_->panelOperations().workTabHooks().showWorkTab = [this](session::Page page) {
         showWorkTab(page);
     };
     showingMainView_ = program_->showingMainView.subscribe([this] { showMainView(); });
@@ -246,15 +246,15 @@ void TLCRForm::onTabChanged(int index) {
     if (outcome.focusMainGroup) pages_->widget(index)->setFocus();
 }
 
-void TLCRForm::showWorkTab(panel::Page page) {
+void TLCRForm::showWorkTab(session::Page page) {
     QSignalBlocker quiet(pages_);
     pages_->setTabVisible(shell::kTabMainView, false);
     setWorkTabsVisible(true);
     switch (page) {
-        case panel::Page::ListMeas:
+        case session::Page::ListMeas:
             pages_->setCurrentIndex(shell::kTabListMeas);
             break;
-        case panel::Page::ListSetup:
+        case session::Page::ListSetup:
             pages_->setCurrentIndex(shell::kTabListSetup);
             break;
         default:

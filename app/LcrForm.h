@@ -53,7 +53,7 @@ class TLCRForm final : public QMainWindow, private link::ConnectionView {
     // The "Main View" button of the List Meas, List Setup and Sweep Graph tabs.
     void returnToMainView();
     // A tab soft key of MEAS DISPLAY: the work tabs instead of Main View, the one of `page` active.
-    void showWorkTab(panel::Page page);
+    void showWorkTab(session::Page page);
     // Main View alone among the tabs, and active.
     void showMainView();
     void showAbout();

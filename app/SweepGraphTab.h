@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/SweepChart.h"
-#include "panel/RunState.h"
 #include "run/RunRecording.h"
 #include "seams/Dialogs.h"
 #include "seams/Notifier.h"
+#include "session/RunState.h"
 #include "sweep/SweepGraph.h"
 #include "sweep/SweepParameterPanel.h"
 #include "sweep/SweepResultTable.h"
@@ -33,7 +33,7 @@ struct SweepGraphTabContext {
     sweep::SweepResultTable& table;
     sweep::SweepGraph& graph;
     // Which run slot the Analysis page follows.
-    const panel::RunState& run;
+    const session::RunState& run;
     seams::Dialogs& dialogs;
     std::string resultFolder;  // SweepResultFolder
     // The DUT fields of the runs' records; none in tests of the tab alone.

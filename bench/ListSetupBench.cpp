@@ -128,7 +128,7 @@ struct ShownTab {
     }
     list::ListTable table;
     sweep::ListSweepSetup listSweep;
-    panel::RunState run;
+    session::RunState run;
     seams::ScriptedDialogs dialogs;
     list::ListSetupModel model{table};
     list::ListSetupEditor editor{model, run, dialogs, "", [] { return std::string("KVX-4300"); }};

@@ -35,7 +35,7 @@ struct LogOnPanel {
         router.sink = &panel;
         actions.attach(panel.state(), panel.pages(), panel.cursor(), panel.lastReading());
         panel::PanelState& state = panel.state();
-        state.page = panel::Page::MeasDisplay;
+        state.page.set(session::Page::MeasDisplay);
         state.settings.function = 1;
         state.settings.range = 15;
         state.settings.monitor1 = 1;

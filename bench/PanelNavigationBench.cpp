@@ -20,7 +20,7 @@ void BM_SwitchPage(benchmark::State& state) {
     bool setup = false;
     for (auto _ : state) {
         setup = !setup;
-        panel.page = setup ? panel::Page::MeasSetup : panel::Page::BinMeas;
+        panel.page.set(setup ? session::Page::MeasSetup : session::Page::BinMeas);
         bench.panel.pages().SwitchPage(panel::Transmit::Send);
     }
 }
@@ -42,7 +42,7 @@ void BM_MoveCursorBinSetup(benchmark::State& state) {
     panel.binCount = 9;
     panel.auxOn = true;
     panel.settings.function = 1;
-    panel.page = panel::Page::BinSetup;
+    panel.page.set(session::Page::BinSetup);
     bench.panel.pages().SwitchPage(panel::Transmit::Send);
     for (auto _ : state) bench.panel.pressKey(panel::Key::Down);
 }
@@ -53,7 +53,7 @@ BENCHMARK(BM_MoveCursorBinSetup)->Unit(benchmark::kMicrosecond);
 void BM_SoftKeyTrigger(benchmark::State& state) {
     PanelOnSimulator bench;
     panel::PanelState& panel = bench.panel.state();
-    panel.page = panel::Page::MeasSetup;
+    panel.page.set(session::Page::MeasSetup);
     bench.panel.pages().SwitchPage(panel::Transmit::Send);
     panel.cursorField = 10;
     bool bus = false;

@@ -89,7 +89,7 @@ struct MeasuringPanel {
         port.open(1, error);
         program.link().setBaudCode(5);
         kvx::panel::PanelState& panel = program.frontPanel().state();
-        panel.page = kvx::panel::Page::MeasDisplay;
+        panel.page.set(kvx::session::Page::MeasDisplay);
         panel.settings.function = 1;
         panel.settings.monitor1 = 1;
         panel.settings.monitor2 = kvx::measure::kMonitorVac;

@@ -208,7 +208,7 @@ void RecordThousandStepListRun(benchmark::State& state, const Target& target) {
     for (auto _ : state) {
         listRun.runStarted.notify();
         for (int row = 0; row < kSteps; ++row) listRun.rowMeasured.notify(row);
-        listRun.runEnded.notify(panel::RunEnd::Complete);
+        listRun.runEnded.notify(session::RunEnd::Complete);
         state.PauseTiming();
         program.recording().flush();
         state.ResumeTiming();

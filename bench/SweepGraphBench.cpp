@@ -45,7 +45,7 @@ void Measure(sweep::SweepResultTable& table, int points) {
 }
 
 void ApplySweepSetup1000(benchmark::State& state) {
-    panel::RunState run;
+    session::RunState run;
     sweep::SweepResultTable table;
     sweep::SweepGraph graph(table, run);
     for (auto _ : state) sweep::ApplySweepSetup(Setup(1000, false), table, graph, run);
@@ -53,7 +53,7 @@ void ApplySweepSetup1000(benchmark::State& state) {
 BENCHMARK(ApplySweepSetup1000)->Unit(benchmark::kMillisecond);
 
 void PlotPointAt1000(benchmark::State& state) {
-    panel::RunState run;
+    session::RunState run;
     sweep::SweepResultTable table;
     sweep::SweepGraph graph(table, run);
     sweep::ApplySweepSetup(Setup(1000, true), table, graph, run);
@@ -67,7 +67,7 @@ void PlotPointAt1000(benchmark::State& state) {
 BENCHMARK(PlotPointAt1000)->Unit(benchmark::kMicrosecond);
 
 void RedrawGraphAndRender(benchmark::State& state) {
-    panel::RunState run;
+    session::RunState run;
     sweep::SweepResultTable table;
     sweep::SweepGraph graph(table, run);
     graph.SetSweepGraphCompare(true);
@@ -88,7 +88,7 @@ void RedrawGraphAndRender(benchmark::State& state) {
 BENCHMARK(RedrawGraphAndRender)->Unit(benchmark::kMillisecond);
 
 void ResultFile2000Rows(benchmark::State& state) {
-    panel::RunState run;
+    session::RunState run;
     sweep::SweepResultTable table;
     sweep::SweepGraph graph(table, run);
     sweep::ApplySweepSetup(Setup(1000, true), table, graph, run);

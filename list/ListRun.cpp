@@ -70,12 +70,13 @@ std::string StoredText(measure::UnitFamily family, const std::optional<std::stri
 
 }  // namespace
 
-ListRun::ListRun(const ListTable& table, panel::RunState& run, panel::PanelState& panel,
-                 link::Link& link, seams::Timer& stepTimer, seams::Dialogs& dialogs,
-                 ListResultModel& results)
+ListRun::ListRun(const ListTable& table, session::RunState& run, session::CurrentPage& page,
+                 const session::RunSettingsSource& settings, link::Link& link,
+                 seams::Timer& stepTimer, seams::Dialogs& dialogs, ListResultModel& results)
     : table_(table),
       run_(run),
-      panel_(panel),
+      page_(page),
+      settings_(settings),
       link_(link),
       stepTimer_(stepTimer),
       dialogs_(dialogs),
@@ -98,11 +99,12 @@ measure::MeasurementContext ListRun::measurementContext() const {
     context.frequencyCentiHz = link::FrequencyTextToCentiHz(
         cell(ListColumn::FreqValue), cell(ListColumn::FreqType) == "Freq(Hz)");
     context.speed = measure::Speed::Medium;
-    context.average = panel_.settings.average;
-    context.triggerDelayMs = panel_.settings.triggerDelay;
-    context.alc = panel_.settings.alc;
-    context.comparatorOn = panel_.compOn;
-    context.auxOn = panel_.auxOn;
+    const session::RunSettings panel = settings_.runSettings();
+    context.average = panel.average;
+    context.triggerDelayMs = panel.triggerDelayMs;
+    context.alc = panel.alc;
+    context.comparatorOn = panel.comparatorOn;
+    context.auxOn = panel.auxOn;
     context.dcrMode = dcr;
     context.monitorOn = {cell(ListColumn::Monitor1) != "OFF", cell(ListColumn::Monitor2) != "OFF"};
     context.monitorsFollowFetch = !dcr;
@@ -163,7 +165,7 @@ void ListRun::Start() {
         return;
     }
     if (!loopEditDone(true)) return;
-    panel_.page = panel::Page::ListMeas;
+    page_.set(session::Page::ListMeas);
     if (run_.runIdle()) {
         results_.clear();
         run_.resultRow = 1;
@@ -173,22 +175,22 @@ void ListRun::Start() {
         runStarted.notify();
     }
     run_.mode = measure::RunMode::ListRunning;
-    run_.stepTimerEngine = panel::StepTimerEngine::List;
+    run_.stepTimerEngine = session::StepTimerEngine::List;
     setRunColours(true);
     SendStepSettings(run_.currentStep);
     link_.startPolling();
     if (view_) view_->focusGrid();
 }
 
-void ListRun::Terminate() { stop(panel::RunEnd::Terminated); }
+void ListRun::Terminate() { stop(session::RunEnd::Terminated); }
 
 void ListRun::lineLost() {
     if (!run_.listRunActive()) return;
     stepPending_ = false;  // nothing more comes over a dead line
-    stop(panel::RunEnd::OffLine);
+    stop(session::RunEnd::OffLine);
 }
 
-void ListRun::stop(panel::RunEnd end) {
+void ListRun::stop(session::RunEnd end) {
     const bool running = run_.listRunActive();
     run_.mode = measure::RunMode::Idle;
     stepTimer_.stop();
@@ -223,7 +225,7 @@ void ListRun::AdvanceListRun() {
             setRunColours(false);
             run_.mode = measure::RunMode::Idle;
             ListPanelState("OK");
-            runEnded.notify(panel::RunEnd::Complete);
+            runEnded.notify(session::RunEnd::Complete);
             return;
         }
         ++run_.currentLoop;

@@ -4,11 +4,12 @@
 #include "link/Roles.h"
 #include "list/ListResults.h"
 #include "list/ListTable.h"
-#include "panel/PanelState.h"
-#include "panel/RunState.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
 #include "seams/Notifier.h"
+#include "session/Page.h"
+#include "session/RunSettings.h"
+#include "session/RunState.h"
 
 #include <functional>
 #include <string>
@@ -51,9 +52,9 @@ class ListMeasView {
 // RunState::mode carries the run: ListRunning, ListStepPause or Idle.
 class ListRun final : public link::ReadingSink {
   public:
-    ListRun(const ListTable& table, panel::RunState& run, panel::PanelState& panel,
-            link::Link& link, seams::Timer& stepTimer, seams::Dialogs& dialogs,
-            ListResultModel& results);
+    ListRun(const ListTable& table, session::RunState& run, session::CurrentPage& page,
+            const session::RunSettingsSource& settings, link::Link& link, seams::Timer& stepTimer,
+            seams::Dialogs& dialogs, ListResultModel& results);
 
     // The tab's widgets, once they exist; the run works without them.
     void attachView(ListMeasView* view);
@@ -106,7 +107,7 @@ class ListRun final : public link::ReadingSink {
     // after "Terminate" too); the run has ended.
     seams::Notifier<> runStarted;
     seams::Notifier<int> rowMeasured;
-    seams::Notifier<panel::RunEnd> runEnded;
+    seams::Notifier<session::RunEnd> runEnded;
 
   private:
     struct SentNominal {
@@ -118,12 +119,13 @@ class ListRun final : public link::ReadingSink {
 
     void sendNominal(const ListStep& step, const ListStep& previous);
     // Ends the run as "Terminate" does, for the reason given.
-    void stop(panel::RunEnd end);
+    void stop(session::RunEnd end);
     void setRunColours(bool running);
 
     const ListTable& table_;
-    panel::RunState& run_;
-    panel::PanelState& panel_;
+    session::RunState& run_;
+    session::CurrentPage& page_;
+    const session::RunSettingsSource& settings_;
     link::Link& link_;
     seams::Timer& stepTimer_;
     seams::Dialogs& dialogs_;

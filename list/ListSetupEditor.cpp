@@ -34,7 +34,7 @@ struct Busy {
 
 }  // namespace
 
-ListSetupEditor::ListSetupEditor(ListSetupModel& model, panel::RunState& run,
+ListSetupEditor::ListSetupEditor(ListSetupModel& model, session::RunState& run,
                                  seams::Dialogs& dialogs, std::string listSetupFolder,
                                  std::function<std::string()> modelName)
     : model_(model),

@@ -2,8 +2,8 @@
 
 #include "list/ListSetupModel.h"
 #include "list/StepValidation.h"
-#include "panel/RunState.h"
 #include "seams/Dialogs.h"
+#include "session/RunState.h"
 
 #include <functional>
 #include <optional>
@@ -52,7 +52,7 @@ struct ListSetupFiles {
 // the form-wide flag that a rejected value sets.
 class ListSetupEditor {
   public:
-    ListSetupEditor(ListSetupModel& model, panel::RunState& run, seams::Dialogs& dialogs,
+    ListSetupEditor(ListSetupModel& model, session::RunState& run, seams::Dialogs& dialogs,
                     std::string listSetupFolder, std::function<std::string()> modelName);
 
     // The tab's widgets while they exist; null lets go of them.
@@ -109,7 +109,7 @@ class ListSetupEditor {
     std::string topKHz() const;
 
     ListSetupModel& model_;
-    panel::RunState& run_;
+    session::RunState& run_;
     seams::Dialogs& dialogs_;
     ListSetupView noView_;
     ListSetupView* view_ = &noView_;

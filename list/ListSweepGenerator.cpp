@@ -194,7 +194,7 @@ void GenerateListSweep(ListSetupModel& model, const ListSweepPlan& plan) {
 }
 
 ListSweepGenerator::ListSweepGenerator(sweep::ListSweepSetup& setup, ListSetupModel& model,
-                                       panel::RunState& run, seams::Dialogs& dialogs,
+                                       session::RunState& run, seams::Dialogs& dialogs,
                                        std::function<std::string()> modelName)
     : setup_(setup),
       model_(model),

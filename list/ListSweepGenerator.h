@@ -1,8 +1,8 @@
 #pragma once
 
 #include "list/ListSetupModel.h"
-#include "panel/RunState.h"
 #include "seams/Dialogs.h"
+#include "session/RunState.h"
 #include "sweep/SweepFieldChecks.h"
 #include "sweep/SweepSetup.h"
 
@@ -71,7 +71,7 @@ void GenerateListSweep(ListSetupModel& model, const ListSweepPlan& plan);
 // order, then the generation) and Cancel, and the handlers of its lists.
 class ListSweepGenerator {
   public:
-    ListSweepGenerator(sweep::ListSweepSetup& setup, ListSetupModel& model, panel::RunState& run,
+    ListSweepGenerator(sweep::ListSweepSetup& setup, ListSetupModel& model, session::RunState& run,
                        seams::Dialogs& dialogs, std::function<std::string()> modelName);
 
     sweep::ListSweepSetup& setup() { return setup_; }
@@ -117,7 +117,7 @@ class ListSweepGenerator {
 
     sweep::ListSweepSetup& setup_;
     ListSetupModel& model_;
-    panel::RunState& run_;
+    session::RunState& run_;
     seams::Dialogs& dialogs_;
     std::function<std::string()> modelName_;
     bool open_ = false;

@@ -117,6 +117,14 @@ measure::MeasurementContext FrontPanelController::measurementContext() const {
     return context;
 }
 
+session::RunSettings FrontPanelController::runSettings() const {
+    return {.average = state_.settings.average,
+            .triggerDelayMs = state_.settings.triggerDelay,
+            .alc = state_.settings.alc,
+            .comparatorOn = state_.compOn,
+            .auxOn = state_.auxOn};
+}
+
 bool FrontPanelController::takeReading(const std::string& answer, const std::string& query) {
     const std::optional<measure::PollValues> values =
         measure::ParsePollAnswer(answer, query, FrontPanelLayout(state_));
@@ -165,7 +173,7 @@ void FrontPanelController::panelSwitchedOn() {
     screen_.setVisible(kLockIndicator, true);
     ShowOnlyScreen(screen_, kScreenPanels[0]);
     actions_.LoadPowerOnSettings();
-    state_.page = Page::MeasDisplay;
+    state_.page.set(Page::MeasDisplay);
     ShowPowerState(screen_, true);
     pages_.SwitchPage(Transmit::Send);
 }
@@ -176,7 +184,7 @@ void FrontPanelController::panelSwitchedOff() {
     actions_.EndLog();
     screen_.setVisible(kLockIndicator, false);
     ShowOnlyScreen(screen_, "");
-    state_.page = Page::Off;
+    state_.page.set(Page::Off);
     ShowPowerState(screen_, false);
     ClearReadings(screen_);
 }

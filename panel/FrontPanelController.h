@@ -12,6 +12,7 @@
 #include "seams/Clock.h"
 #include "seams/Notifier.h"
 #include "seams/ScreenModel.h"
+#include "session/RunSettings.h"
 
 #include <array>
 #include <vector>
@@ -22,7 +23,9 @@ namespace kvx::panel {
 // presses, writes the mirrored screens into the screen model and measures
 // while a front-panel page is shown. No widget: the Main View tab renders the
 // screen model and forwards its clicks here.
-class FrontPanelController final : public link::ReadingSink, public link::PowerSequence {
+class FrontPanelController final : public link::ReadingSink,
+                                   public link::PowerSequence,
+                                   public session::RunSettingsSource {
   public:
     FrontPanelController(link::Link& link, link::Instrument& instrument, seams::ScreenModel& screen,
                          seams::Timer& lcrTimer, PanelActions& actions);
@@ -48,6 +51,9 @@ class FrontPanelController final : public link::ReadingSink, public link::PowerS
     // PowerSequence
     void panelSwitchedOn() override;
     void panelSwitchedOff() override;
+
+    // RunSettingsSource: the panel's settings a list run or a sweep measures with.
+    session::RunSettings runSettings() const override;
 
     // The five texts of the latest reading, for the live log.
     const measure::LastReading& lastReading() const { return lastReading_; }

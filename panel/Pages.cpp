@@ -123,7 +123,7 @@ bool Pages::keysLocked() const { return !link_.state().PowerOn || state_.entryIn
 void Pages::enterEnlargeDisplay() {
     SwitchPage(Transmit::RedrawOnly);
     link_.SendAndConfirm("DISP:PAGE ENLA", "DISP:PAGE?", "ENLA");
-    state_.page = Page::EnlargeDisplay;
+    state_.page.set(Page::EnlargeDisplay);
     state_.enlargePreferred = true;
     ShowOnlyScreen(screen_, kEnlargePanel);
     screen_.setPicture(kEnlargeLabel, "Normal.bmp");
@@ -139,7 +139,7 @@ void Pages::MeasKey() {
     } else if (page == Page::MeasSetup || page == Page::BinMeas || page == Page::BinSetup ||
                page == Page::BinCount) {
         SwitchPage(Transmit::RedrawOnly);
-        state_.page = Page::MeasDisplay;
+        state_.page.set(Page::MeasDisplay);
         SwitchPage(Transmit::Send);
     } else if (state_.cursorField != 0) {
         SwitchPage(Transmit::Send);  // back to the title, the page announced again
@@ -151,12 +151,12 @@ void Pages::SetupKey() {
     const Page page = state_.page;
     if (page == Page::EnlargeDisplay) {
         screen_.setVisible(kEnlargePanel, false);
-        state_.page = Page::MeasSetup;
+        state_.page.set(Page::MeasSetup);
         SwitchPage(Transmit::Send);
     } else if (page == Page::MeasDisplay || page == Page::BinMeas || page == Page::BinSetup ||
                page == Page::BinCount) {
         SwitchPage(Transmit::RedrawOnly);
-        state_.page = Page::MeasSetup;
+        state_.page.set(Page::MeasSetup);
         SwitchPage(Transmit::Send);
     } else if (state_.cursorField != 0) {
         SwitchPage(Transmit::Send);
@@ -168,7 +168,7 @@ void Pages::EnlargeKey() {
     if (state_.page == Page::MeasDisplay) {
         enterEnlargeDisplay();
     } else if (state_.page == Page::EnlargeDisplay) {
-        state_.page = Page::MeasDisplay;
+        state_.page.set(Page::MeasDisplay);
         SwitchPage(Transmit::Send);
         state_.enlargePreferred = false;
         screen_.setVisible(kEnlargePanel, false);

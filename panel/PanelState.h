@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measure/MeasurementContext.h"
+#include "session/Page.h"
 
 #include <array>
 #include <cstdint>
@@ -8,20 +9,8 @@
 
 namespace kvx::panel {
 
-// Pages of the virtual panel, by their codes; 7 to 9 stand for the list and
-// sweep tabs.
-enum class Page {
-    Off = 0,
-    MeasDisplay = 1,
-    MeasSetup = 2,
-    EnlargeDisplay = 3,
-    BinMeas = 4,
-    BinSetup = 5,
-    BinCount = 6,
-    ListMeas = 7,
-    ListSetup = 8,
-    SweepGraph = 9,
-};
+// The panel's pages are the session's: the runs and the tab guard move them too.
+using session::Page;
 
 // The instrument's measurement settings as the panel last set and confirmed
 // them (encodings as the setting operations use them). The panel's live
@@ -90,7 +79,7 @@ struct ComparatorLimits {
 // window is created. Power-on loads the instrument's start settings into it.
 struct PanelState {
     // Navigation
-    Page page = Page::Off;
+    session::CurrentPage page;
     bool enlargePreferred = false;
     int cursorField = 0;
     int lastCursorField = 0;

@@ -194,7 +194,7 @@ void SoftKeys::SoftKeyDispatch(int key) {
 // --- Title rows: page switches -----------------------------------------
 
 void SoftKeys::switchTo(Page page) {
-    context_.state.page = page;
+    context_.state.page.set(page);
     context_.pages.SwitchPage(Transmit::Send);
     if (page == Page::BinSetup) {
         targets_.comparator.SetCompMode(static_cast<int>(context_.state.compMode), Transmit::Send);
@@ -210,7 +210,7 @@ void SoftKeys::measuringDisplay() {
 void SoftKeys::openWorkTab(Page page) {
     if (hooks_.showWorkTab) hooks_.showWorkTab(page);
     context_.link.stopPolling();
-    context_.state.page = page;
+    context_.state.page.set(page);
     targets_.setup.SwapMainViewSettings();
     if (hooks_.listPanelDefault) hooks_.listPanelDefault();
 }

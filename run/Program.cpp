@@ -18,9 +18,10 @@ Program::Program(const ProgramContext& context)
       instrument_(link_, coordinator_),
       panelActions_({context.screen, link_, context.dialogs, *lcrTimer_, context.liveLog}),
       frontPanel_(link_, instrument_, context.screen, *lcrTimer_, panelActions_),
-      listRun_(list_, run_, frontPanel_.state(), link_, *stepTimer_, context.dialogs, listResults_),
-      sweepRun_({link_, sweepTable_, sweepGraph_, run_, frontPanel_.state(), context.dialogs,
-                 *lcrTimer_, *stepTimer_}),
+      listRun_(list_, run_, frontPanel_.state().page, frontPanel_, link_, *stepTimer_,
+               context.dialogs, listResults_),
+      sweepRun_({link_, sweepTable_, sweepGraph_, run_, frontPanel_.state().page, frontPanel_,
+                 context.dialogs, *lcrTimer_, *stepTimer_}),
       connection_(link_, context.port, instrument_, frontPanel_, context.connectionView),
       console_(link_, context.port, context.clock),
       listSetupEditor_(listSetupModel_, run_, context.dialogs, context.listSetupFolder,
@@ -62,14 +63,14 @@ std::string Program::pollQuery() const {
         case 3:
             return "FETC:MON2?";
         default:
-            return frontPanel_.state().page == panel::Page::BinMeas ? "FETC?" : "FETC:IMP?";
+            return frontPanel_.state().page == session::Page::BinMeas ? "FETC?" : "FETC:IMP?";
     }
 }
 
 void Program::pollTick() {
-    const panel::Page page = frontPanel_.state().page;
-    if (page == panel::Page::MeasDisplay || page == panel::Page::EnlargeDisplay ||
-        page == panel::Page::BinMeas) {
+    const session::Page page = frontPanel_.state().page;
+    if (page == session::Page::MeasDisplay || page == session::Page::EnlargeDisplay ||
+        page == session::Page::BinMeas) {
         if (link_.pollWhenIdle(pollQuery())) return;
         if (link_.pollOverdue()) {
             // A second poll lost in a row: the instrument is silent, and the
@@ -79,8 +80,8 @@ void Program::pollTick() {
             return;
         }
     }
-    const bool tabOfARun = page == panel::Page::ListMeas || page == panel::Page::ListSetup ||
-                           page == panel::Page::SweepGraph;
+    const bool tabOfARun = page == session::Page::ListMeas || page == session::Page::ListSetup ||
+                           page == session::Page::SweepGraph;
     if (tabOfARun || run_.listRunActive() || run_.sweepRunActive()) link_.SendCommand(pollQuery());
 }
 
@@ -97,7 +98,7 @@ shell::OpenPanels Program::openPanels() const {
 
 shell::TabChangeOutcome Program::changeTab(int newTab) {
     shell::TabChangeOutcome outcome = shell::GuardTabChange(newTab, openPanels(), run_, dialogs_);
-    if (!outcome.returnToTab && outcome.newPage) frontPanel_.state().page = *outcome.newPage;
+    if (!outcome.returnToTab && outcome.newPage) frontPanel_.state().page.set(*outcome.newPage);
     return outcome;
 }
 
@@ -108,7 +109,7 @@ void Program::requestMainView() {
 }
 
 void Program::returnToMainView() {
-    frontPanel_.state().page = panel::Page::MeasDisplay;
+    frontPanel_.state().page.set(session::Page::MeasDisplay);
     // A panel that went dark meanwhile has nothing to restore.
     if (link_.state().PowerOn) panelActions_.setup().SwapMainViewSettings();
 }

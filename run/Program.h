@@ -13,7 +13,6 @@
 #include "list/ListSweepGenerator.h"
 #include "panel/FrontPanelController.h"
 #include "panel/PanelOperations.h"
-#include "panel/RunState.h"
 #include "run/RunCoordinator.h"
 #include "run/RunRecording.h"
 #include "seams/Clock.h"
@@ -22,6 +21,7 @@
 #include "seams/Notifier.h"
 #include "seams/Port.h"
 #include "seams/ScreenModel.h"
+#include "session/RunState.h"
 #include "shell/Guards.h"
 #include "sweep/SweepGraph.h"
 #include "sweep/SweepParameterPanel.h"
@@ -65,7 +65,7 @@ class Program {
     seams::HandlerQueue& handlers() { return handlers_; }
     seams::Timer& lcrTimer() { return *lcrTimer_; }
     seams::Timer& stepTimer() { return *stepTimer_; }
-    panel::RunState& runState() { return run_; }
+    session::RunState& runState() { return run_; }
     list::ListTable& listTable() { return list_; }
     sweep::SweepParameterPanel& sweepPanel() { return sweepPanel_; }
     sweep::SweepResultTable& sweepTable() { return sweepTable_; }
@@ -112,7 +112,7 @@ class Program {
     seams::HandlerQueue handlers_;
     std::unique_ptr<seams::Timer> lcrTimer_;
     std::unique_ptr<seams::Timer> stepTimer_;
-    panel::RunState run_;
+    session::RunState run_;
     list::ListTable list_;
     list::ListSetupModel listSetupModel_;
     list::ListResultModel listResults_;

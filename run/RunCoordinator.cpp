@@ -9,10 +9,10 @@ link::ReadingSink& RunCoordinator::measuringSink() const {
     if (run_.sweepRunActive()) return owners_->sweepRun;
     if (run_.listRunActive()) return owners_->listRun;
     switch (owners_->panel.page) {
-        case panel::Page::ListMeas:
-        case panel::Page::ListSetup:
+        case session::Page::ListMeas:
+        case session::Page::ListSetup:
             return owners_->listRun;
-        case panel::Page::SweepGraph:
+        case session::Page::SweepGraph:
             return owners_->sweepRun;
         default:
             return owners_->frontPanel;

@@ -2,7 +2,7 @@
 
 #include "link/Roles.h"
 #include "panel/PanelState.h"
-#include "panel/RunState.h"
+#include "session/RunState.h"
 #include "sweep/SweepParameterPanel.h"
 #include "sweep/SweepSetup.h"
 
@@ -17,7 +17,7 @@ namespace kvx::run {
 // top frequency to the two sweep parameter panels.
 class RunCoordinator final : public link::ReadingRouter, public link::ModelInfoSink {
   public:
-    RunCoordinator(const panel::RunState& run, sweep::SweepFields& sweepGraph,
+    RunCoordinator(const session::RunState& run, sweep::SweepFields& sweepGraph,
                    sweep::ListSweepSetup& listSweep)
         : run_(run), sweepGraph_(sweepGraph), listSweep_(listSweep) {}
 
@@ -38,7 +38,7 @@ class RunCoordinator final : public link::ReadingRouter, public link::ModelInfoS
     void modelIdentified(const link::InstrumentModel& model) override;
 
   private:
-    const panel::RunState& run_;
+    const session::RunState& run_;
     sweep::SweepFields& sweepGraph_;
     sweep::ListSweepSetup& listSweep_;
     std::optional<Owners> owners_;

@@ -38,13 +38,13 @@ QString PortText(const seams::Port& port) {
     return text;
 }
 
-RunStatus StatusOf(panel::RunEnd end) {
+RunStatus StatusOf(session::RunEnd end) {
     switch (end) {
-        case panel::RunEnd::Complete:
+        case session::RunEnd::Complete:
             return RunStatus::Complete;
-        case panel::RunEnd::Terminated:
+        case session::RunEnd::Terminated:
             return RunStatus::Terminated;
-        case panel::RunEnd::OffLine:
+        case session::RunEnd::OffLine:
             return RunStatus::OffLine;
     }
     return RunStatus::Interrupted;
@@ -80,12 +80,12 @@ RunRecording::RunRecording(const RecordingParts& parts) : p_(parts) {
     subscriptions_.push_back(
         p_.listRun.rowMeasured.subscribe([this](int row) { listRowMeasured(row); }));
     subscriptions_.push_back(
-        p_.listRun.runEnded.subscribe([this](panel::RunEnd end) { ended(RunKind::List, end); }));
+        p_.listRun.runEnded.subscribe([this](session::RunEnd end) { ended(RunKind::List, end); }));
     subscriptions_.push_back(p_.sweepRun.runStarted.subscribe([this] { sweepStarted(); }));
     subscriptions_.push_back(
         p_.sweepRun.pointMeasured.subscribe([this](int point) { sweepPointMeasured(point); }));
-    subscriptions_.push_back(
-        p_.sweepRun.runEnded.subscribe([this](panel::RunEnd end) { ended(RunKind::Sweep, end); }));
+    subscriptions_.push_back(p_.sweepRun.runEnded.subscribe(
+        [this](session::RunEnd end) { ended(RunKind::Sweep, end); }));
 }
 
 RunRecording::~RunRecording() { finishPendingEnd(); }
@@ -258,10 +258,11 @@ void RunRecording::record(const Reading& reading) {
     recorder_->addReading(reading);
 }
 
-void RunRecording::ended(RunKind kind, panel::RunEnd end) {
+void RunRecording::ended(RunKind kind, session::RunEnd end) {
     if (!recorder_ || openKind_ != kind || !recorder_->runOpen()) return;
     const RunStatus status = StatusOf(end);
-    if (kind == RunKind::Sweep && end == panel::RunEnd::Terminated && p_.sweepRun.pointUnderWay()) {
+    if (kind == RunKind::Sweep && end == session::RunEnd::Terminated &&
+        p_.sweepRun.pointUnderWay()) {
         pendingEnd_ = PendingEnd{status, nowMs()};
         return;
     }

@@ -4,12 +4,12 @@
 #include "list/ListResults.h"
 #include "list/ListRun.h"
 #include "list/ListTable.h"
-#include "panel/RunState.h"
 #include "results/History.h"
 #include "results/Recorder.h"
 #include "seams/Clock.h"
 #include "seams/Notifier.h"
 #include "seams/Port.h"
+#include "session/RunState.h"
 #include "sweep/SweepResultTable.h"
 #include "sweep/SweepRun.h"
 
@@ -46,7 +46,7 @@ struct RecordingParts {
     seams::Clock& clock;
     seams::Port& port;
     const link::Link& link;
-    const panel::RunState& run;
+    const session::RunState& run;
     list::ListRun& listRun;
     const list::ListTable& listTable;
     const list::ListResultModel& listResults;
@@ -108,7 +108,7 @@ class RunRecording {
     void listRowMeasured(int row);
     void sweepStarted();
     void sweepPointMeasured(int point);
-    void ended(results::RunKind kind, panel::RunEnd end);
+    void ended(results::RunKind kind, session::RunEnd end);
     void record(const results::Reading& reading);
     void finishPendingEnd();
     std::int64_t nowMs() const;

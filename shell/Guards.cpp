@@ -1,10 +1,8 @@
 #include "shell/Guards.h"
 
-#include "panel/PanelState.h"
-
 namespace kvx::shell {
 
-TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const panel::RunState& run,
+TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const session::RunState& run,
                                 seams::Dialogs& dialogs) {
     TabChangeOutcome outcome;
     if (panels.settings) return outcome;
@@ -32,13 +30,13 @@ TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const pane
 
     switch (newTab) {
         case kTabListMeas:
-            outcome.newPage = panel::Page::ListMeas;
+            outcome.newPage = session::Page::ListMeas;
             break;
         case kTabListSetup:
-            outcome.newPage = panel::Page::ListSetup;
+            outcome.newPage = session::Page::ListSetup;
             break;
         case kTabSweepGraph:
-            outcome.newPage = panel::Page::SweepGraph;
+            outcome.newPage = session::Page::SweepGraph;
             break;
         default:
             break;
@@ -49,7 +47,7 @@ TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const pane
     return outcome;
 }
 
-bool ConfirmQuit(const panel::RunState& run, seams::Dialogs& dialogs) {
+bool ConfirmQuit(const session::RunState& run, seams::Dialogs& dialogs) {
     if (!dialogs.askOkCancel("Sure to quit ?", "Warning")) return false;
     if (run.runActive()) {
         if (run.listRunActive()) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "panel/PanelState.h"
-#include "panel/RunState.h"
 #include "seams/Dialogs.h"
+#include "session/Page.h"
+#include "session/RunState.h"
 
 #include <optional>
 
@@ -28,18 +28,18 @@ struct OpenPanels {
 };
 
 struct TabChangeOutcome {
-    std::optional<int> returnToTab;      // make this tab active again
-    bool resetSweepResultTab = false;    // show the first result tab again
-    std::optional<panel::Page> newPage;  // the panel page that follows the tab
-    bool focusMainGroup = false;         // move the focus to the tab's main group box
+    std::optional<int> returnToTab;        // make this tab active again
+    bool resetSweepResultTab = false;      // show the first result tab again
+    std::optional<session::Page> newPage;  // the panel page that follows the tab
+    bool focusMainGroup = false;           // move the focus to the tab's main group box
 };
 
 // What follows when the user makes `newTab` active; warnings go to `dialogs`.
-TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const panel::RunState& run,
+TabChangeOutcome GuardTabChange(int newTab, const OpenPanels& panels, const session::RunState& run,
                                 seams::Dialogs& dialogs);
 
 // Asks "Sure to quit ?" and refuses while a run is in progress. True when
 // the window may close.
-bool ConfirmQuit(const panel::RunState& run, seams::Dialogs& dialogs);
+bool ConfirmQuit(const session::RunState& run, seams::Dialogs& dialogs);
 
 }  // namespace kvx::shell

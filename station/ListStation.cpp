@@ -98,7 +98,7 @@ class ListSession {
     int run(const std::vector<list::ListStep>& steps) {
         // Identification, the power-on settings and the List Meas soft key.
         if (!station_.identify(options_.device.baud) ||
-            !station_.switchOn(panel::Key::Soft3, panel::Page::ListMeas)) {
+            !station_.switchOn(panel::Key::Soft3, session::Page::ListMeas)) {
             return station_.lost();
         }
         program_.listSetupEditor().model().replaceSteps(steps);

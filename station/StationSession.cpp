@@ -95,7 +95,7 @@ bool StationProgram::identify(int baud) {
     return program_.link().state().LinkConnected;
 }
 
-bool StationProgram::switchOn(panel::Key softKey, panel::Page page) {
+bool StationProgram::switchOn(panel::Key softKey, session::Page page) {
     press(panel::Key::Power);
     if (offLine_ || !program_.link().state().PowerOn) return false;
     press(softKey);

@@ -99,7 +99,7 @@ class StationProgram {
     // Identification on the device's port at `baud`.
     bool identify(int baud);
     // POWER, then the soft key that opens the tab's page with its settings.
-    bool switchOn(panel::Key softKey, panel::Page page);
+    bool switchOn(panel::Key softKey, session::Page page);
     void press(panel::Key key);
 
     // Starts a run and lets it go on until `running` says it is over;

@@ -87,7 +87,7 @@ class SweepSession {
             return kBadArguments;
         }
         // The power-on settings and the Sweep Graph soft key.
-        if (!station_.switchOn(panel::Key::Soft4, panel::Page::SweepGraph)) return station_.lost();
+        if (!station_.switchOn(panel::Key::Soft4, session::Page::SweepGraph)) return station_.lost();
 
         program_.recording().setDut({Text(options_.identity.serial), Text(options_.identity.lot)});
         const std::string startedAt = UtcNow();

@@ -134,7 +134,7 @@ std::string ToAbsUnit(std::string_view displayText, std::string_view nominalUnit
     return GeneralNumberText(measure::ShiftDecimal(*value, shift));
 }
 
-SweepGraph::SweepGraph(SweepResultTable& table, panel::RunState& run, QObject* parent)
+SweepGraph::SweepGraph(SweepResultTable& table, session::RunState& run, QObject* parent)
     : QObject(parent), table_(table), run_(run) {
     for (int k = 0; k < kCurveCount; ++k) {
         CurveSettings& s = settings_[static_cast<std::size_t>(k)];
@@ -430,7 +430,7 @@ void SweepGraph::removeAll(seams::Dialogs& dialogs) {
 }
 
 void ApplySweepSetup(const SweepSetup& setup, SweepResultTable& table, SweepGraph& graph,
-                     panel::RunState& run) {
+                     session::RunState& run) {
     table.applySchedule(setup);
     run.pointCount = setup.pointCount;
     run.runSlot = 1;

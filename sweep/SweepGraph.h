@@ -1,7 +1,7 @@
 #pragma once
 
-#include "panel/RunState.h"
 #include "seams/Dialogs.h"
+#include "session/RunState.h"
 #include "sweep/SweepResultTable.h"
 #include "sweep/SweepSetup.h"
 
@@ -58,7 +58,7 @@ struct AxisRange {
 class SweepGraph final : public QObject {
     Q_OBJECT
   public:
-    SweepGraph(SweepResultTable& table, panel::RunState& run, QObject* parent = nullptr);
+    SweepGraph(SweepResultTable& table, session::RunState& run, QObject* parent = nullptr);
 
     const CurveSettings& curve(int k) const { return settings_[static_cast<std::size_t>(k)]; }
     // A new colour shows when the curve is next emptied or redrawn.
@@ -128,7 +128,7 @@ class SweepGraph final : public QObject {
     bool plotsSecondSlot() const { return compare_ && run_.runSlot == 2; }
 
     SweepResultTable& table_;
-    panel::RunState& run_;
+    session::RunState& run_;
     std::array<CurveSettings, kCurveCount> settings_;
     std::array<std::vector<QPointF>, kCurveCount> points_;
     std::array<std::uint32_t, kCurveCount> drawn_{};
@@ -145,6 +145,6 @@ class SweepGraph final : public QObject {
 // After "Ok" on the "Sweep Parameter" page: the schedule into the table,
 // every curve and stored run emptied, run slot 1, default graph limits.
 void ApplySweepSetup(const SweepSetup& setup, SweepResultTable& table, SweepGraph& graph,
-                     panel::RunState& run);
+                     session::RunState& run);
 
 }  // namespace kvx::sweep

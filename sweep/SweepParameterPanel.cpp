@@ -2,7 +2,7 @@
 
 namespace kvx::sweep {
 
-SweepParameterPanel::SweepParameterPanel(seams::Dialogs& dialogs, panel::RunState& run,
+SweepParameterPanel::SweepParameterPanel(seams::Dialogs& dialogs, session::RunState& run,
                                          std::function<std::string()> modelName)
     : dialogs_(dialogs), run_(run), modelName_(std::move(modelName)) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "panel/RunState.h"
 #include "seams/Dialogs.h"
 #include "seams/Notifier.h"
+#include "session/RunState.h"
 #include "sweep/SweepFieldChecks.h"
 #include "sweep/SweepGraph.h"
 #include "sweep/SweepSetup.h"
@@ -35,7 +35,7 @@ enum class PanelPage { SweepParameter = 0, GraphParameter = 1 };
 // handlers of its controls, the checks with their warnings, Ok and Cancel.
 class SweepParameterPanel {
   public:
-    SweepParameterPanel(seams::Dialogs& dialogs, panel::RunState& run,
+    SweepParameterPanel(seams::Dialogs& dialogs, session::RunState& run,
                         std::function<std::string()> modelName);
 
     SweepFields& fields() { return fields_; }
@@ -88,7 +88,7 @@ class SweepParameterPanel {
     CheckOutcome runCheck(SweepEdit edit, CheckTrigger trigger);
 
     seams::Dialogs& dialogs_;
-    panel::RunState& run_;
+    session::RunState& run_;
     std::function<std::string()> modelName_;
     SweepFields fields_;
     bool open_ = false;

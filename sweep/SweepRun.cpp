@@ -70,9 +70,9 @@ void SweepRun::StartSweep() {
 
     p_.run.runSlot = slot;
     p_.run.mode = measure::RunMode::SweepRunning;
-    p_.run.stepTimerEngine = panel::StepTimerEngine::Sweep;
+    p_.run.stepTimerEngine = session::StepTimerEngine::Sweep;
     p_.run.currentPoint = 1;
-    p_.panel.page = panel::Page::SweepGraph;
+    p_.page.set(session::Page::SweepGraph);
     SetSweepState(SweepState::Start);
     runStarted.notify();
 
@@ -161,11 +161,12 @@ measure::MeasurementContext SweepRun::measurementContext() const {
     context.frequencyCentiHz = link::FrequencyTextToCentiHz(
         p_.table.cell(p_.table.rowOf(p_.run.currentPoint, 1), kFrequencyColumn));
     context.speed = measure::Speed::Medium;
-    context.average = p_.panel.settings.average;
-    context.triggerDelayMs = p_.panel.settings.triggerDelay;
-    context.alc = p_.panel.settings.alc;
-    context.comparatorOn = p_.panel.compOn;
-    context.auxOn = p_.panel.auxOn;
+    const session::RunSettings panel = p_.settings.runSettings();
+    context.average = panel.average;
+    context.triggerDelayMs = panel.triggerDelayMs;
+    context.alc = panel.alc;
+    context.comparatorOn = panel.comparatorOn;
+    context.auxOn = panel.auxOn;
     context.dcrMode = dcr;
     context.monitorOn = {setup.monitor1 != measure::kMonitorOff,
                          setup.monitor2 != measure::kMonitorOff};
@@ -231,7 +232,7 @@ void SweepRun::CompletePoint() {
         // The run is over: the front panel measures with its own settings again.
         p_.run.mode = measure::RunMode::Idle;
         SetSweepState(SweepState::Ok);
-        runEnded.notify(panel::RunEnd::Complete);
+        runEnded.notify(session::RunEnd::Complete);
         return;
     }
     ++p_.run.currentPoint;
@@ -245,17 +246,17 @@ void SweepRun::StepTimerTimer() {
     p_.link.startPolling();
 }
 
-void SweepRun::TerminateSweep() { stop(panel::RunEnd::Terminated); }
+void SweepRun::TerminateSweep() { stop(session::RunEnd::Terminated); }
 
 void SweepRun::instrumentOffLine() {
     // Nothing more arrives: the point under way stays unmeasured.
     pointUnderWay_ = false;
     if (!p_.run.sweepRunActive()) return;
     p_.stepTimer.stop();
-    stop(panel::RunEnd::OffLine);
+    stop(session::RunEnd::OffLine);
 }
 
-void SweepRun::stop(panel::RunEnd end) {
+void SweepRun::stop(session::RunEnd end) {
     if (!p_.run.sweepRunActive()) return;
     p_.run.mode = measure::RunMode::Idle;
     StoreRunCopy();

@@ -2,11 +2,12 @@
 
 #include "link/Link.h"
 #include "link/Roles.h"
-#include "panel/PanelState.h"
-#include "panel/RunState.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
 #include "seams/Notifier.h"
+#include "session/Page.h"
+#include "session/RunSettings.h"
+#include "session/RunState.h"
 #include "sweep/SweepGraph.h"
 #include "sweep/SweepResultTable.h"
 
@@ -24,8 +25,9 @@ struct SweepRunParts {
     link::Link& link;
     SweepResultTable& table;
     SweepGraph& graph;
-    panel::RunState& run;
-    panel::PanelState& panel;
+    session::RunState& run;
+    session::CurrentPage& page;
+    const session::RunSettingsSource& settings;
     seams::Dialogs& dialogs;
     seams::Timer& lcrTimer;
     seams::Timer& stepTimer;
@@ -71,7 +73,7 @@ class SweepRun final : public link::ReadingSink {
     // runEnded); the run has ended.
     seams::Notifier<> runStarted;
     seams::Notifier<int> pointMeasured;
-    seams::Notifier<panel::RunEnd> runEnded;
+    seams::Notifier<session::RunEnd> runEnded;
 
   private:
     void SendPoint(int point);
@@ -79,7 +81,7 @@ class SweepRun final : public link::ReadingSink {
     void sendNominal(const SweepSetup& setup);
     void CompletePoint();
     // Ends the run as "Terminate" does, for the reason given.
-    void stop(panel::RunEnd end);
+    void stop(session::RunEnd end);
     void StoreRunCopy();
     int chooseSlot() const;
 

@@ -83,7 +83,7 @@ class AnalysisPageTest : public testing::Test {
 
     QTemporaryDir folder;
     seams::ScriptedDialogs dialogs;
-    panel::RunState run;
+    session::RunState run;
     sweep::SweepResultTable table;
     sweep::SweepGraph graph{table, run};
     AnalysisPage page{{table, graph, run, dialogs, folder.path().toStdString()}};

@@ -214,7 +214,7 @@ TEST(DutFieldsTest, TheFieldsMoveNoControlOfTheRunTabs) {
     EXPECT_LE(dut->minimumSizeHint().width(), dut->width());
 
     // The Sweep Graph tab's buttons stand where they stand without the fields.
-    panel::RunState run;
+    session::RunState run;
     sweep::SweepParameterPanel panel(dialogs, run, [] { return std::string("KVX-4200"); });
     sweep::SweepResultTable table;
     sweep::SweepGraph graph(table, run);

@@ -116,7 +116,7 @@ TEST_F(LcrFormTest, OpensOnMainViewWithThePanelOffAndDisabled) {
 
 TEST_F(LcrFormTest, StartsWithEveryPieceOfStateAtItsStartValue) {
     const panel::PanelState& panel = form.program().frontPanel().state();
-    EXPECT_EQ(panel.page, panel::Page::Off);
+    EXPECT_EQ(panel.page, session::Page::Off);
     EXPECT_EQ(panel.settings, panel::MeasurementSettings{});
     EXPECT_EQ(panel.settings.function, 0);
     EXPECT_EQ(panel.settings.frequency, 0);
@@ -124,7 +124,7 @@ TEST_F(LcrFormTest, StartsWithEveryPieceOfStateAtItsStartValue) {
     EXPECT_TRUE(panel.delayEntryMs);
     EXPECT_EQ(panel.limits.absLowerUnit[9], 1);
     EXPECT_EQ(panel.limits.seqUpperValue[0], 0);
-    const panel::RunState& run = form.program().runState();
+    const session::RunState& run = form.program().runState();
     EXPECT_FALSE(run.runActive());
     EXPECT_TRUE(run.runIdle());
     EXPECT_EQ(run.currentStep, 1);
@@ -176,7 +176,7 @@ TEST_F(LcrFormTest, QuitAsksAndCancelKeepsTheWindow) {
     EXPECT_FALSE(form.close());
     EXPECT_EQ(dialogs.warnings(), std::vector<std::string>{"''Sweep Graph'' is testing !"});
 
-    form.program().runState() = panel::RunState{};
+    form.program().runState() = session::RunState{};
     dialogs.questionAnswers = {true};
     EXPECT_TRUE(form.close());
 }
@@ -186,7 +186,7 @@ TEST_F(LcrFormTest, MainViewButtonsReturnToThePanelUnlessAnEntryAwaitsCorrection
     for (int i = 1; i <= 3; ++i) tabs->setTabVisible(i, true);
     tabs->setTabVisible(0, false);
     tabs->setCurrentIndex(2);
-    EXPECT_EQ(form.program().frontPanel().state().page, panel::Page::ListSetup);
+    EXPECT_EQ(form.program().frontPanel().state().page, session::Page::ListSetup);
 
     form.program().runState().entryErrorPending = true;
     form.findChild<QPushButton*>("ListSetupMeasDispBtn")->click();
@@ -197,7 +197,7 @@ TEST_F(LcrFormTest, MainViewButtonsReturnToThePanelUnlessAnEntryAwaitsCorrection
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_TRUE(tabs->isTabVisible(0));
     for (int i = 1; i <= 4; ++i) EXPECT_FALSE(tabs->isTabVisible(i));
-    EXPECT_EQ(form.program().frontPanel().state().page, panel::Page::MeasDisplay);
+    EXPECT_EQ(form.program().frontPanel().state().page, session::Page::MeasDisplay);
 }
 
 // A panel left open keeps the user on its tab; leaving the sweep's panel
@@ -221,7 +221,7 @@ TEST_F(LcrFormTest, OpenPanelsHoldTheirTab) {
     tabs->setCurrentIndex(shell::kTabListMeas);
     EXPECT_EQ(tabs->currentIndex(), shell::kTabListSetup);
     EXPECT_EQ(dialogs.warnings().back(), " ''Set List Sweep'' has not been close !");
-    EXPECT_EQ(form.program().frontPanel().state().page, panel::Page::ListSetup);
+    EXPECT_EQ(form.program().frontPanel().state().page, session::Page::ListSetup);
 }
 
 TEST_F(LcrFormTest, TabSoftKeysOpenTheWorkTabsAndMainViewComesBack) {
@@ -233,12 +233,12 @@ TEST_F(LcrFormTest, TabSoftKeysOpenTheWorkTabsAndMainViewComesBack) {
     EXPECT_FALSE(tabs->isTabVisible(0));
     for (int i = 1; i <= 3; ++i) EXPECT_TRUE(tabs->isTabVisible(i));
     EXPECT_FALSE(tabs->isTabVisible(4));
-    EXPECT_EQ(form.program().frontPanel().state().page, panel::Page::ListMeas);
+    EXPECT_EQ(form.program().frontPanel().state().page, session::Page::ListMeas);
     EXPECT_FALSE(form.program().lcrTimer().isActive());
 
     form.findChild<QPushButton*>("MeasDispBtn")->click();
     EXPECT_EQ(tabs->currentIndex(), 0);
-    EXPECT_EQ(form.program().frontPanel().state().page, panel::Page::MeasDisplay);
+    EXPECT_EQ(form.program().frontPanel().state().page, session::Page::MeasDisplay);
     EXPECT_TRUE(form.program().lcrTimer().isActive());
 }
 

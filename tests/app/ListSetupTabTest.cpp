@@ -69,7 +69,7 @@ class ListSetupTabTest : public testing::Test {
     QTemporaryDir dir;
     list::ListTable table;
     sweep::ListSweepSetup listSweep;
-    panel::RunState run;
+    session::RunState run;
     seams::ScriptedDialogs dialogs;
     std::string modelName = "KVX-4020";
     list::ListSetupModel model{table};

@@ -74,7 +74,7 @@ class ListSweepPanelTest : public testing::Test {
     QTemporaryDir dir;
     list::ListTable table;
     sweep::ListSweepSetup listSweep;
-    panel::RunState run;
+    session::RunState run;
     seams::ScriptedDialogs dialogs;
     std::string modelName = "KVX-4200";
     list::ListSetupModel model{table};

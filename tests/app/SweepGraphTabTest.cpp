@@ -99,7 +99,7 @@ class SweepGraphTabTest : public testing::Test {
 
     QTemporaryDir folder;
     FocusStealingDialogs dialogs;
-    panel::RunState run;
+    session::RunState run;
     sweep::SweepParameterPanel panel;
     sweep::SweepResultTable table;
     sweep::SweepGraph graph;

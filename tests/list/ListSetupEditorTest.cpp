@@ -66,7 +66,7 @@ class ListSetupEditorTest : public testing::Test {
     QTemporaryDir dir;
     ListTable table;
     ListSetupModel model;
-    panel::RunState run;
+    session::RunState run;
     seams::ScriptedDialogs dialogs;
     RecordingView view;
     std::string modelName = "KVX-4020";

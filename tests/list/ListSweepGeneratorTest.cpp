@@ -60,7 +60,7 @@ class ListSweepGeneratorTest : public testing::Test {
 
     ListTable table;
     ListSetupModel model{table};
-    panel::RunState run;
+    session::RunState run;
     seams::ScriptedDialogs dialogs;
     std::string modelName = "KVX-4200";
     sweep::ListSweepSetup fields;

@@ -28,7 +28,7 @@ class BinCountTest : public test::OperationsFixture {
 };
 
 TEST_F(BinCountTest, FirstEntryShowsOffAndDashesWithoutPolling) {
-    state().page = Page::BinCount;
+    state().page.set(Page::BinCount);
     panel.pages().SwitchPage(Transmit::Send);
     EXPECT_EQ(control("BinCountParaLab").text, " OFF");
     EXPECT_FALSE(state().countOn);

@@ -55,7 +55,7 @@ class ComparatorTest : public test::OperationsFixture {
   protected:
     ComparatorTest() {
         PanelState& s = state();
-        s.page = Page::BinSetup;
+        s.page.set(Page::BinSetup);
         s.cursorField = 0;
         s.settings.function = kCsD;
         s.compOn = true;
@@ -151,7 +151,7 @@ TEST_F(ComparatorTest, UnitPicturesFollowTheLookThePageAndTheBinsInUse) {
         PanelState& s = state();
         s.settings.function = c.function;
         s.compMode = c.mode;
-        s.page = c.page;
+        s.page.set(c.page);
         s.powerOnRunning = c.powerOnRunning;
         s.binCount = c.binCount;
         s.auxOn = c.auxOn;
@@ -181,7 +181,7 @@ TEST_F(ComparatorTest, ALimitIsStoredInItsModeAndShownOnBinSetupAndBinCount) {
 }
 
 TEST_F(ComparatorTest, TheNominalIsShownOnEveryPageThatCopiesIt) {
-    state().page = Page::MeasSetup;
+    state().page.set(Page::MeasSetup);
     comparator().ShowCompValue(4700000, 2, 15, Highlight::Before, Transmit::RedrawOnly);
     EXPECT_EQ(state().settings.nominal, 4700000);
     EXPECT_EQ(state().settings.nominalUnit, 2);
@@ -196,7 +196,7 @@ TEST_F(ComparatorTest, TheNominalIsShownOnEveryPageThatCopiesIt) {
     EXPECT_THAT(lines(), IsEmpty());
 
     // BIN COUNT neither stores nor sends a nominal.
-    state().page = Page::BinCount;
+    state().page.set(Page::BinCount);
     comparator().ShowCompValue(100000, 1, 14, Highlight::Before, Transmit::Send);
     EXPECT_EQ(state().settings.nominal, 4700000);
     EXPECT_EQ(control("BinSetupNomLab").text, " 47.0000");
@@ -238,7 +238,7 @@ TEST_F(ComparatorTest, ANominalIsSentInItsUnitAndConfirmedAtOnce) {
     for (const Case& c : cases) {
         PanelState& s = state();
         s.settings.function = c.function;
-        s.page = c.page;
+        s.page.set(c.page);
         s.cursorField = c.cursorField;
         s.powerOnRunning = c.powerOnRunning;
         clearRecords();

@@ -168,7 +168,7 @@ std::vector<Row> CursorTables() {
 class CursorTest : public test::PanelFixture {
   protected:
     void at(Page page, int field) {
-        state().page = page;
+        state().page.set(page);
         state().cursorField = field;
         state().lastCursorField = field;
         actions.calls.clear();

@@ -24,7 +24,7 @@ class FrontPanelTest : public testing::Test {
         std::string error;
         port.open(3, error);
         link.setBaudCode(5);
-        panel.state().page = Page::MeasDisplay;
+        panel.state().page.set(Page::MeasDisplay);
         panel.state().settings.function = 1;
     }
 
@@ -89,7 +89,7 @@ TEST_F(FrontPanelTest, MeasuresWithItsOwnSettingsAndPage) {
     state.settings.monitor2 = measure::kMonitorVac;
     state.compOn = true;
     for (const Case& c : cases) {
-        state.page = c.page;
+        state.page.set(c.page);
         state.settings.function = c.function;
         state.cursorField = c.cursorField;
         const measure::MeasurementContext context = panel.measurementContext();
@@ -139,7 +139,7 @@ TEST_F(FrontPanelTest, RangeReadBackGivesUpOnLongAnswersAndSkipsOtherPages) {
     EXPECT_EQ(panel.state().settings.range, 15);
 
     port.clearWritten();
-    panel.state().page = Page::EnlargeDisplay;  // shows no range
+    panel.state().page.set(Page::EnlargeDisplay);  // shows no range
     poll("FETC:IMP?", 21);
     EXPECT_THAT(port.lines(), ElementsAre("FETC:IMP?"));
 }
@@ -171,7 +171,7 @@ TEST_F(FrontPanelTest, PowerKeyDrawsThePanelOnAndOff) {
     EXPECT_EQ(screen.control(kModelLabel).text, "KVX-4100");
     EXPECT_EQ(screen.control(kFrequencyRangeLabel).text, "  10 Hz - 100 KHz");
 
-    panel.state().page = Page::Off;
+    panel.state().page.set(Page::Off);
     panel.pressKey(Key::Power);
     EXPECT_TRUE(link.state().PowerOn);
     EXPECT_EQ(panel.state().page, Page::MeasDisplay);

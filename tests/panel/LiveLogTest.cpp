@@ -142,7 +142,7 @@ class LiveLogTest : public OperationsFixture {
             screen.setText(page + "TrigLab", " INT");
             screen.setText(page + "SpeedLab", " SLOW");
         }
-        state().page = Page::MeasDisplay;
+        state().page.set(Page::MeasDisplay);
         state().settings.function = 1;
         state().settings.range = 15;
         reading = {" 99.9876nF", " 12.3456ohm", " 1.59201Kohm", " 4.00000V", ""};
@@ -240,7 +240,7 @@ TEST_F(LiveLogTest, MeasDisplayLogWithOneMonitorIsExact) {
 }
 
 TEST_F(LiveLogTest, BinMeasLogHasCompAndAuxAndThreeColumns) {
-    state().page = Page::BinMeas;
+    state().page.set(Page::BinMeas);
     state().settings.function = 14;  // a picture on screen: the name comes from the function
     state().settings.range = 5;      // fixed range: a picture as well
     state().settings.monitor1 = measure::kMonitorVac;
@@ -457,7 +457,7 @@ TEST_F(LiveLogTest, ACycleDuringTheQuestionThatStartsAFileKeepsLogging) {
 TEST_F(LiveLogTest, CyclesOnEnlargeDisplayWriteRecordsOfTheStartingScreen) {
     state().settings.monitor1 = 1;
     start();
-    state().page = Page::EnlargeDisplay;
+    state().page.set(Page::EnlargeDisplay);
     log.AppendRecord();
     log.AppendRecord();
 
@@ -502,7 +502,7 @@ TEST_F(LiveLogTest, SetupFieldsAreGreyWhileLogging) {
     EXPECT_EQ(control("MeasDispFreqLab").fontColor, kGrey);
     EXPECT_EQ(control("MeasDispLevelLab").fontColor, kGrey);
 
-    state().page = Page::BinMeas;
+    state().page.set(Page::BinMeas);
     state().settings.function = 2;
     later(1);
     start();

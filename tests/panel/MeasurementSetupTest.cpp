@@ -302,7 +302,7 @@ TEST_F(MeasurementSetupTest, RangesShowTextsOrPicturesAndSendTheirCommand) {
 }
 
 TEST_F(MeasurementSetupTest, RangePictureUnderTheCursorIsHighlightedAndRedrawSendsNothing) {
-    state().page = Page::MeasSetup;
+    state().page.set(Page::MeasSetup);
     state().cursorField = 9;
     setup().SetRange(4, Transmit::RedrawOnly);
     EXPECT_EQ(control("MeasSetupRangeIma").picture, "ViewParaRange1K_G.bmp");
@@ -362,7 +362,7 @@ TEST_F(MeasurementSetupTest, TheDcrCommandItselfTakesTheLongPause) {
 }
 
 TEST_F(MeasurementSetupTest, ZThetaFunctionsShowPictures) {
-    state().page = Page::MeasSetup;
+    state().page.set(Page::MeasSetup);
     state().cursorField = 1;
     state().settings.function = 13;
     setup().SetFunction(13);
@@ -401,12 +401,12 @@ TEST_F(MeasurementSetupTest, BusTriggerStopsPollingAndBlanksTheReadings) {
 }
 
 TEST_F(MeasurementSetupTest, InternalTriggerPollsExceptOnMeasSetup) {
-    state().page = Page::MeasSetup;
+    state().page.set(Page::MeasSetup);
     setup().SetTrigger(measure::TriggerSource::Manual);
     setup().SetTrigger(measure::TriggerSource::Internal);
     EXPECT_FALSE(polling());
 
-    state().page = Page::MeasDisplay;
+    state().page.set(Page::MeasDisplay);
     setup().SetTrigger(measure::TriggerSource::Internal);
     EXPECT_TRUE(polling());
 }
@@ -446,7 +446,7 @@ TEST_F(MeasurementSetupTest, SpeedOnMeasDisplayWaitsForTheReadingToSettle) {
     // The transaction (50 + 100 ms), then FAST at 1 kHz settles in 160 ms.
     EXPECT_EQ(clock.nowMs() - before, 150 + 160);
 
-    state().page = Page::MeasSetup;
+    state().page.set(Page::MeasSetup);
     link.stopPolling();
     const std::int64_t onSetup = clock.nowMs();
     setup().SetSpeed(measure::Speed::Medium);
@@ -512,7 +512,7 @@ TEST_F(MeasurementSetupTest, AverageAndSourceResistance) {
     EXPECT_EQ(state().settings.average, 64);
     setup().SetSourceResistance(1, Transmit::Send);
     EXPECT_EQ(control("MeasSetupSRCIma").picture, "ViewParaSRC30_B.bmp");
-    state().page = Page::MeasSetup;
+    state().page.set(Page::MeasSetup);
     state().cursorField = 4;
     setup().SetSourceResistance(2, Transmit::RedrawOnly);
     EXPECT_EQ(control("MeasSetupSRCIma").picture, "ViewParaSRC50_G.bmp");
@@ -604,7 +604,7 @@ TEST_F(MeasurementSetupTest, LeavingTheMainViewSavesTheSettingsAndSendsTheListDe
     setup().SetFrequencyValue(2000000);
     const MeasurementSettings before = state().settings;
     clearRecords();
-    state().page = Page::ListMeas;
+    state().page.set(Page::ListMeas);
     setup().SwapMainViewSettings();
     EXPECT_THAT(lines(),
                 ElementsAre("TRIG:SOUR BUS", "FUNC Cs-Rs", "FUNC:MON1 OFF", "FUNC:MON2 OFF",
@@ -623,7 +623,7 @@ TEST_F(MeasurementSetupTest, ReturningRestoresTheSavedSettingsWithTheTypedValueC
     saved.speed = measure::Speed::Fast;
     saved.triggerSource = measure::TriggerSource::Internal;
     state().savedSettings = saved;
-    state().page = Page::MeasDisplay;
+    state().page.set(Page::MeasDisplay);
     setup().SwapMainViewSettings();
     EXPECT_THAT(setupLines(),
                 ElementsAre("FUNC Cs-Rs;:FUNC?", "FREQ 200.0K;:FREQ?", "LEV:VOLT 500.0m;:VOLT?",
@@ -641,7 +641,7 @@ TEST_F(MeasurementSetupTest, ReturningUnderDcrRestoresOnlyFunctionRangeSpeedAndT
     saved.range = 7;
     saved.triggerSource = measure::TriggerSource::Bus;
     state().savedSettings = saved;
-    state().page = Page::MeasDisplay;
+    state().page.set(Page::MeasDisplay);
     setup().SwapMainViewSettings();
     EXPECT_THAT(setupLines(), ElementsAre("FUNC DCR;:FUNC?", "FUNC:DCR:RANG 7;:FUNC:DCR:RANG?",
                                           "APER SLOW;:APER:RATE?", "TRIG:SOUR BUS;:TRIG:SOUR?"));
@@ -650,11 +650,11 @@ TEST_F(MeasurementSetupTest, ReturningUnderDcrRestoresOnlyFunctionRangeSpeedAndT
 
 TEST_F(MeasurementSetupTest, ReturningWithAutoLczSwitchesItOnAgain) {
     setup().SetAutoLcz(true);
-    state().page = Page::SweepGraph;
+    state().page.set(Page::SweepGraph);
     setup().SwapMainViewSettings();
     ASSERT_FALSE(port.instrument().settings().autoLcz);  // "FUNC Cs-Rs" switched it off
     clearRecords();
-    state().page = Page::MeasDisplay;
+    state().page.set(Page::MeasDisplay);
     setup().SwapMainViewSettings();
     const std::vector<std::string> sent = setupLines();
     ASSERT_GE(sent.size(), 2u);

@@ -15,7 +15,7 @@ class MonitorsTest : public test::OperationsFixture {
   protected:
     MonitorsTest() {
         PanelState& s = state();
-        s.page = Page::MeasSetup;
+        s.page.set(Page::MeasSetup);
         s.settings.function = 2;
         s.settings.monitor1 = 0;
         s.settings.monitor2 = 0;

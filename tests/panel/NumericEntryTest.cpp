@@ -231,7 +231,7 @@ class NumericEntryTest : public test::OperationsFixture {
         for (Key key : keys) press(key);
     }
     void onField(Page page, int field) {
-        state().page = page;
+        state().page.set(page);
         state().cursorField = field;
     }
     bool stripShown() const { return control(kEntryStrip).visible; }

@@ -72,7 +72,7 @@ class PagesTest : public test::PanelFixture {
             goTo(Page::MeasDisplay);
             panel.pressKey(Key::Soft8);
         } else {
-            state().page = page;
+            state().page.set(page);
             panel.pages().SwitchPage(Transmit::Send);
         }
     }
@@ -200,7 +200,7 @@ TEST_F(PagesTest, SwitchPageShowsAnnouncesAndPollsEveryPage) {
         goTo(Page::MeasDisplay);
         state().settings.triggerSource = c.trigger;
         state().countOn = c.countOn;
-        state().page = c.page;
+        state().page.set(c.page);
         // Start from the opposite, so that the page itself decides.
         if (c.polls) {
             link.stopPolling();
@@ -226,7 +226,7 @@ TEST_F(PagesTest, SwitchPageShowsAnnouncesAndPollsEveryPage) {
 TEST_F(PagesTest, SwitchPageOnTheTabsAndWithoutSendingOnlyDrawsTheLabels) {
     for (const Page page : {Page::ListMeas, Page::ListSetup, Page::SweepGraph}) {
         goTo(Page::BinSetup);
-        state().page = page;
+        state().page.set(page);
         clearRecords();
         panel.pages().SwitchPage(Transmit::Send);
         EXPECT_THAT(lines(), IsEmpty());
@@ -236,7 +236,7 @@ TEST_F(PagesTest, SwitchPageOnTheTabsAndWithoutSendingOnlyDrawsTheLabels) {
     }
     for (const Page page : {Page::MeasSetup, Page::BinMeas, Page::BinCount}) {
         goTo(Page::MeasDisplay);
-        state().page = page;
+        state().page.set(page);
         clearRecords();
         panel.pages().SwitchPage(Transmit::RedrawOnly);
         EXPECT_THAT(lines(), IsEmpty());

@@ -22,9 +22,9 @@ class ReadingDisplayTest : public testing::Test {
   protected:
     bool show(const std::string& answer, const std::string& query) {
         const std::optional<measure::PollValues> values =
-            measure::ParsePollAnswer(answer, query, FrontPanelLayout(state));
+            measure::ParsePollAnswer(answer, query, FrontPanelLayout(*state));
         if (!values) return false;
-        ShowReading(*screen, state, *values, last);
+        ShowReading(*screen, *state, *values, last);
         return true;
     }
 
@@ -54,7 +54,7 @@ class ReadingDisplayTest : public testing::Test {
         }
     }
 
-    PanelState state;
+    std::unique_ptr<PanelState> state = std::make_unique<PanelState>();
     std::unique_ptr<seams::ScreenModel> screen = std::make_unique<seams::ScreenModel>();
     measure::LastReading last;
 };
@@ -161,13 +161,13 @@ TEST_F(ReadingDisplayTest, ReadingsShowOnEveryScreenWithTheirUnits) {
            {"BinMeasFunc1ValueSta", E::Text, " 100.000"}}}},
     };
     for (const Case& c : cases) {
-        state = {};
+        state = std::make_unique<PanelState>();
         screen = std::make_unique<seams::ScreenModel>();
-        state.settings.function = c.function;
-        state.settings.monitor1 = c.monitors[0];
-        state.settings.monitor2 = c.monitors[1];
-        state.compOn = c.compOn;
-        state.auxOn = c.compOn;
+        state->settings.function = c.function;
+        state->settings.monitor1 = c.monitors[0];
+        state->settings.monitor2 = c.monitors[1];
+        state->compOn = c.compOn;
+        state->auxOn = c.compOn;
         ASSERT_TRUE(show(c.answer, c.query)) << c.label;
         for (const std::vector<Expect>& group : c.expects) {
             for (const Expect& expect : group) check(expect, c.label);
@@ -177,8 +177,8 @@ TEST_F(ReadingDisplayTest, ReadingsShowOnEveryScreenWithTheirUnits) {
 }
 
 TEST_F(ReadingDisplayTest, AnAnswerThatIsNotWholeChangesNothing) {
-    state.settings.function = 1;
-    state.settings.monitor1 = 1;
+    state->settings.function = 1;
+    state->settings.monitor1 = 1;
     ASSERT_TRUE(
         show(PollAnswer({"+1.00000e-09", "+2.00000e+00", "+3.00000e+02", kZero}), "FETC:IMP?"));
     const auto shown = screen->all();
@@ -195,13 +195,13 @@ TEST_F(ReadingDisplayTest, AnAnswerThatIsNotWholeChangesNothing) {
 }
 
 TEST_F(ReadingDisplayTest, ClearingLeavesPlainUnitsAndNoValues) {
-    state.settings.function = 2;  // Cs-D
-    state.settings.monitor1 = measure::kMonitorVac;
-    state.settings.monitor2 = 0;
-    state.compOn = true;
+    state->settings.function = 2;  // Cs-D
+    state->settings.monitor1 = measure::kMonitorVac;
+    state->settings.monitor2 = 0;
+    state->compOn = true;
     ASSERT_TRUE(show(PollAnswer({"+1.00000e-09", "+2.00000e-03", "+3.00000e-01", kZero, "BIN 2  "}),
                      "FETC:IMP?"));
-    ClearReadings(*screen, state.settings, last);
+    ClearReadings(*screen, state->settings, last);
 
     for (const auto& fields : {kPrimaryValueFields, kSecondaryValueFields}) {
         for (const std::string& field : fields) EXPECT_EQ(screen->control(field).text, "") << field;

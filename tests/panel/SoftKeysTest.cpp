@@ -20,7 +20,7 @@ class SoftKeysTest : public OperationsFixture {
   protected:
     // The cursor on `field` of `page`, its labels drawn.
     void onField(Page page, int field) {
-        state().page = page;
+        state().page.set(page);
         state().cursorField = field;
         operations.SoftKeyDispatch(0);
     }
@@ -42,7 +42,7 @@ TEST_F(SoftKeysTest, TitleKeysSwitchPages) {
         {Page::BinCount, 4, Page::BinMeas},
     };
     for (const Case& c : cases) {
-        state().page = c.from;
+        state().page.set(c.from);
         state().cursorField = 0;
         softKey(c.key);
         EXPECT_EQ(state().page, c.to) << static_cast<int>(c.from) << " key " << c.key;

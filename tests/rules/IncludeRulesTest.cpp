@@ -1,11 +1,13 @@
 // The dependency rules of the folders' READMEs, checked over the source tree:
 // a file may include only its own folder and the folders its README's
 // "May use:" paragraph names as `folder/`, and none of the files that
-// paragraph names as `folder/File.h` (the exceptions to a folder it may use).
+// paragraph names as `folder/File.h` (the exceptions to a folder it may use);
+// a folder's CMake files link only the libraries of those folders.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -81,6 +83,43 @@ std::vector<std::string> ForbiddenIncludes(const std::string& folder, const Allo
     return forbidden;
 }
 
+// CMake text without its comments.
+std::string WithoutComments(const std::string& cmakeText) {
+    static const std::regex kComment("#[^\n]*");
+    return std::regex_replace(cmakeText, kComment, "");
+}
+
+// The libraries a folder's CMake file builds (kvx_library, add_library), by name.
+std::vector<std::string> LibrariesBuilt(const std::string& cmakeText) {
+    static const std::regex kLibrary(R"((?:kvx_library|add_library)\(\s*([A-Za-z0-9_]+))");
+    const std::string text = WithoutComments(cmakeText);
+    std::vector<std::string> built;
+    for (std::sregex_iterator it(text.begin(), text.end(), kLibrary), end; it != end; ++it) {
+        built.push_back((*it)[1]);
+    }
+    return built;
+}
+
+// Every library of another project folder that `folder`'s CMake file names
+// (to link it, or to depend on it) while its README does not allow that folder.
+std::vector<std::string> ForbiddenLibraries(const std::string& folder, const Allowed& allowed,
+                                            const std::map<std::string, std::string>& folderOf,
+                                            const std::string& cmakeText) {
+    static const std::regex kName("[A-Za-z0-9_]+");
+    const std::string text = WithoutComments(cmakeText);
+    std::vector<std::string> forbidden;
+    for (std::sregex_iterator it(text.begin(), text.end(), kName), end; it != end; ++it) {
+        const auto library = folderOf.find(it->str());
+        if (library == folderOf.end() || library->second == folder) continue;
+        if (allowed.folders.count(library->second) == 0) forbidden.push_back(library->first);
+    }
+    return forbidden;
+}
+
+// Folders below the front panel: what they share with it lives in session/,
+// so none of them may name the panel in its "May use:" paragraph.
+constexpr const char* kBelowThePanel[] = {"link", "session", "list", "sweep", "shell"};
+
 TEST(IncludeRules, ReadsTheReadmeParagraphAndTheIncludesAsMeant) {
     const std::string readme =
         "# link\n\nUses `seams/` a lot.\n\n"
@@ -109,6 +148,29 @@ TEST(IncludeRules, ReadsTheReadmeParagraphAndTheIncludesAsMeant) {
                                   "line 6: ../panel/PanelState.h", "line 9: seams/Dialogs.h"}));
 }
 
+TEST(IncludeRules, ReadsTheLibrariesAFolderBuildsAndLinksAsMeant) {
+    EXPECT_EQ(LibrariesBuilt("kvx_library(kvx_list\n  SOURCES A.cpp)\n"
+                             "# add_library(kvx_commented A.cpp)\n"
+                             "add_library( kvx_doubles STATIC B.cpp)\n"
+                             "add_executable(kvx-tool Main.cpp)\n"),
+              (std::vector<std::string>{"kvx_list", "kvx_doubles"}));
+
+    const std::map<std::string, std::string> folderOf = {{"kvx_seams", "seams"},
+                                                         {"kvx_panel", "panel"},
+                                                         {"kvx_session", "session"},
+                                                         {"kvx_list", "list"}};
+    const std::string cmake =
+        "kvx_library(kvx_list\n"
+        "  SOURCES ListRun.h ListRun.cpp\n"
+        "  DEPENDS kvx_seams kvx_session kvx_panel Qt6::Core)  # not kvx_app\n"
+        "add_dependencies(kvx_list kvx_panel_pictures)\n"
+        "target_link_libraries(kvx_list_tool PRIVATE kvx_list kvx_panel)\n";
+    EXPECT_EQ(ForbiddenLibraries("list", {{"seams", "session"}, {}}, folderOf, cmake),
+              (std::vector<std::string>{"kvx_panel", "kvx_panel"}));
+    EXPECT_TRUE(
+        ForbiddenLibraries("list", {{"seams", "session", "panel"}, {}}, folderOf, cmake).empty());
+}
+
 TEST(IncludeRules, EveryFolderIncludesOnlyWhatItsReadmeAllows) {
     const fs::path root = KVX_SOURCE_DIR;
     // The project's folders are the top-level ones with their own CMakeLists.txt.
@@ -120,6 +182,18 @@ TEST(IncludeRules, EveryFolderIncludesOnlyWhatItsReadmeAllows) {
     }
     ASSERT_TRUE(projectFolders.count("link") != 0 && projectFolders.count("app") != 0)
         << root.string();
+
+    // Which folder builds each library.
+    std::map<std::string, std::string> folderOf;
+    for (const std::string& folder : projectFolders) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (entry.path().filename() != "CMakeLists.txt") continue;
+            for (const std::string& library : LibrariesBuilt(ReadText(entry.path()))) {
+                folderOf[library] = folder;
+            }
+        }
+    }
+    ASSERT_EQ(folderOf["kvx_panel"], "panel");
 
     for (const std::string& folder : projectFolders) {
         const std::optional<Allowed> allowed = MayUse(ReadText(root / folder / "README.md"));
@@ -137,6 +211,14 @@ TEST(IncludeRules, EveryFolderIncludesOnlyWhatItsReadmeAllows) {
         }
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / folder)) {
             const fs::path& file = entry.path();
+            if (file.filename() == "CMakeLists.txt") {
+                for (const std::string& library :
+                     ForbiddenLibraries(folder, *allowed, folderOf, ReadText(file))) {
+                    ADD_FAILURE() << fs::relative(file, root).generic_string() << " names "
+                                  << library << ": not allowed by " << folder << "/README.md";
+                }
+                continue;
+            }
             if (!entry.is_regular_file() ||
                 (file.extension() != ".h" && file.extension() != ".cpp")) {
                 continue;
@@ -147,6 +229,15 @@ TEST(IncludeRules, EveryFolderIncludesOnlyWhatItsReadmeAllows) {
                               << ": not allowed by " << folder << "/README.md";
             }
         }
+    }
+}
+
+TEST(IncludeRules, TheFoldersBelowThePanelUseNothingOfIt) {
+    const fs::path root = KVX_SOURCE_DIR;
+    for (const char* folder : kBelowThePanel) {
+        const std::optional<Allowed> allowed = MayUse(ReadText(root / folder / "README.md"));
+        ASSERT_TRUE(allowed) << folder;
+        EXPECT_EQ(allowed->folders.count("panel"), 0u) << folder << "/README.md allows `panel/`";
     }
 }
 

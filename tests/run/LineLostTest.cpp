@@ -39,7 +39,7 @@ class LineLostTest : public testing::Test {
         EXPECT_FALSE(program.link().state().LinkConnected);
         EXPECT_FALSE(program.lcrTimer().isActive());
         EXPECT_TRUE(program.runState().runIdle());
-        EXPECT_EQ(program.frontPanel().state().page, panel::Page::Off);
+        EXPECT_EQ(program.frontPanel().state().page, session::Page::Off);
     }
 
     seams::VirtualClock clock;

@@ -43,13 +43,13 @@ class ListRunTest : public testing::Test {
         program.frontPanel().state().settings.average = 1;
         program.link().startPolling();
         program.link().stopPolling();
-        program.frontPanel().state().page = panel::Page::ListMeas;
+        program.frontPanel().state().page.set(session::Page::ListMeas);
         port.instrument().clearReceived();
     }
 
     void setSteps(std::vector<ListStep> steps) { program.listTable().replace(std::move(steps)); }
     list::ListRun& run() { return program.listRun(); }
-    panel::RunState& state() { return program.runState(); }
+    session::RunState& state() { return program.runState(); }
 
     // Lines the instrument received, by the time the program wrote them.
     std::vector<Sent> sent() const {

@@ -80,7 +80,7 @@ TEST_F(PowerOnTest, PowerSendsTheStartSettingsInOrderThenMeasures) {
         EXPECT_EQ(shown(control), text) << control;
     }
     EXPECT_THAT(shown("MeasDispRangeLab"), ::testing::MatchesRegex(R"( \[[0-8]\]  AUTO)"));
-    EXPECT_EQ(panel().page, panel::Page::MeasDisplay);
+    EXPECT_EQ(panel().page, session::Page::MeasDisplay);
     EXPECT_FALSE(panel().powerOnRunning);
 
     // Then a poll every 200 ms, each answer followed by the range read-back.
@@ -113,8 +113,8 @@ TEST_F(PowerOnTest, TheStatusLineFollowsTheStartSettings) {
 
 TEST_F(PowerOnTest, ATabKeySavesTheSettingsAndMainViewRestoresThem) {
     program.frontPanel().pressKey(panel::Key::Power);
-    std::vector<panel::Page> tabsShown;
-    program.panelOperations().workTabHooks().showWorkTab = [&](panel::Page page) {
+    std::vector<session::Page> tabsShown;
+    program.panelOperations().workTabHooks().showWorkTab = [&](session::Page page) {
         tabsShown.push_back(page);
     };
     program.runState().currentStep = 5;
@@ -122,8 +122,8 @@ TEST_F(PowerOnTest, ATabKeySavesTheSettingsAndMainViewRestoresThem) {
 
     program.frontPanel().pressKey(panel::Key::Soft2);  // List Setup
 
-    EXPECT_THAT(tabsShown, ElementsAre(panel::Page::ListSetup));
-    EXPECT_EQ(panel().page, panel::Page::ListSetup);
+    EXPECT_THAT(tabsShown, ElementsAre(session::Page::ListSetup));
+    EXPECT_EQ(panel().page, session::Page::ListSetup);
     EXPECT_FALSE(program.lcrTimer().isActive());
     EXPECT_EQ(panel().savedSettings, panel().settings);
     EXPECT_EQ(program.runState().currentStep, 1);  // the list-run controls back to idle
@@ -133,7 +133,7 @@ TEST_F(PowerOnTest, ATabKeySavesTheSettingsAndMainViewRestoresThem) {
 
     instrument().clearReceived();
     program.returnToMainView();
-    EXPECT_EQ(panel().page, panel::Page::MeasDisplay);
+    EXPECT_EQ(panel().page, session::Page::MeasDisplay);
     EXPECT_THAT(lines(),
                 ElementsAre("FUNC Cs-D;:FUNC?", "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?",
                             "FUNC:MON1 OFF;:FUNC:MON1?", "FUNC:MON2 OFF;:FUNC:MON2?",

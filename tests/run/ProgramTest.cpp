@@ -26,7 +26,7 @@ TEST(Program, BuildsEveryPartWiredAndInItsStartState) {
     EXPECT_EQ(program.lcrTimer().interval(), 100);
     EXPECT_FALSE(program.lcrTimer().isActive());
     EXPECT_EQ(program.stepTimer().interval(), 10);
-    EXPECT_EQ(program.frontPanel().state().page, panel::Page::Off);
+    EXPECT_EQ(program.frontPanel().state().page, session::Page::Off);
     EXPECT_TRUE(program.runState().runIdle());
     EXPECT_EQ(program.listTable().stepCount(), 1);
 }
@@ -43,6 +43,40 @@ TEST(Program, ListDefaultPutsTheSweepTabIdleToo) {
     program.listRun().ListPanelState("Default");
     EXPECT_EQ(program.runState().currentPoint, 1);
     EXPECT_FALSE(program.sweepTable().running());
+}
+
+TEST(Program, BothRunsMeasureWithThePanelsAveragingDelayAlcAndSwitches) {
+    seams::VirtualClock clock;
+    test::ScriptedPort port(clock);
+    seams::ScriptedDialogs dialogs;
+    seams::ScreenModel screen;
+    NoView view;
+    Program program({clock, port, dialogs, screen, view, {}, {}});
+    struct Case {
+        int average;
+        int delayMs;
+        bool alc;
+        bool comparatorOn;
+        bool auxOn;
+    };
+    for (const Case c : {Case{3, 40, true, true, false}, Case{7, 0, true, false, true}}) {
+        panel::PanelState& panel = program.frontPanel().state();
+        panel.settings.average = c.average;
+        panel.settings.triggerDelay = c.delayMs;
+        panel.settings.alc = c.alc;
+        panel.compOn = c.comparatorOn;
+        panel.auxOn = c.auxOn;
+        for (const link::ReadingSink* run :
+             {static_cast<link::ReadingSink*>(&program.listRun()),
+              static_cast<link::ReadingSink*>(&program.sweepRun())}) {
+            const measure::MeasurementContext context = run->measurementContext();
+            EXPECT_EQ(context.average, c.average);
+            EXPECT_EQ(context.triggerDelayMs, c.delayMs);
+            EXPECT_EQ(context.alc, c.alc);
+            EXPECT_EQ(context.comparatorOn, c.comparatorOn);
+            EXPECT_EQ(context.auxOn, c.auxOn);
+        }
+    }
 }
 
 // What the link reports, as boxes when the window's LinkWarnings listen and
@@ -108,16 +142,16 @@ TEST_F(PollTickTest, MeasuringPagesPollOnceTheLastPollIsAnswered) {
     port.reply("FETC:IMP?", answer + "\n", 5);
     port.reply("FETC?", std::string(27, '1') + "\n", 5);
     panel::PanelState& panel = program.frontPanel().state();
-    panel.page = panel::Page::MeasDisplay;
+    panel.page.set(session::Page::MeasDisplay);
     program.link().startPolling();
     EXPECT_THAT(linesWithin(350), ElementsAre("FETC:IMP?", "FETC:IMP?", "FETC:IMP?"));
 
-    panel.page = panel::Page::BinMeas;
+    panel.page.set(session::Page::BinMeas);
     EXPECT_THAT(linesWithin(200), ElementsAre("FETC?", "FETC?"));
 
-    for (const panel::Page quiet :
-         {panel::Page::MeasSetup, panel::Page::BinSetup, panel::Page::BinCount}) {
-        panel.page = quiet;
+    for (const session::Page quiet :
+         {session::Page::MeasSetup, session::Page::BinSetup, session::Page::BinCount}) {
+        panel.page.set(quiet);
         EXPECT_TRUE(linesWithin(300).empty()) << static_cast<int>(quiet);
     }
 }
@@ -125,14 +159,14 @@ TEST_F(PollTickTest, MeasuringPagesPollOnceTheLastPollIsAnswered) {
 TEST_F(PollTickTest, AnUnansweredPollHoldsTheMeasuringPagesButNotTheRunTabs) {
     using ::testing::ElementsAre;
     panel::PanelState& panel = program.frontPanel().state();
-    panel.page = panel::Page::EnlargeDisplay;
+    panel.page.set(session::Page::EnlargeDisplay);
     program.link().startPolling();
     EXPECT_THAT(linesWithin(350), ElementsAre("FETC:IMP?"));  // never answered
 
-    panel.page = panel::Page::ListMeas;
+    panel.page.set(session::Page::ListMeas);
     EXPECT_THAT(linesWithin(200), ElementsAre("FETC:IMP?", "FETC:IMP?"));
 
-    panel.page = panel::Page::MeasSetup;
+    panel.page.set(session::Page::MeasSetup);
     program.runState().mode = measure::RunMode::SweepRunning;
     program.link().setNextPoll(3);
     EXPECT_THAT(linesWithin(100), ElementsAre("FETC:MON2?"));

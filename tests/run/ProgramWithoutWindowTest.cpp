@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <QCoreApplication>
+#include <vector>
 
 namespace kvx::run {
 namespace {
@@ -38,11 +39,11 @@ TEST_F(ProgramWithoutWindowTest, IdentifiesSwitchesOnAndRunsAListAndASweep) {
     program.connection().ok(2, 4);  // COM 3 at 115200 baud
     EXPECT_TRUE(program.link().state().LinkConnected);
     program.handlers().run([this] { program.frontPanel().pressKey(panel::Key::Power); });
-    EXPECT_EQ(program.frontPanel().state().page, panel::Page::MeasDisplay);
+    EXPECT_EQ(program.frontPanel().state().page, session::Page::MeasDisplay);
     clock.runFor(500);
 
     program.handlers().run([this] { program.frontPanel().pressKey(panel::Key::Soft3); });
-    EXPECT_EQ(program.frontPanel().state().page, panel::Page::ListMeas);
+    EXPECT_EQ(program.frontPanel().state().page, session::Page::ListMeas);
     program.listSetupEditor().model().replaceSteps(test::SessionListSteps());
     program.handlers().run([this] { program.listRun().Start(); });
     runUntilIdle();
@@ -50,7 +51,7 @@ TEST_F(ProgramWithoutWindowTest, IdentifiesSwitchesOnAndRunsAListAndASweep) {
 
     const shell::TabChangeOutcome tab = program.changeTab(shell::kTabSweepGraph);
     EXPECT_FALSE(tab.returnToTab);
-    EXPECT_EQ(program.frontPanel().state().page, panel::Page::SweepGraph);
+    EXPECT_EQ(program.frontPanel().state().page, session::Page::SweepGraph);
     sweep::SweepParameterPanel& sweepPanel = program.sweepPanel();
     sweepPanel.open(sweep::PanelPage::SweepParameter);
     sweepPanel.setText(sweep::SweepEdit::Points, test::kSessionSweepPoints);
@@ -65,6 +66,34 @@ TEST_F(ProgramWithoutWindowTest, IdentifiesSwitchesOnAndRunsAListAndASweep) {
     EXPECT_THAT(test::LinesWithoutPolls(port.instrument().received()),
                 testing::ElementsAreArray(test::Joined(
                     {test::kSessionListLines, test::kSessionSweepLines, test::kQuitLines})));
+}
+
+TEST_F(ProgramWithoutWindowTest, EveryMoveOfThePageIsAnnounced) {
+    std::vector<session::Page> announced;
+    const seams::Subscription listening = program.frontPanel().state().page.changed.subscribe(
+        [&](session::Page page) { announced.push_back(page); });
+    program.connection().ok(2, 4);
+    program.handlers().run([this] { program.frontPanel().pressKey(panel::Key::Power); });
+    clock.runFor(500);
+
+    program.listSetupEditor().model().replaceSteps(test::SessionListSteps());
+    program.handlers().run([this] { program.listRun().Start(); });
+    runUntilIdle();
+    program.returnToMainView();
+
+    sweep::SweepParameterPanel& sweepPanel = program.sweepPanel();
+    sweepPanel.open(sweep::PanelPage::SweepParameter);
+    sweepPanel.setText(sweep::SweepEdit::Points, test::kSessionSweepPoints);
+    ASSERT_EQ(sweepPanel.ok(program.sweepTable(), program.sweepGraph()), sweep::SweepFocus::None);
+    program.handlers().run([this] { program.sweepRun().StartSweep(); });
+    runUntilIdle();
+    EXPECT_FALSE(program.changeTab(shell::kTabListMeas).returnToTab);
+    program.handlers().run([this] { program.frontPanel().pressKey(panel::Key::Power); });
+
+    using session::Page;
+    EXPECT_THAT(announced,
+                testing::ElementsAre(Page::MeasDisplay, Page::ListMeas, Page::MeasDisplay,
+                                     Page::SweepGraph, Page::ListMeas, Page::Off));
 }
 
 }  // namespace

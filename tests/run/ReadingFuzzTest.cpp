@@ -28,9 +28,9 @@ class Fuzzer {
         port_.open(1, error);
         program_.link().setBaudCode(5);
         panel::PanelState& state = program_.frontPanel().state();
-        const panel::Page pages[] = {panel::Page::MeasDisplay, panel::Page::EnlargeDisplay,
-                                     panel::Page::BinMeas};
-        state.page = pages[pick(3)];
+        const session::Page pages[] = {session::Page::MeasDisplay, session::Page::EnlargeDisplay,
+                                       session::Page::BinMeas};
+        state.page.set(pages[pick(3)]);
         state.settings.function = 1 + pick(16);
         state.settings.monitor1 = pick(15);
         state.settings.monitor2 = pick(15);
@@ -45,8 +45,8 @@ class Fuzzer {
 
     std::string describe() {
         const panel::PanelState& state = program_.frontPanel().state();
-        return "page " + std::to_string(static_cast<int>(state.page)) + ", function " +
-               std::to_string(state.settings.function) + ", monitors " +
+        return "page " + std::to_string(static_cast<int>(static_cast<session::Page>(state.page))) +
+               ", function " + std::to_string(state.settings.function) + ", monitors " +
                std::to_string(state.settings.monitor1) + "/" +
                std::to_string(state.settings.monitor2) + ", comparator " +
                std::to_string(state.compOn) + ", aux " + std::to_string(state.auxOn);

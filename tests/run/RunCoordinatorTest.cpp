@@ -19,7 +19,7 @@ struct NamedOwner final : link::ReadingSink {
 
 class RunCoordinatorTest : public testing::Test {
   protected:
-    panel::RunState run;
+    session::RunState run;
     panel::PanelState panel;
     sweep::SweepFields sweepGraph;
     sweep::ListSweepSetup listSweep;
@@ -32,23 +32,23 @@ TEST_F(RunCoordinatorTest, ARunningEngineMeasuresWhateverTabIsShown) {
     using enum measure::RunMode;
     struct Case {
         measure::RunMode mode;
-        panel::Page page;
+        session::Page page;
         link::ReadingSink* owner;
     };
     const Case cases[] = {
-        {Idle, panel::Page::MeasDisplay, &front},
-        {Idle, panel::Page::BinCount, &front},
-        {Idle, panel::Page::Off, &front},
-        {Idle, panel::Page::ListMeas, &list},
-        {Idle, panel::Page::ListSetup, &list},
-        {Idle, panel::Page::SweepGraph, &sweep},
-        {ListRunning, panel::Page::SweepGraph, &list},
-        {ListStepPause, panel::Page::MeasDisplay, &list},
-        {SweepRunning, panel::Page::ListMeas, &sweep},
+        {Idle, session::Page::MeasDisplay, &front},
+        {Idle, session::Page::BinCount, &front},
+        {Idle, session::Page::Off, &front},
+        {Idle, session::Page::ListMeas, &list},
+        {Idle, session::Page::ListSetup, &list},
+        {Idle, session::Page::SweepGraph, &sweep},
+        {ListRunning, session::Page::SweepGraph, &list},
+        {ListStepPause, session::Page::MeasDisplay, &list},
+        {SweepRunning, session::Page::ListMeas, &sweep},
     };
     for (const Case& c : cases) {
         run.mode = c.mode;
-        panel.page = c.page;
+        panel.page.set(c.page);
         EXPECT_EQ(&coordinator.measuringSink(), c.owner)
             << static_cast<int>(c.mode) << " page " << static_cast<int>(c.page);
     }

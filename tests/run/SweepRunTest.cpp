@@ -87,7 +87,7 @@ TEST_F(SweepRunTest, DefaultsSendEachSettingOnceWithTheirWaitsAndPlotTenPoints) 
     run().StartSweep();
     EXPECT_TRUE(program.runState().sweepRunActive());
     EXPECT_TRUE(program.sweepTable().running());
-    EXPECT_EQ(program.frontPanel().state().page, panel::Page::SweepGraph);
+    EXPECT_EQ(program.frontPanel().state().page, session::Page::SweepGraph);
     finish();
 
     std::vector<std::string> expected = {
@@ -345,8 +345,8 @@ TEST_F(SweepRunTest, MeasuresThePointUnderWayWithTheAppliedFunctionAndMonitors) 
     EXPECT_FALSE(point.monitorsFollowFetch);
     EXPECT_EQ(point.monitorOn, (std::array<bool, 2>{true, false}));
     EXPECT_EQ(point.speed, measure::Speed::Medium);
-    EXPECT_EQ(point.frequencyCentiHz, 2'311'000);                 // 23.11 kHz
-    program.frontPanel().state().page = panel::Page::SweepGraph;  // the sweep run measures
+    EXPECT_EQ(point.frequencyCentiHz, 2'311'000);                      // 23.11 kHz
+    program.frontPanel().state().page.set(session::Page::SweepGraph);  // the sweep run measures
     EXPECT_EQ(program.link().settleDelayMs(), 235);
 
     program.lcrTimer().start();
@@ -372,7 +372,7 @@ TEST_F(DcrSweepOfACapacitor, CompletesAndLeavesTheFrontPanelToItsOwnMode) {
     }
     // An open circuit has no number to plot.
     EXPECT_TRUE(program.sweepGraph().points(0).empty());
-    program.frontPanel().state().page = panel::Page::MeasDisplay;
+    program.frontPanel().state().page.set(session::Page::MeasDisplay);
     EXPECT_EQ(&program.coordinator().measuringSink(),
               static_cast<link::ReadingSink*>(&program.frontPanel()));
 }

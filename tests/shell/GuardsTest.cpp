@@ -1,7 +1,7 @@
 #include "shell/Guards.h"
 
-#include "panel/PanelState.h"
 #include "seams/ScriptedDialogs.h"
+#include "session/Page.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ struct TabCase {
     int newTab;
     std::optional<int> returnTo;
     bool resetResultTab;
-    std::optional<panel::Page> page;
+    std::optional<session::Page> page;
     const char* warning;  // empty: none
 };
 
@@ -25,7 +25,8 @@ class TabGuard : public testing::TestWithParam<TabCase> {};
 TEST_P(TabGuard, WarnsReturnsOrFollowsTheTab) {
     const TabCase& c = GetParam();
     seams::ScriptedDialogs dialogs;
-    const TabChangeOutcome outcome = GuardTabChange(c.newTab, c.panels, panel::RunState{}, dialogs);
+    const TabChangeOutcome outcome =
+        GuardTabChange(c.newTab, c.panels, session::RunState{}, dialogs);
     EXPECT_EQ(outcome.returnToTab, c.returnTo);
     EXPECT_EQ(outcome.resetSweepResultTab, c.resetResultTab);
     EXPECT_EQ(outcome.newPage, c.page);
@@ -40,63 +41,63 @@ TEST_P(TabGuard, WarnsReturnsOrFollowsTheTab) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TabGuard,
-    testing::Values(TabCase{"ListMeas", {}, kTabListMeas, {}, false, panel::Page::ListMeas, ""},
-                    TabCase{"ListSetup", {}, kTabListSetup, {}, false, panel::Page::ListSetup, ""},
-                    TabCase{
-                        "SweepGraph", {}, kTabSweepGraph, {}, false, panel::Page::SweepGraph, ""},
-                    TabCase{"MainViewChangesNothing", {}, kTabMainView, {}, false, {}, ""},
-                    TabCase{"SettingsOpen", {.settings = true}, kTabListMeas, {}, false, {}, ""},
-                    TabCase{"ListSweepOpen",
-                            {.listSweep = true},
-                            kTabListMeas,
-                            kTabListSetup,
-                            false,
-                            {},
-                            " ''Set List Sweep'' has not been close !"},
-                    TabCase{"NominalOpen",
-                            {.nominal = true},
-                            kTabSweepGraph,
-                            kTabListSetup,
-                            false,
-                            {},
-                            " ''Set Mon1 / Mon2  REL and  ABS Nominal'' has not been close !"},
-                    TabCase{"CopyStepOpen",
-                            {.copyStep = true},
-                            kTabListMeas,
-                            kTabListSetup,
-                            false,
-                            {},
-                            " ''Copy List Step'' has not been close !"},
-                    TabCase{"SweepParameterOpen",
-                            {.sweepParameter = true},
-                            kTabListMeas,
-                            kTabSweepGraph,
-                            true,
-                            {},
-                            " ''Sweep Parameter'' has not been close !"},
-                    // The page of the panel decides, not the result page on show.
-                    TabCase{"SweepParameterOpenOverResults",
-                            {.sweepParameter = true},
-                            kTabListMeas,
-                            kTabSweepGraph,
-                            true,
-                            {},
-                            " ''Sweep Parameter'' has not been close !"},
-                    TabCase{"GraphParameterOpen",
-                            {.sweepParameter = true, .sweepParameterPage = 1},
-                            kTabListMeas,
-                            kTabSweepGraph,
-                            true,
-                            {},
-                            " ''Graph Parameter'' has not been close !"}),
+    testing::Values(
+        TabCase{"ListMeas", {}, kTabListMeas, {}, false, session::Page::ListMeas, ""},
+        TabCase{"ListSetup", {}, kTabListSetup, {}, false, session::Page::ListSetup, ""},
+        TabCase{"SweepGraph", {}, kTabSweepGraph, {}, false, session::Page::SweepGraph, ""},
+        TabCase{"MainViewChangesNothing", {}, kTabMainView, {}, false, {}, ""},
+        TabCase{"SettingsOpen", {.settings = true}, kTabListMeas, {}, false, {}, ""},
+        TabCase{"ListSweepOpen",
+                {.listSweep = true},
+                kTabListMeas,
+                kTabListSetup,
+                false,
+                {},
+                " ''Set List Sweep'' has not been close !"},
+        TabCase{"NominalOpen",
+                {.nominal = true},
+                kTabSweepGraph,
+                kTabListSetup,
+                false,
+                {},
+                " ''Set Mon1 / Mon2  REL and  ABS Nominal'' has not been close !"},
+        TabCase{"CopyStepOpen",
+                {.copyStep = true},
+                kTabListMeas,
+                kTabListSetup,
+                false,
+                {},
+                " ''Copy List Step'' has not been close !"},
+        TabCase{"SweepParameterOpen",
+                {.sweepParameter = true},
+                kTabListMeas,
+                kTabSweepGraph,
+                true,
+                {},
+                " ''Sweep Parameter'' has not been close !"},
+        // The page of the panel decides, not the result page on show.
+        TabCase{"SweepParameterOpenOverResults",
+                {.sweepParameter = true},
+                kTabListMeas,
+                kTabSweepGraph,
+                true,
+                {},
+                " ''Sweep Parameter'' has not been close !"},
+        TabCase{"GraphParameterOpen",
+                {.sweepParameter = true, .sweepParameterPage = 1},
+                kTabListMeas,
+                kTabSweepGraph,
+                true,
+                {},
+                " ''Graph Parameter'' has not been close !"}),
     [](const testing::TestParamInfo<TabCase>& info) { return std::string(info.param.name); });
 
 TEST(TabGuard, MovesTheFocusOnlyWhenNoRunIsGoing) {
     seams::ScriptedDialogs dialogs;
-    panel::RunState idle;
+    session::RunState idle;
     EXPECT_TRUE(GuardTabChange(kTabListMeas, {}, idle, dialogs).focusMainGroup);
     EXPECT_FALSE(GuardTabChange(kTabSweepGraph, {}, idle, dialogs).focusMainGroup);
-    panel::RunState running;
+    session::RunState running;
     running.mode = measure::RunMode::ListRunning;
     EXPECT_FALSE(GuardTabChange(kTabListSetup, {}, running, dialogs).focusMainGroup);
 }
@@ -104,13 +105,13 @@ TEST(TabGuard, MovesTheFocusOnlyWhenNoRunIsGoing) {
 TEST(QuitGuard, AsksFirstAndRefusesDuringRuns) {
     struct Case {
         bool answerOk;
-        panel::RunState run;
+        session::RunState run;
         bool mayClose;
         std::vector<std::string> warnings;
     };
-    panel::RunState listRun;
+    session::RunState listRun;
     listRun.mode = measure::RunMode::ListRunning;
-    panel::RunState sweepRun;
+    session::RunState sweepRun;
     sweepRun.mode = measure::RunMode::SweepRunning;
     const Case cases[] = {
         {true, {}, true, {}},

@@ -14,7 +14,7 @@ std::vector<double> Ys(const SweepGraph& graph, int k) {
 }
 
 struct GraphFixture : ::testing::Test {
-    panel::RunState run;
+    session::RunState run;
     SweepResultTable table;
     SweepGraph graph{table, run};
     seams::ScriptedDialogs dialogs;

@@ -11,7 +11,7 @@ namespace {
 
 struct PanelFixture : ::testing::Test {
     seams::ScriptedDialogs dialogs;
-    panel::RunState run;
+    session::RunState run;
     std::string model = "KVX-4200";
     SweepParameterPanel panel{dialogs, run, [this] { return model; }};
 };
@@ -73,7 +73,7 @@ TEST_F(PanelFixture, LeaveChecksSetThePendingErrorEnterChecksDoNot) {
 }
 
 TEST(ApplySweepSetup, BuildsTheTableAndDiscardsEverything) {
-    panel::RunState run;
+    session::RunState run;
     SweepResultTable table;
     SweepGraph graph(table, run);
     EXPECT_EQ(table.dataRows(), 1);

@@ -21,7 +21,7 @@ std::string ReadAll(const QString& path) {
 }
 
 struct FileFixture : ::testing::Test {
-    panel::RunState run;
+    session::RunState run;
     SweepResultTable table;
     SweepGraph graph{table, run};
 };

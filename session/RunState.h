@@ -2,7 +2,7 @@
 
 #include "measure/MeasurementContext.h"
 
-namespace kvx::panel {
+namespace kvx::session {
 
 // Which engine the step timer serves between two steps or points.
 enum class StepTimerEngine { List, Sweep };
@@ -38,4 +38,4 @@ struct RunState {
     bool sweepEngineActive() const { return stepTimerEngine == StepTimerEngine::Sweep; }
 };
 
-}  // namespace kvx::panel
+}  // namespace kvx::session
