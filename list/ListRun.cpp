@@ -110,7 +110,7 @@ measure::MeasurementContext ListRun::measurementContext() const {
     return context;
 }
 
-bool ListRun::takeReading(const std::string& answer, const std::string& query) {
+bool ListRun::takeReading(const std::string& answer, measure::PollQuery query) {
     // Only the reading of a step sent counts; a poll of the tab alone fills no row.
     const int stepRow = run_.currentStep - 1;
     const int resultRow = run_.resultRow - 1;
@@ -169,7 +169,7 @@ void ListRun::Start() {
         run_.resultRow = 1;
         run_.currentLoop = 1;
         run_.currentStep = 1;
-        ListPanelState("Start");
+        ListPanelState(ListPanelMode::Start);
         runStarted.notify();
     }
     run_.mode = measure::RunMode::ListRunning;
@@ -194,7 +194,7 @@ void ListRun::stop(panel::RunEnd end) {
     stepTimer_.stop();
     link_.stopPolling();
     setRunColours(false);
-    ListPanelState("Terminate");
+    ListPanelState(ListPanelMode::Terminate);
     if (running) runEnded.notify(end);
 }
 
@@ -207,7 +207,7 @@ void ListRun::stepTimerTick() {
         link_.startPolling();
     } else {
         run_.mode = measure::RunMode::ListStepPause;
-        ListPanelState("Step");
+        ListPanelState(ListPanelMode::Step);
     }
 }
 
@@ -222,7 +222,7 @@ void ListRun::AdvanceListRun() {
         if (run_.currentLoop >= loops_) {
             setRunColours(false);
             run_.mode = measure::RunMode::Idle;
-            ListPanelState("OK");
+            ListPanelState(ListPanelMode::Ok);
             runEnded.notify(panel::RunEnd::Complete);
             return;
         }
@@ -346,22 +346,26 @@ void ListRun::sendNominal(const ListStep& step, const ListStep& previous) {
     lastNominal_ = nominal;
 }
 
-void ListRun::ListPanelState(std::string_view mode) {
-    if (mode == "Default") {
-        run_.mode = measure::RunMode::Idle;
-        run_.currentStep = 1;
-        run_.currentLoop = 1;
-        run_.resultRow = 1;
-        controls_ = kIdleControls;
-        if (sweepPanelDefault) sweepPanelDefault();
-    } else if (mode == "Start") {
-        controls_ = kRunningControls;
-    } else if (mode == "Terminate" || mode == "OK") {
-        controls_ = kIdleControls;
-    } else if (mode == "Step") {
-        controls_ = kStepPauseControls;
-    } else {
-        return;
+void ListRun::ListPanelState(ListPanelMode mode) {
+    switch (mode) {
+        case ListPanelMode::Default:
+            run_.mode = measure::RunMode::Idle;
+            run_.currentStep = 1;
+            run_.currentLoop = 1;
+            run_.resultRow = 1;
+            controls_ = kIdleControls;
+            if (sweepPanelDefault) sweepPanelDefault();
+            break;
+        case ListPanelMode::Start:
+            controls_ = kRunningControls;
+            break;
+        case ListPanelMode::Terminate:
+        case ListPanelMode::Ok:
+            controls_ = kIdleControls;
+            break;
+        case ListPanelMode::Step:
+            controls_ = kStepPauseControls;
+            break;
     }
     if (view_) view_->showPanelState(controls_);
 }

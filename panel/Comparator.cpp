@@ -249,11 +249,11 @@ void Comparator::SendLimitPair(int bin, const std::string& unitWord) {
     context_.link.sendUnanswered(line, context_.link.waitMs(100, 50));
 }
 
-void Comparator::SetCompSwitch(const std::string& word, bool on) {
+void Comparator::SetCompSwitch(CompSwitch which, bool on) {
     PanelState& state = context_.state;
     seams::ScreenModel& screen = context_.screen;
     const std::string onOff = on ? "ON" : "OFF";
-    if (word == "COMP") {
+    if (which == CompSwitch::Comp) {
         screen.setText("BinMeasCompLab", " " + onOff);
         screen.setText("BinSetupCompLab", " " + onOff);
         state.compOn = on;
@@ -266,7 +266,6 @@ void Comparator::SetCompSwitch(const std::string& word, bool on) {
         context_.link.SendAndConfirm("COMP:STAT " + onOff, "COMP:STAT?", onOff);
         return;
     }
-    if (word != "AUX") return;
     screen.setText("BinMeasAuxLab", " " + onOff);
     screen.setText("BinSetupAuxLab", " " + onOff);
     state.auxOn = on;
@@ -372,10 +371,10 @@ void Comparator::RedrawLimits() {
     }
 }
 
-void Comparator::EditLimitTable(const std::string& word) {
+void Comparator::EditLimitTable(LimitTableEdit edit) {
     PanelState& state = context_.state;
-    if (word == "Clear_Table" || word == "Clear_Table_No_Message") {
-        if (word == "Clear_Table" &&
+    if (edit == LimitTableEdit::ClearTable || edit == LimitTableEdit::ClearTableNoMessage) {
+        if (edit == LimitTableEdit::ClearTable &&
             !context_.dialogs.askYesNo("Sure you clear all table date ? ")) {
             return;
         }
@@ -393,9 +392,9 @@ void Comparator::EditLimitTable(const std::string& word) {
         state.limits.set(state.compMode, bin, upper, {});
         ShowCompValue(0, 1, upper ? bin + 18 : bin + 3, Highlight::Before, Transmit::Send);
     };
-    if (word == "Delete") {
+    if (edit == LimitTableEdit::Delete) {
         clear(upperField);
-    } else if (word == "Delete_Line") {
+    } else {
         clear(false);
         clear(true);
     }

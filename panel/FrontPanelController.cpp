@@ -117,7 +117,7 @@ measure::MeasurementContext FrontPanelController::measurementContext() const {
     return context;
 }
 
-bool FrontPanelController::takeReading(const std::string& answer, const std::string& query) {
+bool FrontPanelController::takeReading(const std::string& answer, measure::PollQuery query) {
     const std::optional<measure::PollValues> values =
         measure::ParsePollAnswer(answer, query, FrontPanelLayout(state_));
     if (!values) return false;

@@ -310,8 +310,8 @@ void MeasurementSetup::drawDcrEnabled(int function) {
     screen.setFontColor("MeasSetupMon1Lab", kLime);
     screen.setFontColor("MeasSetupMon2Lab", kLime);
     SetSourceResistance(state.settings.sourceResistance, Transmit::RedrawOnly);
-    monitors_.SetMonitor("Mon1", state.settings.monitor1);
-    monitors_.SetMonitor("Mon2", state.settings.monitor2);
+    monitors_.SetMonitor(MonitorSlot::Mon1, state.settings.monitor1);
+    monitors_.SetMonitor(MonitorSlot::Mon2, state.settings.monitor2);
 }
 
 void MeasurementSetup::drawFunctionName(int function) {
@@ -753,8 +753,8 @@ void MeasurementSetup::LoadPowerOnSettings() {
         [&] { SetBiasChoice(0); },
         [&] { SetDelay(0); },
         [&] { SetAverage(1); },
-        [&] { monitors_.SetMonitor("Mon1", measure::kMonitorOff); },
-        [&] { monitors_.SetMonitor("Mon2", measure::kMonitorOff); },
+        [&] { monitors_.SetMonitor(MonitorSlot::Mon1, measure::kMonitorOff); },
+        [&] { monitors_.SetMonitor(MonitorSlot::Mon2, measure::kMonitorOff); },
         [&] {
             comparator_.ShowCompValue(1000000, 1, 15, Highlight::Before, Transmit::Send);
             state.compOn = true;
@@ -764,8 +764,8 @@ void MeasurementSetup::LoadPowerOnSettings() {
             state.beep = 0;
             state.openPercent = 0;
         },
-        [&] { comparator_.SetCompSwitch("COMP", true); },
-        [&] { comparator_.SetCompSwitch("AUX", true); },
+        [&] { comparator_.SetCompSwitch(CompSwitch::Comp, true); },
+        [&] { comparator_.SetCompSwitch(CompSwitch::Aux, true); },
         [&] { SetTrigger(measure::TriggerSource::Internal); },
     };
     seams::WorkStatus& status = context_.link.workStatus();
@@ -806,8 +806,8 @@ void MeasurementSetup::SwapMainViewSettings() {
         SetFunction(saved.function);
     }
     if (saved.function != measure::kFunctionDcr) {
-        monitors_.SetMonitor("Mon1", saved.monitor1);
-        monitors_.SetMonitor("Mon2", saved.monitor2);
+        monitors_.SetMonitor(MonitorSlot::Mon1, saved.monitor1);
+        monitors_.SetMonitor(MonitorSlot::Mon2, saved.monitor2);
         SetFrequencyValue(saved.frequency);
         SetLevelValue(saved.level, Transmit::Send);
         SetAlc(saved.alc);

@@ -48,9 +48,9 @@ bool NeedsNominal(int monitor) {
 
 }  // namespace
 
-void Monitors::SetMonitor(const std::string& slot, int value) {
-    const bool first = slot == "Mon1";
-    if ((!first && slot != "Mon2") || value < 0 || value >= measure::kMonitorCount) return;
+void Monitors::SetMonitor(MonitorSlot slot, int value) {
+    const bool first = slot == MonitorSlot::Mon1;
+    if (value < 0 || value >= measure::kMonitorCount) return;
     PanelState& state = context_.state;
     seams::ScreenModel& screen = context_.screen;
     const std::string n = first ? "1" : "2";
@@ -119,7 +119,7 @@ void Monitors::MonitorMenu(int key) {
     const std::optional<int> chosen = kMonitorMenu.press(key, group, monitor, context_.screen);
     if (!chosen) return;
     monitor = *chosen;
-    SetMonitor(first ? "Mon1" : "Mon2", *chosen);
+    SetMonitor(first ? MonitorSlot::Mon1 : MonitorSlot::Mon2, *chosen);
 }
 
 }  // namespace kvx::panel

@@ -99,20 +99,22 @@ void SweepRun::SendPoint(int point) {
     if (changed(kFrequencyColumn)) {
         const std::string& text = cellOf(point, kFrequencyColumn);
         const double kHz = ReadNumberText(text).value_or(0.0);
-        p_.link.SendAndConfirm("FREQ " + text + "K", "FREQ?",
-                               link::ExpectedAnswerForValue(kHz * 1000.0, "Freq"));
+        p_.link.SendAndConfirm(
+            "FREQ " + text + "K", "FREQ?",
+            link::ExpectedAnswerForValue(kHz * 1000.0, link::AnswerKind::Frequency));
     }
     if (changed(kLevelColumn)) {
         const std::string& text = cellOf(point, kLevelColumn);
         const double level = ReadNumberText(text).value_or(0.0);
         if (setup.levelType == LevelType::MilliAmp) {
-            p_.link.SendAndConfirm("LEV:CURR " + text + "m", "LEV:CURR?",
-                                   link::ExpectedAnswerForValue(level * 0.001, "Level(mA)"));
+            p_.link.SendAndConfirm(
+                "LEV:CURR " + text + "m", "LEV:CURR?",
+                link::ExpectedAnswerForValue(level * 0.001, link::AnswerKind::CurrentLevel));
         } else {
             const bool aboveFloor = level > 0.01;
-            p_.link.SendAndConfirm(
-                aboveFloor ? "LEV:VOLT " + text : "LEV:VOLT 10.00m", "VOLT?",
-                link::ExpectedAnswerForValue(aboveFloor ? level : 0.01, "Level(V)"));
+            p_.link.SendAndConfirm(aboveFloor ? "LEV:VOLT " + text : "LEV:VOLT 10.00m", "VOLT?",
+                                   link::ExpectedAnswerForValue(aboveFloor ? level : 0.01,
+                                                                link::AnswerKind::VoltageLevel));
         }
     }
     p_.link.SettleDelay();
@@ -148,8 +150,9 @@ void SweepRun::sendNominal(const SweepSetup& setup) {
         exponent = units[static_cast<std::size_t>(setup.nominalUnit)].exponent;
     }
     const double inBaseUnit = measure::ShiftDecimal(setup.nominal, exponent);
-    p_.link.SendAndConfirm("COMP:TOL:NOM " + value + prefix, "COMP:TOL:NOM?",
-                           link::ExpectedAnswerForValue(inBaseUnit, "Nominal", {setup.function}));
+    p_.link.SendAndConfirm(
+        "COMP:TOL:NOM " + value + prefix, "COMP:TOL:NOM?",
+        link::ExpectedAnswerForValue(inBaseUnit, link::AnswerKind::Nominal, {setup.function}));
 }
 
 measure::MeasurementContext SweepRun::measurementContext() const {
@@ -174,7 +177,7 @@ measure::MeasurementContext SweepRun::measurementContext() const {
     return context;
 }
 
-bool SweepRun::takeReading(const std::string& answer, const std::string& query) {
+bool SweepRun::takeReading(const std::string& answer, measure::PollQuery query) {
     const std::optional<SweepSetup>& setup = p_.table.applied();
     if (!pointUnderWay_ || !setup) return true;
     const bool dcr = IsDcr(*setup);

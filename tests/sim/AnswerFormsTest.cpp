@@ -163,7 +163,7 @@ struct ConfirmingOwner final : link::ReadingSink {
     }
 
     measure::MeasurementContext measurementContext() const override { return measuring; }
-    bool takeReading(const std::string&, const std::string&) override { return true; }
+    bool takeReading(const std::string&, measure::PollQuery) override { return true; }
     void cycleComplete() override {}
 
     measure::MeasurementContext measuring{.function = 2,
