@@ -1,5 +1,6 @@
 #include "link/Link.h"
 
+#include "link/Commands.h"
 #include "link/LinkRules.h"
 #include "measure/Vocabulary.h"
 
@@ -252,8 +253,8 @@ void Link::reportOffLine() { events_.offLine.notify(); }
 void Link::quit() {
     if (!port_.isOpen()) return;
     lcrTimer_.stop();
-    SendCommand("DISP:PAGE MEAS");
-    SendCommand("SYST:KEYLOCK OFF");
+    SendCommand(commands::Page("MEAS").command);
+    SendCommand(commands::KeyLock(false).command);
     port_.close();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/Commands.h"
 #include "link/LinkEvents.h"
 #include "link/LinkRules.h"
 #include "link/Roles.h"
@@ -68,6 +69,9 @@ class Link {
     // and a failure is reported as confirmationFailed.
     bool SendAndConfirm(const std::string& command, const std::string& query,
                         const std::string& expected);
+    bool SendAndConfirm(const Setting& setting, const std::string& expected) {
+        return SendAndConfirm(setting.command, setting.query, expected);
+    }
     // A line the instrument does not answer (a limit pair), written straight
     // to the port, then waitMs: no answer is read, LastCommand and the poll
     // timer stay as they are. With the port closed only the wait remains.
@@ -81,6 +85,9 @@ class Link {
     // What a correct answer to `sent` reads after that conversion, for the
     // one who measures now (ExpectedAnswer of LinkRules).
     std::string ExpectedAnswer(const std::string& query, const std::string& sent) const;
+    std::string ExpectedAnswer(const Setting& setting) const {
+        return ExpectedAnswer(setting.query, setting.value);
+    }
     // The function just selected is DCR: the next confirmed setting waits longer.
     void noteDcrSelected() { state_.dcrJustSet = true; }
 

@@ -1,5 +1,6 @@
 #include "list/ListRun.h"
 
+#include "link/Commands.h"
 #include "link/LinkRules.h"
 #include "list/ListResultFile.h"
 #include "measure/NumberText.h"
@@ -260,24 +261,18 @@ void ListRun::SendStepSettings(int s) {
 
     if (dcr) {
         // DCR is chosen after frequency and level are set.
-        link_.SendCommand("FUNC Cs-Rs");
+        link_.SendCommand(link::commands::Function("Cs-Rs").command);
         link_.sleep(link_.waitMs(200, 100));
     } else if (Differs(step, previous, ListColumn::Function)) {
-        const std::string word = FunctionWord(step);
-        link_.SendAndConfirm("FUNC " + word, "FUNC?", link_.ExpectedAnswer("FUNC?", word));
+        const link::Setting setting = link::commands::Function(FunctionWord(step));
+        link_.SendAndConfirm(setting, link_.ExpectedAnswer(setting));
     }
     if (!dcr) {
-        const struct {
-            ListColumn column;
-            const char* command;
-            const char* query;
-        } monitors[] = {{ListColumn::Monitor1, "FUNC:MON1 ", "FUNC:MON1?"},
-                        {ListColumn::Monitor2, "FUNC:MON2 ", "FUNC:MON2?"}};
-        for (const auto& monitor : monitors) {
-            if (!Differs(step, previous, monitor.column)) continue;
-            const std::string word = MonitorWord(step, monitor.column);
-            link_.SendAndConfirm(monitor.command + word, monitor.query,
-                                 link_.ExpectedAnswer(monitor.query, word));
+        for (const int which : {1, 2}) {
+            const ListColumn column = which == 1 ? ListColumn::Monitor1 : ListColumn::Monitor2;
+            if (!Differs(step, previous, column)) continue;
+            const link::Setting setting = link::commands::Monitor(which, MonitorWord(step, column));
+            link_.SendAndConfirm(setting, link_.ExpectedAnswer(setting));
         }
     }
     if (s == 1) lastNominal_ = {0, 0, step.family()};
@@ -287,23 +282,27 @@ void ListRun::SendStepSettings(int s) {
         Differs(step, previous, ListColumn::FreqValue)) {
         const std::string text = step.cellText(ListColumn::FreqValue);
         const double v = step.numberOrZero(ListColumn::FreqValue);
-        const std::string command = "FREQ " + text + (step.freqUnit() == FreqUnit::KHz ? "K" : "");
-        link_.SendAndConfirm(command, "FREQ?", ConfirmedNumber(v < 1 ? v * 1000 : v, 1, 2, 3));
+        const link::Setting setting = link::commands::Frequency(
+            text, step.freqUnit() == FreqUnit::KHz ? link::FrequencyUnit::KiloHertz
+                                                   : link::FrequencyUnit::Hertz);
+        link_.SendAndConfirm(setting, ConfirmedNumber(v < 1 ? v * 1000 : v, 1, 2, 3));
     }
     if (Differs(step, previous, ListColumn::LevelType) ||
         Differs(step, previous, ListColumn::LevelValue)) {
         const std::string text = step.cellText(ListColumn::LevelValue);
         const double v = step.numberOrZero(ListColumn::LevelValue);
         if (step.levelKind() == LevelKind::Volt) {
-            const std::string command = v > 0.01 ? "LEV:VOLT " + text : "LEV:VOLT 10.00m";
-            link_.SendAndConfirm(command, "VOLT?", ConfirmedNumber(v < 1 ? v * 1000 : v, 1, 2, 2));
+            const link::Setting setting =
+                v > 0.01 ? link::commands::VoltageLevel(text, link::VoltageUnit::Volt)
+                         : link::commands::VoltageLevel("10.00", link::VoltageUnit::MilliVolt);
+            link_.SendAndConfirm(setting, ConfirmedNumber(v < 1 ? v * 1000 : v, 1, 2, 2));
         } else if (step.levelKind() == LevelKind::MilliAmp) {
-            link_.SendAndConfirm("LEV:CURR " + text + "m", "LEV:CURR?", text);
+            link_.SendAndConfirm(link::commands::CurrentLevel(text), text);
         }
     }
-    if (dcr) link_.SendAndConfirm("FUNC DCR", "FUNC?", "DCR");
+    if (dcr) link_.SendAndConfirm(link::commands::Function("DCR"), "DCR");
     link_.SettleDelay();
-    link_.SendCommand("TRIG");
+    link_.SendCommand(link::commands::kTrigger);
     stepPending_ = true;
 }
 
@@ -340,9 +339,9 @@ void ListRun::sendNominal(const ListStep& step, const ListStep& previous) {
         letter = letter == "K" ? "" : "K";
         v *= 1000;
     }
-    const std::string text = Trimmed(measure::FormatReading(v, measure::kMainDigits)) + letter;
-    link_.SendAndConfirm("COMP:TOL:NOM " + text, "COMP:TOL:NOM?",
-                         link_.ExpectedAnswer("COMP:TOL:NOM?", text));
+    const link::Setting setting =
+        link::commands::Nominal(Trimmed(measure::FormatReading(v, measure::kMainDigits)) + letter);
+    link_.SendAndConfirm(setting, link_.ExpectedAnswer(setting));
     lastNominal_ = nominal;
 }
 

@@ -1,5 +1,6 @@
 #include "panel/Monitors.h"
 
+#include "link/Commands.h"
 #include "measure/Vocabulary.h"
 #include "panel/ChoiceMenu.h"
 #include "panel/Comparator.h"
@@ -93,8 +94,7 @@ void Monitors::SetMonitor(MonitorSlot slot, int value) {
     }
 
     const std::string word(measure::MonitorCommandWord(value));
-    const std::string command = first ? "FUNC:MON1" : "FUNC:MON2";
-    context_.link.SendAndConfirm(command + " " + word, command + "?", word);
+    context_.link.SendAndConfirm(link::commands::Monitor(first ? 1 : 2, word), word);
     (first ? state.settings.monitor1 : state.settings.monitor2) = value;
 
     // MEAS SETUP has a NOMINAL field while a monitor measures against the nominal.
