@@ -68,7 +68,7 @@ void BM_AnswerEndToEnd(benchmark::State& state) {
 
     const std::string answer = "+1.00000e-07,+1.64155e+00,+0.00000e+00,+0.00000e+00\n";
     for (auto _ : state) {
-        program.listRun().takeReading(answer, "FETC:IMP?");
+        program.listRun().takeReading(answer, measure::PollQuery::Impedance);
         program.listRun().cycleComplete();
         state.PauseTiming();
         clock.runFor(10);  // the step timer sends the next step

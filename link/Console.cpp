@@ -282,7 +282,7 @@ Console::Console(Link& link, seams::Port& port, const seams::Clock& clock)
 }
 
 void Console::send(const std::string& text) {
-    // With LastCommand empty the answer is not taken for a reading.
+    // With nothing asked the answer is not taken for a reading.
     clearReceiveBox();
     link_.writeLine(text);
     log_.add(ConsoleLog::Direction::Sent, text);
@@ -300,6 +300,7 @@ void Console::clear() {
 void Console::clearReceiveBox() {
     link_.state_.ReceiveBuffer.clear();
     link_.state_.LastCommand.clear();
+    link_.state_.LastAsked.reset();
     show("");
 }
 

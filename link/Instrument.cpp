@@ -1,5 +1,6 @@
 #include "link/Instrument.h"
 
+#include "link/Commands.h"
 #include "link/InstrumentModel.h"
 
 namespace kvx::link {
@@ -23,9 +24,9 @@ bool Instrument::Identify() {
     link_.events_.modelRecognised.notify(*model);
 
     // The remote options that the answer handling of the program expects.
-    link_.SendAndConfirm("SYST:SHAK OFF", "SYST:SHAK?", "OFF");
-    link_.SendAndConfirm("SYST:CODE OFF", "SYST:CODE?", "OFF");
-    link_.SendAndConfirm("SYST:RES fetch", "SYST:RES?", "FETCH");
+    link_.SendAndConfirm(commands::Handshake(false), "OFF");
+    link_.SendAndConfirm(commands::ErrorCodes(false), "OFF");
+    link_.SendAndConfirm(commands::ResultMode("fetch"), "FETCH");
 
     modelInfo_.modelIdentified(*model);
     link_.events_.identified.notify(*model);
@@ -46,13 +47,13 @@ void Instrument::switchOff(PowerSequence& panel) {
     panel.panelSwitchedOff();
     link_.stopPolling();
     // The instrument goes back to its own measuring screen with its keys free.
-    link_.SendAndConfirm("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS");
-    link_.SendCommand("SYST:KEYLOCK OFF");
+    link_.SendAndConfirm(commands::Page("MEAS"), "MEAS");
+    link_.SendCommand(commands::KeyLock(false).command);
 }
 
 void Instrument::switchOn(PowerSequence& panel) {
     link_.state_.PowerOn = true;
-    link_.SendAndConfirm("DISP:PAGE MEAS", "DISP:PAGE?", "MEAS");
+    link_.SendAndConfirm(commands::Page("MEAS"), "MEAS");
     panel.panelSwitchedOn();
 }
 

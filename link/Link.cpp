@@ -1,5 +1,6 @@
 #include "link/Link.h"
 
+#include "link/Commands.h"
 #include "link/LinkRules.h"
 #include "measure/Vocabulary.h"
 
@@ -37,7 +38,8 @@ Link::Link(seams::Port& port, seams::Clock& clock, seams::Timer& lcrTimer,
 
 void Link::SendCommand(const std::string& line) {
     if (line.empty()) return;
-    const bool poll = IsPollQuery(line);
+    const std::optional<measure::PollQuery> asked = measure::PollQueryOf(line);
+    const bool poll = asked.has_value();
     bool stoppedTimer = false;
     if (lcrTimer_.isActive() && !poll) {
         lcrTimer_.stop();
@@ -49,9 +51,11 @@ void Link::SendCommand(const std::string& line) {
     }
     if (lineLost()) return;
     state_.LastCommand.clear();
+    state_.LastAsked.reset();
     port_.readAll();  // a late answer to an earlier line must not pass for this one's
     port_.write(line + "\n");
     state_.LastCommand = line;
+    state_.LastAsked = asked;
     if (!poll) sleep(line.back() == '?' ? waitMs(300, 50) : waitMs(200, 100));
     if (stoppedTimer && !state_.TimerHeld) {
         lcrTimer_.start();
@@ -135,12 +139,13 @@ std::string Link::convertAnswer(const std::string& answer, const std::string& qu
     std::string text = answer;
     const std::size_t n = text.size();
     if (query == "FREQ?" && n == 12) {
-        text = AnswerToDisplay(text, "Freq");
+        text = AnswerToDisplay(text, AnswerKind::Frequency);
     } else if ((query == "VOLT?" || query == "LEV:CURR?") &&
                (n == 9 || (n == 10 && tenCharacterLevel))) {
-        text = AnswerToDisplay(text, query == "VOLT?" ? "Level(V)" : "Level(mA)");
+        text = AnswerToDisplay(
+            text, query == "VOLT?" ? AnswerKind::VoltageLevel : AnswerKind::CurrentLevel);
     } else if (query == "COMP:TOL:NOM?" && n == 11) {
-        text = AnswerToDisplay(text, "Nominal");
+        text = AnswerToDisplay(text, AnswerKind::Nominal);
     }
     if (query != "FUNC?" && query != "COMP:TOL:NOM?") text = UpperCase(std::move(text));
     return text;
@@ -165,9 +170,9 @@ int Link::settleDelayMs() const {
                          measuring.triggerDelayMs);
 }
 
-std::string Link::AnswerToDisplay(const std::string& answer, const std::string& kind) const {
+std::string Link::AnswerToDisplay(const std::string& answer, AnswerKind kind) const {
     NominalContext nominal;
-    if (kind == "Nominal") {
+    if (kind == AnswerKind::Nominal) {
         const measure::MeasurementContext measuring = context();
         nominal = {measuring.function, measuring.dcrNominalFieldLive};
     }
@@ -186,11 +191,11 @@ void Link::startPolling() {
 
 void Link::stopPolling() { lcrTimer_.stop(); }
 
-bool Link::pollWhenIdle(const std::string& query) {
+bool Link::pollWhenIdle(measure::PollQuery query) {
     if (!state_.LinkIdle) return false;
     state_.LinkIdle = false;
     state_.PollSentAtMs = clock_.nowMs();
-    SendCommand(query);
+    SendCommand(std::string(measure::PollQueryLine(query)));
     return true;
 }
 
@@ -207,7 +212,7 @@ int Link::abandonOverduePoll() {
 }
 
 std::optional<int> Link::readBackFunction() {
-    // Written straight to the port: LastCommand keeps naming the poll.
+    // Written straight to the port: LastAsked keeps naming the poll.
     writeLine("FUNC?");
     sleep(waitMs(100, 50));
     std::string answer = ReadAnswer();
@@ -248,8 +253,8 @@ void Link::reportOffLine() { events_.offLine.notify(); }
 void Link::quit() {
     if (!port_.isOpen()) return;
     lcrTimer_.stop();
-    SendCommand("DISP:PAGE MEAS");
-    SendCommand("SYST:KEYLOCK OFF");
+    SendCommand(commands::Page("MEAS").command);
+    SendCommand(commands::KeyLock(false).command);
     port_.close();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "link/Commands.h"
 #include "link/LinkEvents.h"
+#include "link/LinkRules.h"
 #include "link/Roles.h"
+#include "measure/PollAnswer.h"
 #include "seams/Clock.h"
 #include "seams/Notifier.h"
 #include "seams/Port.h"
@@ -26,9 +29,12 @@ struct LinkState {
     bool PowerOn = false;        // the virtual panel is switched on
     int BaudCode = 1;            // 1..5 for 1200 .. 115200; 1 selects the long waits
     bool LinkIdle = true;        // no poll answer outstanding, no transaction running
-    std::string LastCommand;     // the line last written; tells reception which poll it answers
-    std::string ReceiveBuffer;   // received characters of an unfinished answer
-    int NextPoll = 1;            // 1 main reading, 2 monitor 1, 3 monitor 2
+    std::string LastCommand;     // the line last written
+    // What the line last written asked for, when it was a poll: tells
+    // reception which poll an answer belongs to.
+    std::optional<measure::PollQuery> LastAsked;
+    std::string ReceiveBuffer;  // received characters of an unfinished answer
+    int NextPoll = 1;           // 1 main reading, 2 monitor 1, 3 monitor 2
     bool AnswerIncomplete = false;
     bool TimerHeld = false;         // a confirmed setting holds the poll timer
     bool dcrJustSet = false;        // the next confirmed setting after "FUNC DCR" waits longer
@@ -63,6 +69,9 @@ class Link {
     // and a failure is reported as confirmationFailed.
     bool SendAndConfirm(const std::string& command, const std::string& query,
                         const std::string& expected);
+    bool SendAndConfirm(const Setting& setting, const std::string& expected) {
+        return SendAndConfirm(setting.command, setting.query, expected);
+    }
     // A line the instrument does not answer (a limit pair), written straight
     // to the port, then waitMs: no answer is read, LastCommand and the poll
     // timer stay as they are. With the port closed only the wait remains.
@@ -71,11 +80,14 @@ class Link {
     void SettleDelay();
     int settleDelayMs() const;
     // Answer of "FREQ?", "VOLT?", "LEV:CURR?", "COMP:TOL:NOM?" to the text
-    // SendAndConfirm compares; kind "Freq", "Level(V)", "Level(mA)", "Nominal".
-    std::string AnswerToDisplay(const std::string& answer, const std::string& kind) const;
+    // SendAndConfirm compares, a nominal for the one who measures now.
+    std::string AnswerToDisplay(const std::string& answer, AnswerKind kind) const;
     // What a correct answer to `sent` reads after that conversion, for the
     // one who measures now (ExpectedAnswer of LinkRules).
     std::string ExpectedAnswer(const std::string& query, const std::string& sent) const;
+    std::string ExpectedAnswer(const Setting& setting) const {
+        return ExpectedAnswer(setting.query, setting.value);
+    }
     // The function just selected is DCR: the next confirmed setting waits longer.
     void noteDcrSelected() { state_.dcrJustSet = true; }
 
@@ -86,7 +98,7 @@ class Link {
     void setNextPoll(int nextPoll) { state_.NextPoll = nextPoll; }
     // Sends a poll query only when the last one has been answered, and marks
     // it outstanding. False when it was not sent.
-    bool pollWhenIdle(const std::string& query);
+    bool pollWhenIdle(measure::PollQuery query);
     // The link has waited for a poll answer longer than a reading can take
     // (SettleDelay + kPollGraceMs): the answer was lost, cut off for good or
     // never sent.

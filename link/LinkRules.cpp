@@ -1,6 +1,7 @@
 #include "link/LinkRules.h"
 
 #include "measure/NumberText.h"
+#include "measure/PollAnswer.h"
 #include "measure/Vocabulary.h"
 
 #include <algorithm>
@@ -18,10 +19,7 @@ int BaudRateOfCode(int baudCode) {
     return kBaudRates[static_cast<std::size_t>(baudCode - 1)];
 }
 
-bool IsPollQuery(std::string_view line) {
-    return line == "FETC?" || line == "FETC:IMP?" || line == "FETC:MAIN?" || line == "FETC:MON1?" ||
-           line == "FETC:MON2?";
-}
+bool IsPollQuery(std::string_view line) { return measure::PollQueryOf(line).has_value(); }
 
 std::string OffLineWarning(std::string_view modelName) {
     return "''" + std::string(modelName) + "'' ComPort Off_Line !";
@@ -74,7 +72,7 @@ long long FrequencyTextToCentiHz(std::string_view text, bool inHertz) {
 
 namespace {
 
-std::string FrequencyOrLevelText(measure::ValueParts parts, std::string_view kind) {
+std::string FrequencyOrLevelText(measure::ValueParts parts, AnswerKind kind) {
     const int e = parts.exponent;
     double factor = 1.0;
     if (e >= 0) {
@@ -88,10 +86,10 @@ std::string FrequencyOrLevelText(measure::ValueParts parts, std::string_view kin
     double value = factor * parts.mantissa;
     if (value >= 1000.0) {
         value *= 0.001;
-    } else if (kind == "Level(mA)" && value > 20.0) {
+    } else if (kind == AnswerKind::CurrentLevel && value > 20.0) {
         value *= 0.001;
     }
-    if (kind == "Freq") {
+    if (kind == AnswerKind::Frequency) {
         if (value < 10.0) return measure::FixedDigitsText(value, 5, 3);
         if (value < 100.0) return measure::FixedDigitsText(value, 5, 2);
         return measure::FixedDigitsText(value, 5, 1);
@@ -167,15 +165,12 @@ std::string NominalText(measure::ValueParts parts, const NominalContext& context
 
 }  // namespace
 
-std::string AnswerToDisplay(std::string_view answer, std::string_view kind,
+std::string AnswerToDisplay(std::string_view answer, AnswerKind kind,
                             const NominalContext& context) {
     const std::optional<measure::ValueParts> parts = measure::SplitValueText(answer);
     if (!parts) return std::string(answer);
-    if (kind == "Freq" || kind == "Level(V)" || kind == "Level(mA)") {
-        return FrequencyOrLevelText(*parts, kind);
-    }
-    if (kind == "Nominal") return NominalText(*parts, context);
-    return std::string(answer);
+    if (kind == AnswerKind::Nominal) return NominalText(*parts, context);
+    return FrequencyOrLevelText(*parts, kind);
 }
 
 namespace {
@@ -246,20 +241,20 @@ std::optional<std::string> InstrumentNominalAnswer(std::string_view sent) {
     return answer;
 }
 
-// The conversion kind of a frequency or level query; empty for other queries.
-std::string_view ValueKindOf(std::string_view query) {
-    if (query == "FREQ?") return "Freq";
-    if (query == "VOLT?") return "Level(V)";
-    if (query == "LEV:CURR?") return "Level(mA)";
-    return {};
+// The kind of a frequency or level query's answer; none for other queries.
+std::optional<AnswerKind> FrequencyOrLevelKindOf(std::string_view query) {
+    if (query == "FREQ?") return AnswerKind::Frequency;
+    if (query == "VOLT?") return AnswerKind::VoltageLevel;
+    if (query == "LEV:CURR?") return AnswerKind::CurrentLevel;
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::string ExpectedAnswerForValue(double value, std::string_view kind,
-                                   const NominalContext& context) {
-    if (kind == "Freq") return AnswerToDisplay(InstrumentValueText(value, 6), kind);
-    if (kind == "Nominal") return AnswerToDisplay(InstrumentValueText(value, 5), kind, context);
+std::string ExpectedAnswerForValue(double value, AnswerKind kind, const NominalContext& context) {
+    if (kind == AnswerKind::Frequency) return AnswerToDisplay(InstrumentValueText(value, 6), kind);
+    if (kind == AnswerKind::Nominal)
+        return AnswerToDisplay(InstrumentValueText(value, 5), kind, context);
     // Levels come with three digits, four when three would change the value.
     const std::string four = InstrumentValueText(value, 4);
     const bool fourthDigitUsed = four.size() > 1 && four[four.find('e') - 1] != '0';
@@ -269,14 +264,14 @@ std::string ExpectedAnswerForValue(double value, std::string_view kind,
 std::string ExpectedAnswer(std::string_view query, std::string_view sent,
                            const NominalContext& context) {
     if (query == "FUNC?") return std::string(sent);
-    if (const std::string_view kind = ValueKindOf(query); !kind.empty()) {
+    if (const std::optional<AnswerKind> kind = FrequencyOrLevelKindOf(query)) {
         if (const std::optional<double> value = SentValue(sent)) {
-            return ExpectedAnswerForValue(*value, kind, context);
+            return ExpectedAnswerForValue(*value, *kind, context);
         }
     }
     if (query == "COMP:TOL:NOM?") {
         const std::optional<std::string> answer = InstrumentNominalAnswer(sent);
-        return answer ? AnswerToDisplay(*answer, "Nominal", context) : std::string(sent);
+        return answer ? AnswerToDisplay(*answer, AnswerKind::Nominal, context) : std::string(sent);
     }
     std::string upper(sent);
     std::transform(upper.begin(), upper.end(), upper.begin(),

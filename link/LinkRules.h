@@ -34,24 +34,27 @@ int SettleDelayMs(long long frequencyCentiHz, measure::Speed speed, int average,
 // rounded; 0 for a text that is not a number.
 long long FrequencyTextToCentiHz(std::string_view text, bool inHertz = false);
 
-// Turns the answer of "FREQ?", "VOLT?", "LEV:CURR?" or "COMP:TOL:NOM?" into
-// the text a setting is confirmed against. kind is "Freq", "Level(V)",
-// "Level(mA)" or "Nominal"; any other kind, or an answer that is not a value
-// text, gives the answer unchanged. For "Nominal" the prefix depends on the
-// function in use and, for DCR, on whether the DCR nominal field is live.
+// What a value answer states: "FREQ?" a frequency in Hz, "VOLT?" a level in
+// V, "LEV:CURR?" a level in A, "COMP:TOL:NOM?" a nominal in F, H or ohm.
+enum class AnswerKind { Frequency, VoltageLevel, CurrentLevel, Nominal };
+
+// Turns a value answer of `kind` into the text a setting is confirmed
+// against; an answer that is not a value text is given unchanged. A
+// nominal's prefix depends on the function in use and, for DCR, on whether
+// the DCR nominal field is live.
 struct NominalContext {
     int function = 0;
     bool dcrNominalFieldLive = false;
 };
-std::string AnswerToDisplay(std::string_view answer, std::string_view kind,
+std::string AnswerToDisplay(std::string_view answer, AnswerKind kind,
                             const NominalContext& context = {});
 
 // What a setting is confirmed against: AnswerToDisplay of the answer a
-// correct instrument gives once it holds `value` (Hz for "Freq", V for
-// "Level(V)", A for "Level(mA)", F, H or ohm for "Nominal"), written as the
+// correct instrument gives once it holds `value` (in the unit of its kind),
+// written as the
 // instrument writes it: "+2.31100e+04", "+1.00e-04" (a fourth digit when the
 // level needs one), "+1.5000e+06".
-std::string ExpectedAnswerForValue(double value, std::string_view kind,
+std::string ExpectedAnswerForValue(double value, AnswerKind kind,
                                    const NominalContext& context = {});
 
 // What SendAndConfirm's conversion makes of a correct instrument's answer to

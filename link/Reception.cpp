@@ -1,8 +1,8 @@
 #include "link/Reception.h"
 
-#include "link/LinkRules.h"
-
 namespace kvx::link {
+
+using measure::PollQuery;
 
 namespace {
 
@@ -23,26 +23,30 @@ Reception::Reception(Link& link, seams::Port& port, const ReadingRouter& router)
       received_(
           port_.charactersReceived.subscribe([this](int count) { onCharactersReceived(count); })) {}
 
-std::size_t Reception::comparatorLength(const std::string& query,
+std::size_t Reception::comparatorLength(PollQuery query,
                                         const measure::MeasurementContext& measuring) {
-    const bool fetch = query == "FETC?";
+    const bool fetch = query == PollQuery::Fetch;
     if (!measuring.comparatorOn) return fetch ? 28 : 52;
     if (!measuring.auxOn) return fetch ? 36 : 60;
     return fetch ? kFetchLongest : kImpedanceLongest;
 }
 
-bool Reception::isComplete(const std::string& query, std::size_t n,
+bool Reception::isComplete(PollQuery query, std::size_t n,
                            const measure::MeasurementContext& measuring) const {
-    if (query == "FETC?") {
-        return n == comparatorLength(query, measuring) || n == kFetchLongest ||
-               (measuring.dcrMode && n == kFetchDcr);
+    switch (query) {
+        case PollQuery::Fetch:
+            return n == comparatorLength(query, measuring) || n == kFetchLongest ||
+                   (measuring.dcrMode && n == kFetchDcr);
+        case PollQuery::Impedance:
+            return n == comparatorLength(query, measuring) || n == kImpedanceLongest ||
+                   (measuring.dcrMode && n == kImpedanceDcr);
+        case PollQuery::Main:
+            return n == kMainLength;
+        case PollQuery::Monitor1:
+        case PollQuery::Monitor2:
+            return n == kMonitorLength;
     }
-    if (query == "FETC:IMP?") {
-        return n == comparatorLength(query, measuring) || n == kImpedanceLongest ||
-               (measuring.dcrMode && n == kImpedanceDcr);
-    }
-    if (query == "FETC:MAIN?") return n == kMainLength;
-    return n == kMonitorLength;
+    return false;
 }
 
 void Reception::onCharactersReceived(int count) {
@@ -58,19 +62,19 @@ void Reception::onCharactersReceived(int count) {
     std::string& answer = state.ReceiveBuffer;
     const std::size_t n = answer.size();
     link_.receiveText.notify(answer);
-    const std::string query = state.LastCommand;
-    if (!IsPollQuery(query)) {
+    if (!state.LastAsked) {
         // A synchronous answer: ReadAnswer takes it.
         if (overlong) answer.clear();
         return;
     }
+    const PollQuery query = *state.LastAsked;
     state.OverduePolls = 0;  // the instrument answers, whatever it said
 
     ReadingSink& sink = router_.measuringSink();
     const measure::MeasurementContext measuring = sink.measurementContext();
     if (isComplete(query, n, measuring)) {
         parse(sink, answer, query);
-    } else if (query == "FETC?" || query == "FETC:IMP?") {
+    } else if (query == PollQuery::Fetch || query == PollQuery::Impedance) {
         if (measuring.dcrMode) {
             // A DCR answer of 22 characters to "FETC:IMP?" is passed on unshown.
             if (n > kFetchDcr) {
@@ -88,7 +92,7 @@ void Reception::onCharactersReceived(int count) {
             }
         }
         // Otherwise the answer is not shown, but the cycle still moves on.
-    } else if (query == "FETC:MAIN?") {
+    } else if (query == PollQuery::Main) {
         if (n <= kMainLength) {
             discard();
         } else {
@@ -97,7 +101,7 @@ void Reception::onCharactersReceived(int count) {
     } else if (n > kMonitorLength && answer[kMonitorLength - 1] == '\n') {
         parse(sink, answer.substr(0, kMonitorLength), query);
     } else {
-        state.NextPoll = query == "FETC:MON1?" ? 2 : 3;  // ask for the same monitor again
+        state.NextPoll = query == PollQuery::Monitor1 ? 2 : 3;  // ask for the same monitor again
         state.AnswerIncomplete = true;
     }
 
@@ -111,12 +115,11 @@ void Reception::onCharactersReceived(int count) {
     state.LinkIdle = true;
 }
 
-void Reception::parse(ReadingSink& sink, const std::string& text, const std::string& query) {
+void Reception::parse(ReadingSink& sink, const std::string& text, PollQuery query) {
     if (!sink.takeReading(text, query)) link_.state_.AnswerIncomplete = true;
 }
 
-void Reception::parseOrDiscard(ReadingSink& sink, const std::string& text,
-                               const std::string& query) {
+void Reception::parseOrDiscard(ReadingSink& sink, const std::string& text, PollQuery query) {
     if (text.back() == '\n') {
         parse(sink, text, query);
     } else {
@@ -129,14 +132,14 @@ void Reception::discard() {
     link_.state_.AnswerIncomplete = true;
 }
 
-void Reception::decideCycle(ReadingSink& sink, const std::string& query,
+void Reception::decideCycle(ReadingSink& sink, PollQuery query,
                             const measure::MeasurementContext& measuring) {
     int& nextPoll = link_.state_.NextPoll;
     const auto [monitor1, monitor2] = measuring.monitorOn;
-    if (query == "FETC:MON1?" && monitor2 && nextPoll == 2) {
+    if (query == PollQuery::Monitor1 && monitor2 && nextPoll == 2) {
         nextPoll = 3;
-    } else if (query == "FETC?" && (monitor1 || monitor2) && measuring.monitorsFollowFetch &&
-               nextPoll == 1) {
+    } else if (query == PollQuery::Fetch && (monitor1 || monitor2) &&
+               measuring.monitorsFollowFetch && nextPoll == 1) {
         nextPoll = monitor1 ? 2 : 3;
     } else {
         sink.cycleComplete();

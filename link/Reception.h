@@ -26,17 +26,17 @@ class Reception {
 
     // Complete length, line feed included, of an answer to "FETC?" or
     // "FETC:IMP?" outside DCR mode, by the comparator and aux state.
-    static std::size_t comparatorLength(const std::string& query,
+    static std::size_t comparatorLength(measure::PollQuery query,
                                         const measure::MeasurementContext& measuring);
 
   private:
-    bool isComplete(const std::string& query, std::size_t n,
+    bool isComplete(measure::PollQuery query, std::size_t n,
                     const measure::MeasurementContext& measuring) const;
     // Hands `text` on when it ends a line, otherwise drops the answer.
-    void parseOrDiscard(ReadingSink& sink, const std::string& text, const std::string& query);
-    void parse(ReadingSink& sink, const std::string& text, const std::string& query);
+    void parseOrDiscard(ReadingSink& sink, const std::string& text, measure::PollQuery query);
+    void parse(ReadingSink& sink, const std::string& text, measure::PollQuery query);
     void discard();
-    void decideCycle(ReadingSink& sink, const std::string& query,
+    void decideCycle(ReadingSink& sink, measure::PollQuery query,
                      const measure::MeasurementContext& measuring);
 
     Link& link_;

@@ -2,6 +2,7 @@
 
 #include "link/InstrumentModel.h"
 #include "measure/MeasurementContext.h"
+#include "measure/PollAnswer.h"
 
 #include <string>
 
@@ -17,7 +18,7 @@ class ReadingSink {
     // A complete answer (with its line feed) to the poll query `query`, laid
     // out as the context's DCR mode says. False when a value field is not a
     // number: the answer is then dropped and polled again.
-    virtual bool takeReading(const std::string& answer, const std::string& query) = 0;
+    virtual bool takeReading(const std::string& answer, measure::PollQuery query) = 0;
     // The readings of one poll cycle are complete: the front panel ends its
     // cycle, a run moves on to its next step or point.
     virtual void cycleComplete() = 0;

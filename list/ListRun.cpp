@@ -1,5 +1,6 @@
 #include "list/ListRun.h"
 
+#include "link/Commands.h"
 #include "link/LinkRules.h"
 #include "list/ListResultFile.h"
 #include "measure/NumberText.h"
@@ -112,7 +113,7 @@ measure::MeasurementContext ListRun::measurementContext() const {
     return context;
 }
 
-bool ListRun::takeReading(const std::string& answer, const std::string& query) {
+bool ListRun::takeReading(const std::string& answer, measure::PollQuery query) {
     // Only the reading of a step sent counts; a poll of the tab alone fills no row.
     const int stepRow = run_.currentStep - 1;
     const int resultRow = run_.resultRow - 1;
@@ -171,7 +172,7 @@ void ListRun::Start() {
         run_.resultRow = 1;
         run_.currentLoop = 1;
         run_.currentStep = 1;
-        ListPanelState("Start");
+        ListPanelState(ListPanelMode::Start);
         runStarted.notify();
     }
     run_.mode = measure::RunMode::ListRunning;
@@ -196,7 +197,7 @@ void ListRun::stop(session::RunEnd end) {
     stepTimer_.stop();
     link_.stopPolling();
     setRunColours(false);
-    ListPanelState("Terminate");
+    ListPanelState(ListPanelMode::Terminate);
     if (running) runEnded.notify(end);
 }
 
@@ -209,7 +210,7 @@ void ListRun::stepTimerTick() {
         link_.startPolling();
     } else {
         run_.mode = measure::RunMode::ListStepPause;
-        ListPanelState("Step");
+        ListPanelState(ListPanelMode::Step);
     }
 }
 
@@ -224,7 +225,7 @@ void ListRun::AdvanceListRun() {
         if (run_.currentLoop >= loops_) {
             setRunColours(false);
             run_.mode = measure::RunMode::Idle;
-            ListPanelState("OK");
+            ListPanelState(ListPanelMode::Ok);
             runEnded.notify(session::RunEnd::Complete);
             return;
         }
@@ -262,24 +263,18 @@ void ListRun::SendStepSettings(int s) {
 
     if (dcr) {
         // DCR is chosen after frequency and level are set.
-        link_.SendCommand("FUNC Cs-Rs");
+        link_.SendCommand(link::commands::Function("Cs-Rs").command);
         link_.sleep(link_.waitMs(200, 100));
     } else if (Differs(step, previous, ListColumn::Function)) {
-        const std::string word = FunctionWord(step);
-        link_.SendAndConfirm("FUNC " + word, "FUNC?", link_.ExpectedAnswer("FUNC?", word));
+        const link::Setting setting = link::commands::Function(FunctionWord(step));
+        link_.SendAndConfirm(setting, link_.ExpectedAnswer(setting));
     }
     if (!dcr) {
-        const struct {
-            ListColumn column;
-            const char* command;
-            const char* query;
-        } monitors[] = {{ListColumn::Monitor1, "FUNC:MON1 ", "FUNC:MON1?"},
-                        {ListColumn::Monitor2, "FUNC:MON2 ", "FUNC:MON2?"}};
-        for (const auto& monitor : monitors) {
-            if (!Differs(step, previous, monitor.column)) continue;
-            const std::string word = MonitorWord(step, monitor.column);
-            link_.SendAndConfirm(monitor.command + word, monitor.query,
-                                 link_.ExpectedAnswer(monitor.query, word));
+        for (const int which : {1, 2}) {
+            const ListColumn column = which == 1 ? ListColumn::Monitor1 : ListColumn::Monitor2;
+            if (!Differs(step, previous, column)) continue;
+            const link::Setting setting = link::commands::Monitor(which, MonitorWord(step, column));
+            link_.SendAndConfirm(setting, link_.ExpectedAnswer(setting));
         }
     }
     if (s == 1) lastNominal_ = {0, 0, step.family()};
@@ -289,23 +284,27 @@ void ListRun::SendStepSettings(int s) {
         Differs(step, previous, ListColumn::FreqValue)) {
         const std::string text = step.cellText(ListColumn::FreqValue);
         const double v = step.numberOrZero(ListColumn::FreqValue);
-        const std::string command = "FREQ " + text + (step.freqUnit() == FreqUnit::KHz ? "K" : "");
-        link_.SendAndConfirm(command, "FREQ?", ConfirmedNumber(v < 1 ? v * 1000 : v, 1, 2, 3));
+        const link::Setting setting = link::commands::Frequency(
+            text, step.freqUnit() == FreqUnit::KHz ? link::FrequencyUnit::KiloHertz
+                                                   : link::FrequencyUnit::Hertz);
+        link_.SendAndConfirm(setting, ConfirmedNumber(v < 1 ? v * 1000 : v, 1, 2, 3));
     }
     if (Differs(step, previous, ListColumn::LevelType) ||
         Differs(step, previous, ListColumn::LevelValue)) {
         const std::string text = step.cellText(ListColumn::LevelValue);
         const double v = step.numberOrZero(ListColumn::LevelValue);
         if (step.levelKind() == LevelKind::Volt) {
-            const std::string command = v > 0.01 ? "LEV:VOLT " + text : "LEV:VOLT 10.00m";
-            link_.SendAndConfirm(command, "VOLT?", ConfirmedNumber(v < 1 ? v * 1000 : v, 1, 2, 2));
+            const link::Setting setting =
+                v > 0.01 ? link::commands::VoltageLevel(text, link::VoltageUnit::Volt)
+                         : link::commands::VoltageLevel("10.00", link::VoltageUnit::MilliVolt);
+            link_.SendAndConfirm(setting, ConfirmedNumber(v < 1 ? v * 1000 : v, 1, 2, 2));
         } else if (step.levelKind() == LevelKind::MilliAmp) {
-            link_.SendAndConfirm("LEV:CURR " + text + "m", "LEV:CURR?", text);
+            link_.SendAndConfirm(link::commands::CurrentLevel(text), text);
         }
     }
-    if (dcr) link_.SendAndConfirm("FUNC DCR", "FUNC?", "DCR");
+    if (dcr) link_.SendAndConfirm(link::commands::Function("DCR"), "DCR");
     link_.SettleDelay();
-    link_.SendCommand("TRIG");
+    link_.SendCommand(link::commands::kTrigger);
     stepPending_ = true;
 }
 
@@ -342,28 +341,32 @@ void ListRun::sendNominal(const ListStep& step, const ListStep& previous) {
         letter = letter == "K" ? "" : "K";
         v *= 1000;
     }
-    const std::string text = Trimmed(measure::FormatReading(v, measure::kMainDigits)) + letter;
-    link_.SendAndConfirm("COMP:TOL:NOM " + text, "COMP:TOL:NOM?",
-                         link_.ExpectedAnswer("COMP:TOL:NOM?", text));
+    const link::Setting setting =
+        link::commands::Nominal(Trimmed(measure::FormatReading(v, measure::kMainDigits)) + letter);
+    link_.SendAndConfirm(setting, link_.ExpectedAnswer(setting));
     lastNominal_ = nominal;
 }
 
-void ListRun::ListPanelState(std::string_view mode) {
-    if (mode == "Default") {
-        run_.mode = measure::RunMode::Idle;
-        run_.currentStep = 1;
-        run_.currentLoop = 1;
-        run_.resultRow = 1;
-        controls_ = kIdleControls;
-        if (sweepPanelDefault) sweepPanelDefault();
-    } else if (mode == "Start") {
-        controls_ = kRunningControls;
-    } else if (mode == "Terminate" || mode == "OK") {
-        controls_ = kIdleControls;
-    } else if (mode == "Step") {
-        controls_ = kStepPauseControls;
-    } else {
-        return;
+void ListRun::ListPanelState(ListPanelMode mode) {
+    switch (mode) {
+        case ListPanelMode::Default:
+            run_.mode = measure::RunMode::Idle;
+            run_.currentStep = 1;
+            run_.currentLoop = 1;
+            run_.resultRow = 1;
+            controls_ = kIdleControls;
+            if (sweepPanelDefault) sweepPanelDefault();
+            break;
+        case ListPanelMode::Start:
+            controls_ = kRunningControls;
+            break;
+        case ListPanelMode::Terminate:
+        case ListPanelMode::Ok:
+            controls_ = kIdleControls;
+            break;
+        case ListPanelMode::Step:
+            controls_ = kStepPauseControls;
+            break;
     }
     if (view_) view_->showPanelState(controls_);
 }

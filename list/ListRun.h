@@ -13,12 +13,16 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace kvx::list {
 
 // "Test Mode": steps follow one another by themselves, or each waits for "Start".
 enum class TestMode { Seq, Step };
+
+// The run's moments that set the List Meas tab's controls: "Default" (a
+// reset to the first step and loop), "Start", "Step" (a "Step" mode pause),
+// "Terminate" and "OK" (the last step measured).
+enum class ListPanelMode { Default, Start, Step, Terminate, Ok };
 
 // What ListPanelState leaves enabled on the List Meas tab.
 struct ListPanelControls {
@@ -62,7 +66,7 @@ class ListRun final : public link::ReadingSink {
     // ReadingSink: the step under way, at MED speed.
     measure::MeasurementContext measurementContext() const override;
     // Columns 7 to 10 of the step's row and its verdict in column 11.
-    bool takeReading(const std::string& answer, const std::string& query) override;
+    bool takeReading(const std::string& answer, measure::PollQuery query) override;
     // AdvanceListRun.
     void cycleComplete() override { AdvanceListRun(); }
 
@@ -77,8 +81,8 @@ class ListRun final : public link::ReadingSink {
     void AdvanceListRun();
     // Sends step s's settings that differ from step s - 1, settles and triggers.
     void SendStepSettings(int s);
-    // "Default", "Start", "Terminate", "OK" or "Step": the tab's controls.
-    void ListPanelState(std::string_view mode);
+    // The tab's controls for the moment `mode`.
+    void ListPanelState(ListPanelMode mode);
     // The line was lost and the off-line sequence has run: a run ends as by
     // "Terminate", without a warning of its own.
     void lineLost();

@@ -32,20 +32,34 @@ std::optional<double> Number(std::string_view field) {
     return number;
 }
 
+constexpr std::array<std::string_view, 5> kPollQueryLines = {"FETC?", "FETC:IMP?", "FETC:MAIN?",
+                                                             "FETC:MON1?", "FETC:MON2?"};
+
 }  // namespace
 
-std::optional<PollValues> ParsePollAnswer(std::string_view answer, std::string_view query,
+std::string_view PollQueryLine(PollQuery query) {
+    return kPollQueryLines[static_cast<std::size_t>(query)];
+}
+
+std::optional<PollQuery> PollQueryOf(std::string_view line) {
+    for (std::size_t i = 0; i < kPollQueryLines.size(); ++i) {
+        if (kPollQueryLines[i] == line) return static_cast<PollQuery>(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<PollValues> ParsePollAnswer(std::string_view answer, PollQuery query,
                                           const PollAnswerLayout& layout) {
     if (!answer.empty() && answer.back() == '\n') answer.remove_suffix(1);
     PollValues values;
-    if (query == "FETC:MON1?" || query == "FETC:MON2?") {
+    if (query == PollQuery::Monitor1 || query == PollQuery::Monitor2) {
         std::optional<std::string> monitor = Value(Field(answer, 1, 12), kMonitorDigits);
         if (!monitor) return std::nullopt;
-        (query == "FETC:MON1?" ? values.monitor1 : values.monitor2) = std::move(monitor);
+        (query == PollQuery::Monitor1 ? values.monitor1 : values.monitor2) = std::move(monitor);
         return values;
     }
-    const bool fetch = query == "FETC?";
-    if (!fetch && query != "FETC:IMP?") return std::nullopt;
+    const bool fetch = query == PollQuery::Fetch;
+    if (!fetch && query != PollQuery::Impedance) return std::nullopt;
 
     // "FETC?": 13-character values; "FETC:IMP?": 12-character values and the monitors.
     const std::size_t width = fetch ? 13 : 12;

@@ -7,6 +7,15 @@
 
 namespace kvx::measure {
 
+// The queries that ask for a reading, each answered on its own time.
+enum class PollQuery { Fetch, Impedance, Main, Monitor1, Monitor2 };
+
+// The line of a poll query: "FETC?", "FETC:IMP?", "FETC:MAIN?", "FETC:MON1?",
+// "FETC:MON2?".
+std::string_view PollQueryLine(PollQuery query);
+// The poll query a line is, written exactly so; none for any other line.
+std::optional<PollQuery> PollQueryOf(std::string_view line);
+
 // Which fields of a poll answer the measuring owner takes.
 struct PollAnswerLayout {
     bool dcrMode = false;        // only the primary (and the comparator field) is there
@@ -37,11 +46,12 @@ struct PollValues {
 };
 
 // Cuts a complete answer (with or without its line feed) to "FETC?",
-// "FETC:IMP?", "FETC:MON1?" or "FETC:MON2?" into its value fields by their
+// "FETC:IMP?", "FETC:MON1?" or "FETC:MON2?" (none for "FETC:MAIN?", which no
+// owner takes) into its value fields by their
 // fixed positions and converts each (digits kind 7 for main values, 6 for
 // monitors). No value at all when a field it takes is not a number text or
 // cannot be converted: an answer counts whole or not at all.
-std::optional<PollValues> ParsePollAnswer(std::string_view answer, std::string_view query,
+std::optional<PollValues> ParsePollAnswer(std::string_view answer, PollQuery query,
                                           const PollAnswerLayout& layout);
 
 }  // namespace kvx::measure

@@ -1,5 +1,6 @@
 #include "panel/Comparator.h"
 
+#include "link/Commands.h"
 #include "measure/Vocabulary.h"
 #include "panel/ChoiceMenu.h"
 #include "panel/Cursor.h"
@@ -127,7 +128,6 @@ std::string SentValueText(std::int64_t value, const UnitScale& scale, int unit) 
 
 std::string RowName(int bin) { return bin == kSecondRow ? "2nd" : std::to_string(bin); }
 
-constexpr std::array<std::string_view, 3> kModeWords = {"ABS", "PER", "SEQ"};
 constexpr std::array<std::string_view, 3> kBeepWords = {"OFF", "PASS", "FAIL"};
 constexpr std::array<std::string_view, 6> kOpenWords = {"OFF", "2", "5", "10", "20", "50"};
 constexpr std::array<std::string_view, 6> kOpenTexts = {" OFF",  " 2 %",  " 5 %",
@@ -223,9 +223,8 @@ void Comparator::showNominal(std::int64_t value, int unit, bool now, bool send) 
     if (!send) return;
     // Confirmed against what the link makes of a correct answer to the value
     // as sent: MΩ and kH come back in kΩ or MΩ and H.
-    const std::string sent = SentValueText(value, scale, unit);
-    context_.link.SendAndConfirm("COMP:TOL:NOM " + sent, "COMP:TOL:NOM?",
-                                 context_.link.ExpectedAnswer("COMP:TOL:NOM?", sent));
+    const link::Setting nominal = link::commands::Nominal(SentValueText(value, scale, unit));
+    context_.link.SendAndConfirm(nominal, context_.link.ExpectedAnswer(nominal));
 }
 
 void Comparator::SendLimitPair(int bin, const std::string& unitWord) {
@@ -243,17 +242,17 @@ void Comparator::SendLimitPair(int bin, const std::string& unitWord) {
         const ComparatorLimits::Entry entry = state.limits.get(state.compMode, bin, upper);
         return SentValueText(entry.value, scale, entry.unit);
     };
-    const std::string pair = limitText(false) + "," + limitText(true);
-    const std::string line = bin == kSecondRow ? "COMP:SLIM " + pair
-                                               : "COMP:TOL:BIN " + std::to_string(bin) + "," + pair;
+    const std::string line =
+        bin == kSecondRow ? link::commands::SecondaryLimits(limitText(false), limitText(true))
+                          : link::commands::BinLimits(bin, limitText(false), limitText(true));
     context_.link.sendUnanswered(line, context_.link.waitMs(100, 50));
 }
 
-void Comparator::SetCompSwitch(const std::string& word, bool on) {
+void Comparator::SetCompSwitch(CompSwitch which, bool on) {
     PanelState& state = context_.state;
     seams::ScreenModel& screen = context_.screen;
     const std::string onOff = on ? "ON" : "OFF";
-    if (word == "COMP") {
+    if (which == CompSwitch::Comp) {
         screen.setText("BinMeasCompLab", " " + onOff);
         screen.setText("BinSetupCompLab", " " + onOff);
         state.compOn = on;
@@ -263,10 +262,9 @@ void Comparator::SetCompSwitch(const std::string& word, bool on) {
         screen.setFontColor("BinMeasMessage2", on ? kLime : kOrange);
         screen.setText("EnlaPassFailLab", "");
         screen.setVisible("EnlaPassFailLab", on);
-        context_.link.SendAndConfirm("COMP:STAT " + onOff, "COMP:STAT?", onOff);
+        context_.link.SendAndConfirm(link::commands::Comparator(on), onOff);
         return;
     }
-    if (word != "AUX") return;
     screen.setText("BinMeasAuxLab", " " + onOff);
     screen.setText("BinSetupAuxLab", " " + onOff);
     state.auxOn = on;
@@ -284,15 +282,15 @@ void Comparator::SetCompSwitch(const std::string& word, bool on) {
         ShowCompValue(limit.value, limit.unit, upper ? 28 : 13, Highlight::Before,
                       Transmit::RedrawOnly);
     }
-    context_.link.SendAndConfirm("COMP:AUX " + onOff, "COMP:AUX?", onOff);
+    context_.link.SendAndConfirm(link::commands::Aux(on), onOff);
 }
 
 void Comparator::SetCompMode(int mode, Transmit transmit) {
-    if (mode < 1 || mode > static_cast<int>(kModeWords.size())) return;
+    if (mode < 1 || mode > static_cast<int>(measure::CompMode::Sequential)) return;
     PanelState& state = context_.state;
-    const std::string word(kModeWords[static_cast<std::size_t>(mode - 1)]);
-    if (transmit == Transmit::Send)
-        context_.link.SendAndConfirm("COMP:MODE " + word, "COMP:MODE?", word);
+    const link::Setting setting = link::commands::CompareMode(static_cast<measure::CompMode>(mode));
+    const std::string& word = setting.value;
+    if (transmit == Transmit::Send) context_.link.SendAndConfirm(setting, word);
     context_.screen.setText("BinSetupModeLab", " " + word);
     context_.screen.setText("BinMeasModeLab", " " + word);
     state.compMode = static_cast<measure::CompMode>(mode);
@@ -311,7 +309,7 @@ void Comparator::SetBeep(int beep) {
     const std::string word(kBeepWords[static_cast<std::size_t>(beep)]);
     context_.state.beep = beep;
     context_.screen.setText("BinSetupBeepLab", " " + word);
-    context_.link.SendAndConfirm("COMP:BEEP " + word, "COMP:BEEP?", word);
+    context_.link.SendAndConfirm(link::commands::Beep(word), word);
 }
 
 void Comparator::OpenMenu(int key) {
@@ -329,7 +327,7 @@ void Comparator::SetOpen(int value) {
     const std::string word(kOpenWords[index]);
     context_.state.openPercent = value;
     context_.screen.setText("BinSetupOpenLab", std::string(kOpenTexts[index]));
-    context_.link.SendAndConfirm("COMP:OPEN " + word, "COMP:OPEN?", word);
+    context_.link.SendAndConfirm(link::commands::OpenCheck(word), word);
 }
 
 void Comparator::BinsMenu(int key) {
@@ -345,7 +343,7 @@ void Comparator::SetBins(int count) {
     seams::ScreenModel& screen = context_.screen;
     const std::string number = std::to_string(count);
     screen.setText("BinSetupBinLab", number + "-BINS");
-    context_.link.SendAndConfirm("COMP:BINS " + number, "COMP:BINS?", number);
+    context_.link.SendAndConfirm(link::commands::Bins(count), number);
     state.binCount = count;
     for (int bin = 1; bin <= 9; ++bin) {
         const std::string row = RowName(bin);
@@ -372,10 +370,10 @@ void Comparator::RedrawLimits() {
     }
 }
 
-void Comparator::EditLimitTable(const std::string& word) {
+void Comparator::EditLimitTable(LimitTableEdit edit) {
     PanelState& state = context_.state;
-    if (word == "Clear_Table" || word == "Clear_Table_No_Message") {
-        if (word == "Clear_Table" &&
+    if (edit == LimitTableEdit::ClearTable || edit == LimitTableEdit::ClearTableNoMessage) {
+        if (edit == LimitTableEdit::ClearTable &&
             !context_.dialogs.askYesNo("Sure you clear all table date ? ")) {
             return;
         }
@@ -393,9 +391,9 @@ void Comparator::EditLimitTable(const std::string& word) {
         state.limits.set(state.compMode, bin, upper, {});
         ShowCompValue(0, 1, upper ? bin + 18 : bin + 3, Highlight::Before, Transmit::Send);
     };
-    if (word == "Delete") {
+    if (edit == LimitTableEdit::Delete) {
         clear(upperField);
-    } else if (word == "Delete_Line") {
+    } else {
         clear(false);
         clear(true);
     }

@@ -8,6 +8,13 @@
 
 namespace kvx::panel {
 
+// The comparator's two switches: COMP (judging) and AUX (the secondary's limits).
+enum class CompSwitch { Comp, Aux };
+
+// What EditLimitTable clears: the limit under the cursor, its bin's pair, or
+// every limit of the mode in use, after a question or without one.
+enum class LimitTableEdit { Delete, DeleteLine, ClearTable, ClearTableNoMessage };
+
 // A nominal or limit mantissa (value / 100000) as BIN SETUP shows it and as
 // it is sent, without the leading blank: 5 decimals below 10 in magnitude,
 // one fewer per decade, none from 100000 ("0.00000", "10.0000", "-2.50000",
@@ -28,8 +35,7 @@ class Comparator {
     // One limit line for bin 1..10 in the current mode, written straight to
     // the port, then the line's fixed wait.
     void SendLimitPair(int bin, const std::string& unitWord);
-    // "COMP" or "AUX", on or off.
-    void SetCompSwitch(const std::string& word, bool on);
+    void SetCompSwitch(CompSwitch which, bool on);
     // Mode 1..3; with Transmit::Send the mode and every limit pair are sent.
     void SetCompMode(int mode, Transmit transmit);
     // 0 OFF, 1 PASS, 2 FAIL.
@@ -45,8 +51,7 @@ class Comparator {
     // Every limit of the current mode drawn again, nothing sent: their unit
     // pictures follow the function's unit family.
     void RedrawLimits();
-    // "Delete", "Delete_Line", "Clear_Table" (asks first) or "Clear_Table_No_Message".
-    void EditLimitTable(const std::string& word);
+    void EditLimitTable(LimitTableEdit edit);
 
   private:
     // The nominal on the pages that show it; sent and confirmed with `send`.

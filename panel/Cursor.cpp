@@ -282,7 +282,7 @@ void Cursor::DrawField(Highlight look) {
             const bool first = row->look == Look::Monitor1;
             const int monitor = first ? settings.monitor1 : settings.monitor2;
             if (IsPictureMonitor(monitor)) {
-                actions_.SetMonitor(first ? "Mon1" : "Mon2", monitor);
+                actions_.SetMonitor(first ? MonitorSlot::Mon1 : MonitorSlot::Mon2, monitor);
             } else {
                 recolour(row->control, now, row->navy);
             }

@@ -1,5 +1,6 @@
 #include "panel/FrontPanelController.h"
 
+#include "link/Commands.h"
 #include "measure/Vocabulary.h"
 #include "panel/ReadingDisplay.h"
 #include "panel/Screens.h"
@@ -77,14 +78,12 @@ void FrontPanelController::pressTrig() {
         case measure::TriggerSource::Manual:
         case measure::TriggerSource::External:
             // The instrument takes "TRIG" on the bus source only.
-            link_.SendCommand("TRIG:SOUR BUS");
-            link_.SendCommand("TRIG");
-            link_.SendCommand(state_.settings.triggerSource == measure::TriggerSource::Manual
-                                  ? "TRIG:SOUR MAN"
-                                  : "TRIG:SOUR EXT");
+            link_.SendCommand(link::commands::TriggerSource(measure::TriggerSource::Bus).command);
+            link_.SendCommand(link::commands::kTrigger);
+            link_.SendCommand(link::commands::TriggerSource(state_.settings.triggerSource).command);
             break;
         case measure::TriggerSource::Bus:
-            link_.SendCommand("TRIG");
+            link_.SendCommand(link::commands::kTrigger);
             break;
     }
     link_.SettleDelay();
@@ -125,7 +124,7 @@ session::RunSettings FrontPanelController::runSettings() const {
             .auxOn = state_.auxOn};
 }
 
-bool FrontPanelController::takeReading(const std::string& answer, const std::string& query) {
+bool FrontPanelController::takeReading(const std::string& answer, measure::PollQuery query) {
     const std::optional<measure::PollValues> values =
         measure::ParsePollAnswer(answer, query, FrontPanelLayout(state_));
     if (!values) return false;

@@ -43,7 +43,7 @@ class FrontPanelController final : public link::ReadingSink,
     // Shows a complete poll answer on the three measuring screens and keeps
     // it as the last reading; false, with nothing changed, when a value
     // field is not a number.
-    bool takeReading(const std::string& answer, const std::string& query) override;
+    bool takeReading(const std::string& answer, measure::PollQuery query) override;
     // End of a cycle: the instrument's own choice of function and range is
     // read back, and a single triggered reading stops the polling.
     void cycleComplete() override;

@@ -1,5 +1,6 @@
 #include "panel/MeasurementSetup.h"
 
+#include "link/Commands.h"
 #include "link/InstrumentModel.h"
 #include "measure/NumberText.h"
 #include "measure/Vocabulary.h"
@@ -50,8 +51,6 @@ constexpr int kLowestMicroAmpCode = 10000000;
 constexpr int kHighestMicroAmpCode = 2000000000;
 constexpr int kLowestMilliAmpCode = 10;  // 0.1 mA, the instrument's smallest current
 
-constexpr std::array<std::string_view, 4> kTriggerWords = {"INT", "MAN", "EXT", "BUS"};
-constexpr std::array<std::string_view, 3> kSpeedWords = {"SLOW", "MED", "FAST"};
 constexpr std::array<int, 3> kPollIntervals = {200, 150, 100};
 constexpr std::array<std::string_view, 3> kSourceResistances = {"30", "50", "100"};
 constexpr std::array<int, 5> kBiasChoices = {0, 200, 150, -150, -200};
@@ -233,9 +232,9 @@ void MeasurementSetup::SetFunction(int function) {
 
     const bool autoLcz = state.settings.autoLcz;
     if (function != measure::kFunctionAutoLczDisplay && !autoLcz) {
-        const std::string word(measure::FunctionCommandWord(function));
-        context_.link.SendAndConfirm("FUNC " + word, "FUNC?",
-                                     context_.link.ExpectedAnswer("FUNC?", word));
+        const link::Setting setting =
+            link::commands::Function(measure::FunctionCommandWord(function));
+        context_.link.SendAndConfirm(setting, context_.link.ExpectedAnswer(setting));
     }
     if (!autoLcz) {
         showNominal(dcr);
@@ -310,8 +309,8 @@ void MeasurementSetup::drawDcrEnabled(int function) {
     screen.setFontColor("MeasSetupMon1Lab", kLime);
     screen.setFontColor("MeasSetupMon2Lab", kLime);
     SetSourceResistance(state.settings.sourceResistance, Transmit::RedrawOnly);
-    monitors_.SetMonitor("Mon1", state.settings.monitor1);
-    monitors_.SetMonitor("Mon2", state.settings.monitor2);
+    monitors_.SetMonitor(MonitorSlot::Mon1, state.settings.monitor1);
+    monitors_.SetMonitor(MonitorSlot::Mon2, state.settings.monitor2);
 }
 
 void MeasurementSetup::drawFunctionName(int function) {
@@ -407,13 +406,13 @@ void MeasurementSetup::applyFrequency(int centiHz) {
     const bool kHz = centiHz >= kFirstKiloHertz;
     const double value = kHz ? centiHz / 100000.0 : centiHz / 100.0;
     const std::string number = Fixed(value, DecimalsOfFrequency(value));
-    const std::string sent = kHz ? number + "K" : number;
     const std::string display = " " + number + (kHz ? " kHz" : "  Hz");
     for (const SetupScreen& setup : kSetupScreens) {
         context_.screen.setText(setup.prefix + "FreqLab", display);
     }
-    context_.link.SendAndConfirm("FREQ " + sent, "FREQ?",
-                                 context_.link.ExpectedAnswer("FREQ?", sent));
+    const link::Setting setting = link::commands::Frequency(
+        number, kHz ? link::FrequencyUnit::KiloHertz : link::FrequencyUnit::Hertz);
+    context_.link.SendAndConfirm(setting, context_.link.ExpectedAnswer(setting));
 }
 
 bool MeasurementSetup::FrequencyIncr() {
@@ -469,22 +468,18 @@ void MeasurementSetup::applyLevel(int code, Transmit transmit) {
     PanelState& state = context_.state;
     state.settings.level = code;
     std::string display;
-    std::string sent;  // the number after the command word
-    std::string command;
-    std::string query;
+    link::Setting setting;
     if (!state.levelIsCurrent) {
         if (code >= kOneVolt) {
             const std::string volts = measure::FixedDigitsText(code / 100000.0, 4, 2);
             display = " " + volts + " V";
-            sent = volts;
+            setting = link::commands::VoltageLevel(volts, link::VoltageUnit::Volt);
         } else {
             const double milliVolts = code / 100.0;
             const std::string number = Fixed(milliVolts, milliVolts < 100.0 ? 2 : 1);
             display = " " + number + " mV";
-            sent = number + "m";
+            setting = link::commands::VoltageLevel(number, link::VoltageUnit::MilliVolt);
         }
-        command = "LEV:VOLT " + sent;
-        query = "VOLT?";
         state.levelStep = VoltageStep(code);
     } else {
         const double milliAmps = code >= kLowestMicroAmpCode ? code / 100000000.0 : code / 100.0;
@@ -493,9 +488,7 @@ void MeasurementSetup::applyLevel(int code, Transmit transmit) {
         } else {
             display = " " + Fixed(milliAmps * 1000.0, 1) + " uA";
         }
-        sent = Fixed(milliAmps, 2) + "m";
-        command = "LEV:CURR " + sent;
-        query = "LEV:CURR?";
+        setting = link::commands::CurrentLevel(Fixed(milliAmps, 2));
         state.levelStep = CurrentStep(code);
     }
     if (state.settings.alc) display += "*";
@@ -503,7 +496,7 @@ void MeasurementSetup::applyLevel(int code, Transmit transmit) {
         context_.screen.setText(setup.prefix + "LevelLab", display);
     }
     if (transmit == Transmit::Send) {
-        context_.link.SendAndConfirm(command, query, context_.link.ExpectedAnswer(query, sent));
+        context_.link.SendAndConfirm(setting, context_.link.ExpectedAnswer(setting));
     }
 }
 
@@ -534,26 +527,19 @@ void MeasurementSetup::SetRange(int code, Transmit transmit) {
     const bool dcr = state.settings.function == measure::kFunctionDcr;
     state.settings.range = code;
 
-    std::string command;
-    std::string query = "FUNC:RANG:AUTO?";
-    std::string expected;
+    link::Setting setting;
     switch (kind) {
         case 1:
-            command = "FUNC:IMP:RANG:AUTO AUTO";
-            expected = "AUTO";
+            setting = link::commands::Range(link::AutoRange::Auto);
             break;
         case 2:
-            command = "FUNC:IMP:RANG:AUTO NOM";
-            expected = "NOM";
+            setting = link::commands::Range(link::AutoRange::Nominal);
             break;
         case 3:
-            command = "FUNC:IMP:RANG:AUTO HOLD";
-            expected = "HOLD";
+            setting = link::commands::Range(link::AutoRange::Hold);
             break;
         default:
-            expected = std::to_string(number);
-            command = (dcr ? "FUNC:DCR:RANG " : "FUNC:IMP:RANG ") + expected;
-            query = dcr ? "FUNC:DCR:RANG?" : "FUNC:IMP:RANG?";
+            setting = link::commands::FixedRange(number, dcr);
             break;
     }
 
@@ -575,16 +561,16 @@ void MeasurementSetup::SetRange(int code, Transmit transmit) {
         screen.setVisible(label, asText);
         screen.setVisible(picture, !asText);
     }
-    if (transmit == Transmit::Send) context_.link.SendAndConfirm(command, query, expected);
+    if (transmit == Transmit::Send) context_.link.SendAndConfirm(setting, setting.value);
 }
 
 void MeasurementSetup::SetTrigger(measure::TriggerSource source) {
     PanelState& state = context_.state;
-    const std::string word(kTriggerWords[static_cast<std::size_t>(source) - 1]);
+    const link::Setting setting = link::commands::TriggerSource(source);
     for (const SetupScreen& setup : kSetupScreens) {
-        context_.screen.setText(setup.prefix + "TrigLab", " " + word);
+        context_.screen.setText(setup.prefix + "TrigLab", " " + setting.value);
     }
-    context_.link.SendAndConfirm("TRIG:SOUR " + word, "TRIG:SOUR?", word);
+    context_.link.SendAndConfirm(setting, setting.value);
     state.settings.triggerSource = source;
     // A single reading asked for under the source before is not waited for.
     state.singleTriggerPending = false;
@@ -599,11 +585,11 @@ void MeasurementSetup::SetTrigger(measure::TriggerSource source) {
 void MeasurementSetup::SetSpeed(measure::Speed speed) {
     PanelState& state = context_.state;
     const auto index = static_cast<std::size_t>(speed) - 1;
-    const std::string word(kSpeedWords[index]);
+    const link::Setting setting = link::commands::Speed(speed);
     for (const SetupScreen& setup : kSetupScreens) {
-        context_.screen.setText(setup.prefix + "SpeedLab", " " + word);
+        context_.screen.setText(setup.prefix + "SpeedLab", " " + setting.value);
     }
-    context_.link.SendAndConfirm("APER " + word, "APER:RATE?", word);
+    context_.link.SendAndConfirm(setting, setting.value);
     state.settings.speed = speed;
     const bool measuring = state.settings.triggerSource == measure::TriggerSource::Internal &&
                            (state.page == Page::MeasDisplay || state.page == Page::BinMeas);
@@ -625,7 +611,7 @@ void MeasurementSetup::SetSourceResistance(int value, Transmit transmit) {
     context_.screen.setPicture("MeasSetupSRCIma",
                                "ViewParaSRC" + ohm + (underCursor ? "_G" : "_B") + ".bmp");
     if (transmit == Transmit::Send)
-        context_.link.SendAndConfirm("VOLT:SRES " + ohm, "LEV:SRES?", ohm);
+        context_.link.SendAndConfirm(link::commands::SourceResistance(ohm), ohm);
     state.settings.sourceResistance = value;
 }
 
@@ -640,13 +626,15 @@ void MeasurementSetup::setBias(int centiVolt) {
     context_.state.settings.bias = centiVolt;
     std::string text = " OFF";
     std::string expected = "OFF";
+    link::Setting setting = link::commands::BiasOff();
     if (centiVolt != 0) {
         const std::string number = Fixed(centiVolt / 100.0, 2);
         text = " " + number + "V";
         expected = centiVolt > 0 ? "+" + number : number;
+        setting = link::commands::Bias(number);
     }
     context_.screen.setText("MeasSetupBiasLab", text);
-    context_.link.SendAndConfirm("BIAS" + text, "BIAS?", expected);
+    context_.link.SendAndConfirm(setting, expected);
 }
 
 void MeasurementSetup::SetAutoLcz(bool on) {
@@ -655,7 +643,7 @@ void MeasurementSetup::SetAutoLcz(bool on) {
     const std::string word = on ? "ON" : "OFF";
     context_.screen.setText("MeasSetupLczLab", " " + word);
     state.settings.autoLcz = on;
-    context_.link.SendAndConfirm("FUNC:IMP:AUTO " + word, "FUNC:IMP:AUTO?", word);
+    context_.link.SendAndConfirm(link::commands::AutoLcz(on), word);
     if (!on) return;
     // The instrument's own choice becomes the function in use.
     const std::optional<int> chosen = context_.link.readBackFunction();
@@ -669,10 +657,11 @@ bool MeasurementSetup::SetAlc(bool on) {
     PanelState& state = context_.state;
     link::Link& link = context_.link;
     if (!on) {
-        link.SendAndConfirm("LEV:ALC 0", "LEV:ALC?", "OFF");
+        link.SendAndConfirm(link::commands::Alc("0"), "OFF");
     } else {
-        link.SendCommand("LEV:ALC 1");
-        link.SendCommand("LEV:ALC?");
+        const link::Setting setOn = link::commands::Alc("1");
+        link.SendCommand(setOn.command);
+        link.SendCommand(setOn.query);
         std::string answer = Upper(link.ReadAnswer());
         for (int retry = 0; answer != "ON"; ++retry) {
             if (answer == "OFF") {
@@ -681,9 +670,9 @@ bool MeasurementSetup::SetAlc(bool on) {
                 return false;
             }
             if (retry == 4) return false;
-            link.SendCommand("LEV:ALC ON");
+            link.SendCommand(link::commands::Alc("ON").command);
             link.sleep(link.waitMs(400, 200));
-            link.SendCommand("LEV:ALC?");
+            link.SendCommand(setOn.query);
             answer = Upper(link.ReadAnswer());
         }
     }
@@ -701,14 +690,14 @@ void MeasurementSetup::SetDelay(int ms) {
         delay < 1000 ? " " + std::to_string(delay) + " mS" : " " + secondsText + " S";
     context_.screen.setText("MeasSetupDelayLab", text);
     context_.state.settings.triggerDelay = delay;
-    context_.link.SendAndConfirm("TRIG:DLY " + secondsText, "TRIG:DLY?", secondsText + "S");
+    context_.link.SendAndConfirm(link::commands::TriggerDelay(secondsText), secondsText + "S");
 }
 
 void MeasurementSetup::SetAverage(int count) {
     const std::string number = std::to_string(count);
     context_.screen.setText("MeasSetupAvgLab", " " + number);
     context_.state.settings.average = count;
-    context_.link.SendAndConfirm("APER " + number, "APER:AVG?", number);
+    context_.link.SendAndConfirm(link::commands::Averaging(count), number);
 }
 
 void MeasurementSetup::LoadPowerOnSettings() {
@@ -753,8 +742,8 @@ void MeasurementSetup::LoadPowerOnSettings() {
         [&] { SetBiasChoice(0); },
         [&] { SetDelay(0); },
         [&] { SetAverage(1); },
-        [&] { monitors_.SetMonitor("Mon1", measure::kMonitorOff); },
-        [&] { monitors_.SetMonitor("Mon2", measure::kMonitorOff); },
+        [&] { monitors_.SetMonitor(MonitorSlot::Mon1, measure::kMonitorOff); },
+        [&] { monitors_.SetMonitor(MonitorSlot::Mon2, measure::kMonitorOff); },
         [&] {
             comparator_.ShowCompValue(1000000, 1, 15, Highlight::Before, Transmit::Send);
             state.compOn = true;
@@ -764,8 +753,8 @@ void MeasurementSetup::LoadPowerOnSettings() {
             state.beep = 0;
             state.openPercent = 0;
         },
-        [&] { comparator_.SetCompSwitch("COMP", true); },
-        [&] { comparator_.SetCompSwitch("AUX", true); },
+        [&] { comparator_.SetCompSwitch(CompSwitch::Comp, true); },
+        [&] { comparator_.SetCompSwitch(CompSwitch::Aux, true); },
         [&] { SetTrigger(measure::TriggerSource::Internal); },
     };
     seams::WorkStatus& status = context_.link.workStatus();
@@ -784,11 +773,13 @@ void MeasurementSetup::SwapMainViewSettings() {
     if (state.page != Page::MeasDisplay) {
         // Leaving for a list or sweep tab: the instrument in a known state,
         // the panel's settings kept for the way back.
-        link.SendCommand("TRIG:SOUR BUS");
+        link.SendCommand(link::commands::TriggerSource(measure::TriggerSource::Bus).command);
         state.savedSettings = state.settings;
-        for (const char* line : {"FUNC Cs-Rs", "FUNC:MON1 OFF", "FUNC:MON2 OFF",
-                                 "FUNC:IMP:RANG:AUTO AUTO", "APER MED", "LEV:ALC 0"}) {
-            link.SendCommand(line);
+        using namespace link::commands;
+        for (const link::Setting& setting :
+             {Function("Cs-Rs"), Monitor(1, "OFF"), Monitor(2, "OFF"), Range(link::AutoRange::Auto),
+              Speed(measure::Speed::Medium), Alc("0")}) {
+            link.SendCommand(setting.command);
         }
         return;
     }
@@ -806,8 +797,8 @@ void MeasurementSetup::SwapMainViewSettings() {
         SetFunction(saved.function);
     }
     if (saved.function != measure::kFunctionDcr) {
-        monitors_.SetMonitor("Mon1", saved.monitor1);
-        monitors_.SetMonitor("Mon2", saved.monitor2);
+        monitors_.SetMonitor(MonitorSlot::Mon1, saved.monitor1);
+        monitors_.SetMonitor(MonitorSlot::Mon2, saved.monitor2);
         SetFrequencyValue(saved.frequency);
         SetLevelValue(saved.level, Transmit::Send);
         SetAlc(saved.alc);

@@ -1,5 +1,6 @@
 #include "panel/Monitors.h"
 
+#include "link/Commands.h"
 #include "measure/Vocabulary.h"
 #include "panel/ChoiceMenu.h"
 #include "panel/Comparator.h"
@@ -48,9 +49,9 @@ bool NeedsNominal(int monitor) {
 
 }  // namespace
 
-void Monitors::SetMonitor(const std::string& slot, int value) {
-    const bool first = slot == "Mon1";
-    if ((!first && slot != "Mon2") || value < 0 || value >= measure::kMonitorCount) return;
+void Monitors::SetMonitor(MonitorSlot slot, int value) {
+    const bool first = slot == MonitorSlot::Mon1;
+    if (value < 0 || value >= measure::kMonitorCount) return;
     PanelState& state = context_.state;
     seams::ScreenModel& screen = context_.screen;
     const std::string n = first ? "1" : "2";
@@ -93,8 +94,7 @@ void Monitors::SetMonitor(const std::string& slot, int value) {
     }
 
     const std::string word(measure::MonitorCommandWord(value));
-    const std::string command = first ? "FUNC:MON1" : "FUNC:MON2";
-    context_.link.SendAndConfirm(command + " " + word, command + "?", word);
+    context_.link.SendAndConfirm(link::commands::Monitor(first ? 1 : 2, word), word);
     (first ? state.settings.monitor1 : state.settings.monitor2) = value;
 
     // MEAS SETUP has a NOMINAL field while a monitor measures against the nominal.
@@ -119,7 +119,7 @@ void Monitors::MonitorMenu(int key) {
     const std::optional<int> chosen = kMonitorMenu.press(key, group, monitor, context_.screen);
     if (!chosen) return;
     monitor = *chosen;
-    SetMonitor(first ? "Mon1" : "Mon2", *chosen);
+    SetMonitor(first ? MonitorSlot::Mon1 : MonitorSlot::Mon2, *chosen);
 }
 
 }  // namespace kvx::panel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/PanelActions.h"
 #include "panel/PanelContext.h"
 
 #include <string>
@@ -16,8 +17,8 @@ class Monitors {
     Monitors(const PanelContext& context, Comparator& comparator)
         : context_(context), comparator_(comparator) {}
 
-    // Slot "Mon1" or "Mon2", value 0..14 (MonitorParam); always sends.
-    void SetMonitor(const std::string& slot, int value);
+    // Value 0..14 (MonitorParam); always sends.
+    void SetMonitor(MonitorSlot slot, int value);
     // Soft key 0..5 on MEAS SETUP field 13 (MON 1) or 14 (MON 2); draws its own labels.
     void MonitorMenu(int key);
 

@@ -1,5 +1,6 @@
 #include "panel/Pages.h"
 
+#include "link/Commands.h"
 #include "panel/Cursor.h"
 #include "panel/Screens.h"
 
@@ -91,7 +92,7 @@ void Pages::announcePage() {
     for (const PageRow& other : kPageRows) screen_.setVisible(other.panel, &other == row);
     const bool measuring = row->page == Page::MeasDisplay || row->page == Page::BinMeas;
     if (!measuring) link_.stopPolling();
-    link_.SendAndConfirm("DISP:PAGE " + row->word, "DISP:PAGE?", row->word);
+    link_.SendAndConfirm(link::commands::Page(row->word), row->word);
     if (measuring) {
         applyPollingRule();
     } else if (row->page == Page::BinCount) {
@@ -122,7 +123,7 @@ bool Pages::keysLocked() const { return !link_.state().PowerOn || state_.entryIn
 
 void Pages::enterEnlargeDisplay() {
     SwitchPage(Transmit::RedrawOnly);
-    link_.SendAndConfirm("DISP:PAGE ENLA", "DISP:PAGE?", "ENLA");
+    link_.SendAndConfirm(link::commands::Page("ENLA"), "ENLA");
     state_.page.set(Page::EnlargeDisplay);
     state_.enlargePreferred = true;
     ShowOnlyScreen(screen_, kEnlargePanel);

@@ -9,6 +9,9 @@
 
 namespace kvx::panel {
 
+// MON 1 or MON 2.
+enum class MonitorSlot { Mon1, Mon2 };
+
 // What page switching and the cursor ask of the soft keys and the setting
 // operations.
 class PanelActions {
@@ -22,7 +25,7 @@ class PanelActions {
     // Re-applies of the fields that are drawn as pictures. A Z-θ function and
     // a picture monitor are sent again, as the instrument's own cursor does.
     virtual void SetFunction(int function) = 0;
-    virtual void SetMonitor(const std::string& slot, int value) = 0;
+    virtual void SetMonitor(MonitorSlot slot, int value) = 0;
     virtual void SetRange(int code, Transmit transmit) = 0;
     virtual void SetSourceResistance(int value, Transmit transmit) = 0;
     // A nominal (field 15 of MEAS SETUP, 14 of BIN SETUP) or limit (4..13,

@@ -58,7 +58,7 @@ SoftKeys& PanelOperations::softKeys() { return parts().softKeys; }
 
 void PanelOperations::SoftKeyDispatch(int key) { parts().softKeys.SoftKeyDispatch(key); }
 void PanelOperations::SetFunction(int function) { parts().setup.SetFunction(function); }
-void PanelOperations::SetMonitor(const std::string& slot, int value) {
+void PanelOperations::SetMonitor(MonitorSlot slot, int value) {
     parts().monitors.SetMonitor(slot, value);
 }
 void PanelOperations::SetRange(int code, Transmit transmit) {

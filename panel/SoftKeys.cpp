@@ -523,14 +523,14 @@ bool SoftKeys::nominalUnits(int key, SoftKeyLabels& labels) {
 
 bool SoftKeys::compSwitch(int key, SoftKeyLabels& labels) {
     if (key > 2) return false;
-    if (key >= 1) targets_.comparator.SetCompSwitch("COMP", key == 2);
+    if (key >= 1) targets_.comparator.SetCompSwitch(CompSwitch::Comp, key == 2);
     DrawChoices(labels, {"Off", "On"}, key == 0 ? (context_.state.compOn ? 2 : 1) : key);
     return true;
 }
 
 bool SoftKeys::auxSwitch(int key, SoftKeyLabels& labels) {
     if (key > 2 || (key >= 1 && !context_.state.compOn)) return false;
-    if (key >= 1) targets_.comparator.SetCompSwitch("AUX", key == 2);
+    if (key >= 1) targets_.comparator.SetCompSwitch(CompSwitch::Aux, key == 2);
     DrawChoices(labels, {"Off", "On"}, key == 0 ? (context_.state.auxOn ? 2 : 1) : key);
     return true;
 }
@@ -554,13 +554,13 @@ bool SoftKeys::beep(int key, SoftKeyLabels& labels) {
 bool SoftKeys::limitTable(int key, SoftKeyLabels& labels) {
     switch (key) {
         case 1:
-            targets_.comparator.EditLimitTable("Delete");
+            targets_.comparator.EditLimitTable(LimitTableEdit::Delete);
             break;
         case 3:
-            targets_.comparator.EditLimitTable("Delete_Line");
+            targets_.comparator.EditLimitTable(LimitTableEdit::DeleteLine);
             break;
         case 5:
-            targets_.comparator.EditLimitTable("Clear_Table");
+            targets_.comparator.EditLimitTable(LimitTableEdit::ClearTable);
             break;
         case 0:
             break;
@@ -640,7 +640,7 @@ void SoftKeys::FunctionMenu(int key) {
     settings.function = *chosen;
     targets_.setup.SetFunction(*chosen);
     if (state.page == Page::BinMeas || state.page == Page::BinSetup) {
-        targets_.comparator.EditLimitTable("Clear_Table_No_Message");
+        targets_.comparator.EditLimitTable(LimitTableEdit::ClearTableNoMessage);
     }
 }
 

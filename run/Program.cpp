@@ -34,7 +34,9 @@ Program::Program(const ProgramContext& context)
     panelActions_.attach(frontPanel_.state(), frontPanel_.pages(), frontPanel_.cursor(),
                          frontPanel_.lastReading());
     // A tab soft key leaves the list-run controls idle.
-    panelActions_.workTabHooks().listPanelDefault = [this] { listRun_.ListPanelState("Default"); };
+    panelActions_.workTabHooks().listPanelDefault = [this] {
+        listRun_.ListPanelState(list::ListPanelMode::Default);
+    };
     lcrTimer_->setInterval(kPollIntervalAtStart);
     lcrTimer_->onTimeout = [this] { pollTick(); };
     stepTimer_->setInterval(kStepInterval);
@@ -56,14 +58,15 @@ Program::Program(const ProgramContext& context)
     });
 }
 
-std::string Program::pollQuery() const {
+measure::PollQuery Program::pollQuery() const {
     switch (link_.state().NextPoll) {
         case 2:
-            return "FETC:MON1?";
+            return measure::PollQuery::Monitor1;
         case 3:
-            return "FETC:MON2?";
+            return measure::PollQuery::Monitor2;
         default:
-            return frontPanel_.state().page == session::Page::BinMeas ? "FETC?" : "FETC:IMP?";
+            return frontPanel_.state().page == session::Page::BinMeas ? measure::PollQuery::Fetch
+                                                                    : measure::PollQuery::Impedance;
     }
 }
 
@@ -82,7 +85,9 @@ void Program::pollTick() {
     }
     const bool tabOfARun = page == session::Page::ListMeas || page == session::Page::ListSetup ||
                            page == session::Page::SweepGraph;
-    if (tabOfARun || run_.listRunActive() || run_.sweepRunActive()) link_.SendCommand(pollQuery());
+    if (tabOfARun || run_.listRunActive() || run_.sweepRunActive()) {
+        link_.SendCommand(std::string(measure::PollQueryLine(pollQuery())));
+    }
 }
 
 shell::OpenPanels Program::openPanels() const {

@@ -106,7 +106,7 @@ class Program {
     // measuring pages once the last one is answered (or given up as lost),
     // and during runs and on the list and sweep tabs whatever the last one did.
     void pollTick();
-    std::string pollQuery() const;
+    measure::PollQuery pollQuery() const;
 
     seams::Dialogs& dialogs_;
     seams::HandlerQueue handlers_;

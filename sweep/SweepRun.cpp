@@ -1,5 +1,6 @@
 #include "sweep/SweepRun.h"
 
+#include "link/Commands.h"
 #include "link/LinkRules.h"
 #include "measure/NumberText.h"
 #include "measure/PollAnswer.h"
@@ -99,37 +100,40 @@ void SweepRun::SendPoint(int point) {
     if (changed(kFrequencyColumn)) {
         const std::string& text = cellOf(point, kFrequencyColumn);
         const double kHz = ReadNumberText(text).value_or(0.0);
-        p_.link.SendAndConfirm("FREQ " + text + "K", "FREQ?",
-                               link::ExpectedAnswerForValue(kHz * 1000.0, "Freq"));
+        p_.link.SendAndConfirm(
+            link::commands::Frequency(text, link::FrequencyUnit::KiloHertz),
+            link::ExpectedAnswerForValue(kHz * 1000.0, link::AnswerKind::Frequency));
     }
     if (changed(kLevelColumn)) {
         const std::string& text = cellOf(point, kLevelColumn);
         const double level = ReadNumberText(text).value_or(0.0);
         if (setup.levelType == LevelType::MilliAmp) {
-            p_.link.SendAndConfirm("LEV:CURR " + text + "m", "LEV:CURR?",
-                                   link::ExpectedAnswerForValue(level * 0.001, "Level(mA)"));
+            p_.link.SendAndConfirm(
+                link::commands::CurrentLevel(text),
+                link::ExpectedAnswerForValue(level * 0.001, link::AnswerKind::CurrentLevel));
         } else {
             const bool aboveFloor = level > 0.01;
             p_.link.SendAndConfirm(
-                aboveFloor ? "LEV:VOLT " + text : "LEV:VOLT 10.00m", "VOLT?",
-                link::ExpectedAnswerForValue(aboveFloor ? level : 0.01, "Level(V)"));
+                aboveFloor ? link::commands::VoltageLevel(text, link::VoltageUnit::Volt)
+                           : link::commands::VoltageLevel("10.00", link::VoltageUnit::MilliVolt),
+                link::ExpectedAnswerForValue(aboveFloor ? level : 0.01,
+                                             link::AnswerKind::VoltageLevel));
         }
     }
     p_.link.SettleDelay();
-    p_.link.SendCommand("TRIG");
+    p_.link.SendCommand(link::commands::kTrigger);
     pointUnderWay_ = true;
 }
 
 void SweepRun::sendFirstPointSettings(const SweepSetup& setup) {
     const std::string function(measure::FunctionCommandWord(setup.function));
-    p_.link.SendAndConfirm("FUNC " + function, "FUNC?", function);
+    p_.link.SendAndConfirm(link::commands::Function(function), function);
     for (const int which : {1, 2}) {
         const int monitor = which == 1 ? setup.monitor1 : setup.monitor2;
         const std::string word = monitor != measure::kMonitorOff && !IsDcr(setup)
                                      ? std::string(measure::MonitorCommandWord(monitor))
                                      : "OFF";
-        const std::string header = "FUNC:MON" + std::to_string(which);
-        p_.link.SendAndConfirm(header + " " + word, header + "?", word);
+        p_.link.SendAndConfirm(link::commands::Monitor(which, word), word);
     }
     if (setup.usesNominal()) sendNominal(setup);
 }
@@ -148,8 +152,9 @@ void SweepRun::sendNominal(const SweepSetup& setup) {
         exponent = units[static_cast<std::size_t>(setup.nominalUnit)].exponent;
     }
     const double inBaseUnit = measure::ShiftDecimal(setup.nominal, exponent);
-    p_.link.SendAndConfirm("COMP:TOL:NOM " + value + prefix, "COMP:TOL:NOM?",
-                           link::ExpectedAnswerForValue(inBaseUnit, "Nominal", {setup.function}));
+    p_.link.SendAndConfirm(
+        link::commands::Nominal(value + prefix),
+        link::ExpectedAnswerForValue(inBaseUnit, link::AnswerKind::Nominal, {setup.function}));
 }
 
 measure::MeasurementContext SweepRun::measurementContext() const {
@@ -175,7 +180,7 @@ measure::MeasurementContext SweepRun::measurementContext() const {
     return context;
 }
 
-bool SweepRun::takeReading(const std::string& answer, const std::string& query) {
+bool SweepRun::takeReading(const std::string& answer, measure::PollQuery query) {
     const std::optional<SweepSetup>& setup = p_.table.applied();
     if (!pointUnderWay_ || !setup) return true;
     const bool dcr = IsDcr(*setup);

@@ -64,7 +64,7 @@ class SweepRun final : public link::ReadingSink {
     measure::MeasurementContext measurementContext() const override;
     // The readings of the point under way go into its row; outside a point
     // they are taken and dropped.
-    bool takeReading(const std::string& answer, const std::string& query) override;
+    bool takeReading(const std::string& answer, measure::PollQuery query) override;
     // CompletePoint: the point's readings are complete.
     void cycleComplete() override;
 

@@ -29,9 +29,9 @@ struct RecordingOwner final : link::ReadingSink {
     std::vector<std::string> parsed;
 
     measure::MeasurementContext measurementContext() const override { return context; }
-    bool takeReading(const std::string& answer, const std::string& query) override {
+    bool takeReading(const std::string& answer, measure::PollQuery query) override {
         parsed.push_back(answer);
-        calls.push_back("parse " + query);
+        calls.push_back("parse " + std::string(measure::PollQueryLine(query)));
         return acceptReadings;
     }
     void cycleComplete() override { calls.push_back("cycle"); }

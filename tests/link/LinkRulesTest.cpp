@@ -78,34 +78,34 @@ TEST(LinkRules, NumberTextsIgnoreTheLocale) {
     EXPECT_EQ(FrequencyTextToCentiHz("1.000"), 100'000);
     EXPECT_EQ(FrequencyTextToCentiHz("120", true), 12'000);
     EXPECT_EQ(FrequencyTextToCentiHz("1,000"), 0);
-    EXPECT_EQ(AnswerToDisplay("+1.23456e+04", "Freq"), "12.35");
-    EXPECT_EQ(AnswerToDisplay("+5.00e-01", "Level(V)"), "500.0");
-    EXPECT_EQ(AnswerToDisplay("+1.00000e-07", "Nominal", {1, false}), "100.000n");
+    EXPECT_EQ(AnswerToDisplay("+1.23456e+04", AnswerKind::Frequency), "12.35");
+    EXPECT_EQ(AnswerToDisplay("+5.00e-01", AnswerKind::VoltageLevel), "500.0");
+    EXPECT_EQ(AnswerToDisplay("+1.00000e-07", AnswerKind::Nominal, {1, false}), "100.000n");
 }
 
 TEST(AnswerToDisplay, FrequencyAndLevelAnswers) {
     struct Case {
         const char* answer;
-        const char* kind;
+        AnswerKind kind;
         const char* shown;
     };
     const Case cases[] = {
-        {"+1.00000e+03", "Freq", "1.000"},  // 1 kHz reads in kHz
-        {"+5.00000e+01", "Freq", "50.00"},  // 50 Hz in Hz
-        {"+1.20000e+02", "Freq", "120.0"},
-        {"+2.00000e+05", "Freq", "200.0"},
-        {"+1.23456e+04", "Freq", "12.35"},
-        {"+1.00e+00", "Level(V)", "1.00"},
-        {"+5.00e-01", "Level(V)", "500.0"},  // below one volt in mV
-        {"+2.00e+01", "Level(V)", "20.00"},
-        {"+1.00e-03", "Level(mA)", "1.00"},
-        {"+2.00e-02", "Level(mA)", "20.00"},
-        {"+5.00e-04", "Level(mA)", "0.50"},  // 500 µA is above 20: back to mA
-        {"garbage", "Freq", "garbage"},
-        {"+1.00000e+03", "Other", "+1.00000e+03"},
+        {"+1.00000e+03", AnswerKind::Frequency, "1.000"},  // 1 kHz reads in kHz
+        {"+5.00000e+01", AnswerKind::Frequency, "50.00"},  // 50 Hz in Hz
+        {"+1.20000e+02", AnswerKind::Frequency, "120.0"},
+        {"+2.00000e+05", AnswerKind::Frequency, "200.0"},
+        {"+1.23456e+04", AnswerKind::Frequency, "12.35"},
+        {"+1.00e+00", AnswerKind::VoltageLevel, "1.00"},
+        {"+5.00e-01", AnswerKind::VoltageLevel, "500.0"},  // below one volt in mV
+        {"+2.00e+01", AnswerKind::VoltageLevel, "20.00"},
+        {"+1.00e-03", AnswerKind::CurrentLevel, "1.00"},
+        {"+2.00e-02", AnswerKind::CurrentLevel, "20.00"},
+        {"+5.00e-04", AnswerKind::CurrentLevel, "0.50"},  // 500 µA is above 20: back to mA
+        {"garbage", AnswerKind::Frequency, "garbage"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AnswerToDisplay(c.answer, c.kind), c.shown) << c.answer << " " << c.kind;
+        EXPECT_EQ(AnswerToDisplay(c.answer, c.kind), c.shown)
+            << c.answer << " " << static_cast<int>(c.kind);
     }
 }
 
@@ -127,7 +127,7 @@ TEST(AnswerToDisplay, NominalPrefixFollowsTheFunctionInUse) {
         {"+4.70000e+03", {9, false}, "4.70000K"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AnswerToDisplay(c.answer, "Nominal", c.context), c.shown)
+        EXPECT_EQ(AnswerToDisplay(c.answer, AnswerKind::Nominal, c.context), c.shown)
             << c.answer << " function " << c.context.function;
     }
 }
@@ -172,31 +172,31 @@ TEST(LinkRules, PollQueriesAndOffLineText) {
 TEST(ExpectedAnswerForValue, IsWhatTheLinkMakesOfACorrectAnswer) {
     const struct {
         double value;
-        const char* kind;
+        AnswerKind kind;
         int function;
         const char* expected;
     } cases[] = {
-        {1000.0, "Freq", 0, "1.000"},
-        {23110.0, "Freq", 0, "23.11"},
-        {500.0, "Freq", 0, "500.0"},
-        {1.0, "Level(V)", 0, "1.00"},
-        {0.01, "Level(V)", 0, "10.00"},
-        {0.5, "Level(V)", 0, "500.0"},
-        {1.234, "Level(V)", 0, "1.23"},
-        {0.0001, "Level(mA)", 0, "0.10"},
-        {0.01234, "Level(mA)", 0, "12.34"},
-        {10e-12, "Nominal", 1, "10.0000p"},
-        {123.456e-9, "Nominal", 1, "123.460n"},
-        {10.0, "Nominal", 11, "10.0000"},
-        {1.5e6, "Nominal", 11, "1.50000M"},
-        {2000.0, "Nominal", 7, "2000.00"},
-        {0.5e-6, "Nominal", 7, "500.000n"},
-        {0.0, "Nominal", 1, "0.00000"},
-        {-2.5e-9, "Nominal", 1, "-2.50000n"},
+        {1000.0, AnswerKind::Frequency, 0, "1.000"},
+        {23110.0, AnswerKind::Frequency, 0, "23.11"},
+        {500.0, AnswerKind::Frequency, 0, "500.0"},
+        {1.0, AnswerKind::VoltageLevel, 0, "1.00"},
+        {0.01, AnswerKind::VoltageLevel, 0, "10.00"},
+        {0.5, AnswerKind::VoltageLevel, 0, "500.0"},
+        {1.234, AnswerKind::VoltageLevel, 0, "1.23"},
+        {0.0001, AnswerKind::CurrentLevel, 0, "0.10"},
+        {0.01234, AnswerKind::CurrentLevel, 0, "12.34"},
+        {10e-12, AnswerKind::Nominal, 1, "10.0000p"},
+        {123.456e-9, AnswerKind::Nominal, 1, "123.460n"},
+        {10.0, AnswerKind::Nominal, 11, "10.0000"},
+        {1.5e6, AnswerKind::Nominal, 11, "1.50000M"},
+        {2000.0, AnswerKind::Nominal, 7, "2000.00"},
+        {0.5e-6, AnswerKind::Nominal, 7, "500.000n"},
+        {0.0, AnswerKind::Nominal, 1, "0.00000"},
+        {-2.5e-9, AnswerKind::Nominal, 1, "-2.50000n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ExpectedAnswerForValue(c.value, c.kind, {c.function}), c.expected)
-            << c.value << " " << c.kind;
+            << c.value << " " << static_cast<int>(c.kind);
     }
 }
 

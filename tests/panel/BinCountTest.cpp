@@ -43,7 +43,7 @@ TEST_F(BinCountTest, OnShowsTheCountsAndAuxOffKeepsTheAuxField) {
     EXPECT_EQ(counts(), std::vector<std::string>(11, " 0"));
 
     binCount().ShowBinCount(2);
-    operations.comparator().SetCompSwitch("AUX", false);
+    operations.comparator().SetCompSwitch(CompSwitch::Aux, false);
     clearRecords();
     binCount().ShowBinCount(1);
     EXPECT_EQ(control("BinCountAuxLab").text, " OFF");

@@ -374,7 +374,7 @@ TEST_F(ComparatorTest, SendingAModeSendsEveryRowTwiceInRowOrder) {
 }
 
 TEST_F(ComparatorTest, TheComparatorSwitchShowsItsStateOnBinMeasAndEnlarge) {
-    comparator().SetCompSwitch("COMP", false);
+    comparator().SetCompSwitch(CompSwitch::Comp, false);
     EXPECT_THAT(lines(), ElementsAre("COMP:STAT OFF;:COMP:STAT?"));
     EXPECT_FALSE(state().compOn);
     EXPECT_EQ(control("BinMeasCompLab").text, " OFF");
@@ -384,7 +384,7 @@ TEST_F(ComparatorTest, TheComparatorSwitchShowsItsStateOnBinMeasAndEnlarge) {
     EXPECT_FALSE(control("EnlaPassFailLab").visible);
 
     clearRecords();
-    comparator().SetCompSwitch("COMP", true);
+    comparator().SetCompSwitch(CompSwitch::Comp, true);
     EXPECT_THAT(lines(), ElementsAre("COMP:STAT ON;:COMP:STAT?"));
     EXPECT_EQ(control("BinMeasMessage2").text, "");
     EXPECT_EQ(control("BinMeasMessage2").fontColor, kLime);
@@ -394,7 +394,7 @@ TEST_F(ComparatorTest, TheComparatorSwitchShowsItsStateOnBinMeasAndEnlarge) {
 TEST_F(ComparatorTest, AuxOffGreysTheSecondRowAndItsCount) {
     state().settings.function = kCsRs;
     setLimits(CompMode::Absolute, 10, {100000, 2}, {200000, 2});
-    comparator().SetCompSwitch("AUX", false);
+    comparator().SetCompSwitch(CompSwitch::Aux, false);
     EXPECT_THAT(lines(), ElementsAre("COMP:AUX OFF;:COMP:AUX?"));
     EXPECT_FALSE(state().auxOn);
     EXPECT_EQ(control("BinSetupAuxLab").text, " OFF");
@@ -409,7 +409,7 @@ TEST_F(ComparatorTest, AuxOffGreysTheSecondRowAndItsCount) {
     EXPECT_EQ(control("BinSetupUpUnitIma2nd").picture, "ViewParaKohm_BG.bmp");
 
     clearRecords();
-    comparator().SetCompSwitch("AUX", true);
+    comparator().SetCompSwitch(CompSwitch::Aux, true);
     EXPECT_THAT(lines(), ElementsAre("COMP:AUX ON;:COMP:AUX?"));
     EXPECT_EQ(control("BinCountAuxLab").text, " 0");
     EXPECT_EQ(control("BinSetupLab2nd").fontColor, kWhite);
@@ -503,7 +503,7 @@ TEST_F(ComparatorTest, DeleteClearsOnlyTheSideUnderTheCursor) {
     setLimits(CompMode::Absolute, 2, {100000, 2}, {200000, 2});
     state().binCount = 2;
     state().cursorField = 20;  // UPPER of bin 2
-    comparator().EditLimitTable("Delete");
+    comparator().EditLimitTable(LimitTableEdit::Delete);
     EXPECT_THAT(lines(), ElementsAre("COMP:TOL:BIN 2,1.00000n,0.00000p"));
     const ComparatorLimits::Entry upper = state().limits.get(CompMode::Absolute, 2, true);
     EXPECT_EQ(upper.value, 0);
@@ -516,7 +516,7 @@ TEST_F(ComparatorTest, DeleteClearsOnlyTheSideUnderTheCursor) {
 TEST_F(ComparatorTest, DeleteLineClearsTheLowerSideThenTheUpper) {
     setLimits(CompMode::Absolute, 2, {100000, 2}, {200000, 2});
     state().cursorField = 5;  // LOWER of bin 2
-    comparator().EditLimitTable("Delete_Line");
+    comparator().EditLimitTable(LimitTableEdit::DeleteLine);
     EXPECT_THAT(lines(), ElementsAre("COMP:TOL:BIN 2,0.00000p,2.00000n",
                                      "COMP:TOL:BIN 2,0.00000p,0.00000p"));
     EXPECT_EQ(control("BinSetupLowLab2").text, " 0.00000");
@@ -529,7 +529,7 @@ TEST_F(ComparatorTest, ClearTableAsksFirstAndClearsOnlyTheCurrentMode) {
         setLimits(CompMode::Percent, bin, {-100000, 1}, {100000, 1});
     }
     dialogs.questionAnswers = {false};
-    comparator().EditLimitTable("Clear_Table");
+    comparator().EditLimitTable(LimitTableEdit::ClearTable);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, "yesno");
     EXPECT_EQ(dialogs.shown[0].caption, "Warning");
@@ -538,7 +538,7 @@ TEST_F(ComparatorTest, ClearTableAsksFirstAndClearsOnlyTheCurrentMode) {
     EXPECT_EQ(state().limits.get(CompMode::Absolute, 5, true).value, 200000);
 
     dialogs.questionAnswers = {true};
-    comparator().EditLimitTable("Clear_Table");
+    comparator().EditLimitTable(LimitTableEdit::ClearTable);
     const std::vector<std::string> sent = lines();
     ASSERT_EQ(sent.size(), 21u);
     EXPECT_EQ(sent.front(), "COMP:MODE ABS;:COMP:MODE?");
@@ -557,7 +557,7 @@ TEST_F(ComparatorTest, ClearTableAsksFirstAndClearsOnlyTheCurrentMode) {
     dialogs.shown.clear();
     clearRecords();
     state().compMode = CompMode::Percent;
-    comparator().EditLimitTable("Clear_Table_No_Message");
+    comparator().EditLimitTable(LimitTableEdit::ClearTableNoMessage);
     EXPECT_THAT(dialogs.shown, IsEmpty());
     EXPECT_EQ(lines().size(), 21u);
     EXPECT_EQ(state().limits.get(CompMode::Percent, 5, true).value, 0);

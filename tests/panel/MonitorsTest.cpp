@@ -63,7 +63,7 @@ TEST_F(MonitorsTest, RelOnMonitorTwoShowsPicturesAndTheNominal) {
 
     // The cursor gone from MON 2, a redraw gives the normal picture.
     state().cursorField = 13;
-    monitors().SetMonitor("Mon2", 7);
+    monitors().SetMonitor(MonitorSlot::Mon2, 7);
     EXPECT_EQ(control("MeasSetupMon2Ima").picture, "ViewParaREL_B.bmp");
 }
 
@@ -87,15 +87,15 @@ TEST_F(MonitorsTest, ZAgainHidesTheNominalUnlessTheOtherMonitorNeedsIt) {
     }
 
     // MON 1 on ABS keeps it.
-    monitors().SetMonitor("Mon1", 6);
+    monitors().SetMonitor(MonitorSlot::Mon1, 6);
     EXPECT_TRUE(visible("MeasSetupNomLab"));
     EXPECT_EQ(control("MeasSetupMon1Ima").picture, "ViewParaABS_B.bmp");
-    monitors().SetMonitor("Mon2", 0);
+    monitors().SetMonitor(MonitorSlot::Mon2, 0);
     EXPECT_TRUE(visible("MeasSetupNomLab"));
 }
 
 TEST_F(MonitorsTest, VacAndOffAsTexts) {
-    monitors().SetMonitor("Mon1", 4);
+    monitors().SetMonitor(MonitorSlot::Mon1, 4);
     EXPECT_THAT(lines(), ElementsAre("FUNC:MON1 VAC;:FUNC:MON1?"));
     EXPECT_EQ(state().settings.monitor1, 4);
     for (const char* label : {"MeasSetupMon1Lab", "MeasDispMon1Lab", "EnlaDispMon1Lab"}) {
@@ -104,13 +104,13 @@ TEST_F(MonitorsTest, VacAndOffAsTexts) {
     }
     EXPECT_TRUE(visible("MeasDispMon1ValueSta"));
 
-    monitors().SetMonitor("Mon1", 9);  // θd: the angle label on the displays
+    monitors().SetMonitor(MonitorSlot::Mon1, 9);  // θd: the angle label on the displays
     EXPECT_EQ(control("MeasDispMon1Ima").picture, "MeasDispFunc8.bmp");
     EXPECT_EQ(control("EnlaDispMon1Ima").picture, "BinEnlaDispFunc8.bmp");
     EXPECT_EQ(control("MeasSetupMon1Ima").picture, "ViewPara0d_B.bmp");
 
     clearRecords();
-    monitors().SetMonitor("Mon1", 0);
+    monitors().SetMonitor(MonitorSlot::Mon1, 0);
     EXPECT_THAT(lines(), ElementsAre("FUNC:MON1 OFF;:FUNC:MON1?"));
     EXPECT_EQ(control("MeasSetupMon1Lab").text, " OFF");
     EXPECT_TRUE(visible("MeasSetupMon1Lab"));

@@ -415,7 +415,7 @@ TEST_F(NumericEntryTest, EnterRestartsPollingThatRan) {
     onField(kMeas, 2);
     ASSERT_TRUE(polling());
     press(Key::Digit5);
-    ASSERT_TRUE(link.pollWhenIdle("FETC:IMP?"));  // an answer outstanding
+    ASSERT_TRUE(link.pollWhenIdle(measure::PollQuery::Impedance));  // an answer outstanding
     ASSERT_FALSE(link.state().LinkIdle);
     press(Key::Enter);
     EXPECT_TRUE(polling());

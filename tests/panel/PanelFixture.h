@@ -28,8 +28,9 @@ class RecordingActions final : public PanelActions {
 
     void SoftKeyDispatch(int key) override { note("SoftKeyDispatch " + std::to_string(key)); }
     void SetFunction(int function) override { note("SetFunction " + std::to_string(function)); }
-    void SetMonitor(const std::string& slot, int value) override {
-        note("SetMonitor " + slot + " " + std::to_string(value));
+    void SetMonitor(MonitorSlot slot, int value) override {
+        note(std::string("SetMonitor ") + (slot == MonitorSlot::Mon1 ? "Mon1" : "Mon2") + " " +
+             std::to_string(value));
     }
     void SetRange(int code, Transmit transmit) override {
         note("SetRange " + std::to_string(code) + " " + Word(transmit));

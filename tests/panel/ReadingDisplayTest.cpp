@@ -22,7 +22,7 @@ class ReadingDisplayTest : public testing::Test {
   protected:
     bool show(const std::string& answer, const std::string& query) {
         const std::optional<measure::PollValues> values =
-            measure::ParsePollAnswer(answer, query, FrontPanelLayout(*state));
+            measure::ParsePollAnswer(answer, *measure::PollQueryOf(query), FrontPanelLayout(*state));
         if (!values) return false;
         ShowReading(*screen, *state, *values, last);
         return true;

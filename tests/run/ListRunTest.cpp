@@ -407,7 +407,7 @@ TEST_F(ListRunTest, DefaultResetsTheRunAndTheSweepTab) {
     run().sweepPanelDefault = [&] { ++sweepDefaults; };
     state().currentStep = 4;
     state().resultRow = 9;
-    run().ListPanelState("Default");
+    run().ListPanelState(list::ListPanelMode::Default);
     EXPECT_EQ(sweepDefaults, 1);
     EXPECT_EQ(state().currentStep, 1);
     EXPECT_EQ(state().resultRow, 1);

@@ -40,7 +40,7 @@ TEST(Program, ListDefaultPutsTheSweepTabIdleToo) {
     Program program({clock, port, dialogs, screen, view, {}, {}});
     program.runState().currentPoint = 7;
     program.sweepTable().setRunning(true);
-    program.listRun().ListPanelState("Default");
+    program.listRun().ListPanelState(list::ListPanelMode::Default);
     EXPECT_EQ(program.runState().currentPoint, 1);
     EXPECT_FALSE(program.sweepTable().running());
 }

@@ -174,8 +174,9 @@ class Fuzzer {
         const bool fetch = query == "FETC?";
         const std::vector<std::string> fields(fetch ? 2 : 4, raw);
         const panel::PanelState& state = program_.frontPanel().state();
-        for (const std::string& as : {fetch ? std::string("FETC?") : std::string("FETC:IMP?"),
-                                      std::string("FETC:MON1?"), std::string("FETC:MON2?")}) {
+        using measure::PollQuery;
+        for (const PollQuery as : {fetch ? PollQuery::Fetch : PollQuery::Impedance,
+                                   PollQuery::Monitor1, PollQuery::Monitor2}) {
             const std::optional<measure::PollValues> values = measure::ParsePollAnswer(
                 test::PollAnswer(fields), as, panel::FrontPanelLayout(state));
             if (!values) continue;
@@ -186,7 +187,8 @@ class Fuzzer {
                 const std::string& shown = scratch.control(panel::kReadingEdits[slot]).text;
                 if (!shown.empty()) allowed_[slot].insert(shown);
             }
-            if (as != "FETC:MON1?" && as != "FETC:MON2?") recentPrimaries.insert(last.primary);
+            if (as != PollQuery::Monitor1 && as != PollQuery::Monitor2)
+                recentPrimaries.insert(last.primary);
         }
     }
 

@@ -13,7 +13,7 @@ namespace {
 
 struct NamedOwner final : link::ReadingSink {
     measure::MeasurementContext measurementContext() const override { return {}; }
-    bool takeReading(const std::string&, const std::string&) override { return true; }
+    bool takeReading(const std::string&, measure::PollQuery) override { return true; }
     void cycleComplete() override {}
 };
 

@@ -4,6 +4,7 @@
 // answer.
 #include "InstrumentFixture.h"
 
+#include "link/Commands.h"
 #include "link/Link.h"
 #include "link/Roles.h"
 #include "measure/NumberText.h"
@@ -163,7 +164,7 @@ struct ConfirmingOwner final : link::ReadingSink {
     }
 
     measure::MeasurementContext measurementContext() const override { return measuring; }
-    bool takeReading(const std::string&, const std::string&) override { return true; }
+    bool takeReading(const std::string&, measure::PollQuery) override { return true; }
     void cycleComplete() override {}
 
     measure::MeasurementContext measuring{.function = 2,
@@ -193,10 +194,12 @@ class LinkOverSimulator {
 
     // Confirmed by the first answer: SendAndConfirm succeeds and the setting
     // went out once, never repeated.
-    ::testing::AssertionResult confirmsAtOnce(const std::string& command, const std::string& query,
+    ::testing::AssertionResult confirmsAtOnce(const link::Setting& setting,
                                               const std::string& expected) {
+        const std::string& command = setting.command;
+        const std::string& query = setting.query;
         const std::size_t before = port.instrument().received().size();
-        const bool confirmed = link.SendAndConfirm(command, query, expected);
+        const bool confirmed = link.SendAndConfirm(setting, expected);
         const auto& received = port.instrument().received();
         const auto sent =
             std::count_if(received.begin() + static_cast<std::ptrdiff_t>(before), received.end(),
@@ -227,8 +230,7 @@ class LinkOverSimulator {
 };
 
 struct Confirmation {
-    std::string command;
-    std::string query;
+    link::Setting setting;
     std::string expected;
     int function = 2;  // in force: it picks the instrument's function and the nominal's unit
     Context context = Context::Panel;
@@ -236,172 +238,161 @@ struct Confirmation {
     int cursorField = 0;
 };
 
+using namespace link::commands;
+using link::AutoRange;
+using link::FrequencyUnit;
+using link::VoltageUnit;
+using measure::kFunctionDcr;
+
 // Every setting the program confirms, in the forms the front panel, the
 // list run and the sweep run send.
 std::vector<Confirmation> Confirmations() {
     std::vector<Confirmation> cases = {
         // Remote options set by identification.
-        {"SYST:SHAK OFF", "SYST:SHAK?", "OFF"},
-        {"SYST:CODE OFF", "SYST:CODE?", "OFF"},
-        {"SYST:RES fetch", "SYST:RES?", "FETCH"},
-        // Pages.
-        {"DISP:PAGE MEAS", "DISP:PAGE?", "MEAS"},
-        {"DISP:PAGE MSET", "DISP:PAGE?", "MSET"},
-        {"DISP:PAGE ENLA", "DISP:PAGE?", "ENLA"},
-        {"DISP:PAGE BINM", "DISP:PAGE?", "BINM"},
-        {"DISP:PAGE BSET", "DISP:PAGE?", "BSET"},
-        {"DISP:PAGE BCO", "DISP:PAGE?", "BCO"},
-        // Frequency steps, typed frequencies, list cells in Hz and kHz, sweep points.
-        {"FREQ 10.00", "FREQ?", "10.00"},
-        {"FREQ 50.00", "FREQ?", "50.00"},
-        {"FREQ 60.00", "FREQ?", "60.00"},
-        {"FREQ 100.0", "FREQ?", "100.0"},
-        {"FREQ 120.0", "FREQ?", "120.0"},
-        {"FREQ 1.000K", "FREQ?", "1.000"},
-        {"FREQ 2.000K", "FREQ?", "2.000"},
-        {"FREQ 10.00K", "FREQ?", "10.00"},
-        {"FREQ 20.00K", "FREQ?", "20.00"},
-        {"FREQ 40.00K", "FREQ?", "40.00"},
-        {"FREQ 50.00K", "FREQ?", "50.00"},
-        {"FREQ 100.0K", "FREQ?", "100.0"},
-        {"FREQ 200.0K", "FREQ?", "200.0"},
-        {"FREQ 300.0K", "FREQ?", "300.0"},
-        {"FREQ 12.34", "FREQ?", "12.34"},
-        {"FREQ 999.9", "FREQ?", "999.9"},
-        {"FREQ 1.500K", "FREQ?", "1.500"},
-        {"FREQ 2.500K", "FREQ?", "2.500"},
-        {"FREQ 123.4K", "FREQ?", "123.4"},
-        {"FREQ 0.010K", "FREQ?", "10.00"},
-        {"FREQ 0.500K", "FREQ?", "500.0"},
-        {"FREQ 0.999K", "FREQ?", "999.0"},
-        {"FREQ 0.50K", "FREQ?", "500.0"},
-        {"FREQ 23.11K", "FREQ?", "23.11"},
-        {"FREQ 111.6K", "FREQ?", "111.6"},
-        // Voltage steps, typed voltages, list and sweep cells.
-        {"LEV:VOLT 10.00m", "VOLT?", "10.00"},
-        {"LEV:VOLT 100.0m", "VOLT?", "100.0"},
-        {"LEV:VOLT 300.0m", "VOLT?", "300.0"},
-        {"LEV:VOLT 500.0m", "VOLT?", "500.0"},
-        {"LEV:VOLT 1.00", "VOLT?", "1.00"},
-        {"LEV:VOLT 1.50", "VOLT?", "1.50"},
-        {"LEV:VOLT 2.00", "VOLT?", "2.00"},
-        {"LEV:VOLT 12.34m", "VOLT?", "12.34"},
-        {"LEV:VOLT 123.4m", "VOLT?", "123.4"},
-        {"LEV:VOLT 1.23", "VOLT?", "1.23"},
-        {"LEV:VOLT 0.02", "VOLT?", "20.00"},
-        {"LEV:VOLT 0.50", "VOLT?", "500.0"},
-        {"LEV:VOLT 1.99", "VOLT?", "1.99"},
-        // Current steps, typed currents, list and sweep cells (all in mA).
-        {"LEV:CURR 0.10m", "LEV:CURR?", "0.10"},
-        {"LEV:CURR 0.50m", "LEV:CURR?", "0.50"},
-        {"LEV:CURR 1.00m", "LEV:CURR?", "1.00"},
-        {"LEV:CURR 5.00m", "LEV:CURR?", "5.00"},
-        {"LEV:CURR 10.00m", "LEV:CURR?", "10.00"},
-        {"LEV:CURR 20.00m", "LEV:CURR?", "20.00"},
-        {"LEV:CURR 0.15m", "LEV:CURR?", "0.15"},
-        {"LEV:CURR 2.31m", "LEV:CURR?", "2.31"},
-        {"LEV:CURR 12.34m", "LEV:CURR?", "12.34"},
-        // Ranges held by the instrument.
-        {"FUNC:IMP:RANG:AUTO AUTO", "FUNC:RANG:AUTO?", "AUTO"},
-        {"FUNC:IMP:RANG:AUTO NOM", "FUNC:RANG:AUTO?", "NOM"},
-        {"FUNC:IMP:RANG:AUTO HOLD", "FUNC:RANG:AUTO?", "HOLD"},
-        // Trigger, speed and the other setup settings.
-        {"TRIG:SOUR INT", "TRIG:SOUR?", "INT"},
-        {"TRIG:SOUR MAN", "TRIG:SOUR?", "MAN"},
-        {"TRIG:SOUR EXT", "TRIG:SOUR?", "EXT"},
-        {"TRIG:SOUR BUS", "TRIG:SOUR?", "BUS"},
-        {"APER SLOW", "APER:RATE?", "SLOW"},
-        {"APER MED", "APER:RATE?", "MED"},
-        {"APER FAST", "APER:RATE?", "FAST"},
-        {"VOLT:SRES 30", "LEV:SRES?", "30"},
-        {"VOLT:SRES 50", "LEV:SRES?", "50"},
-        {"VOLT:SRES 100", "LEV:SRES?", "100"},
-        {"BIAS OFF", "BIAS?", "OFF"},
-        {"BIAS 2.00V", "BIAS?", "+2.00"},
-        {"BIAS 1.50V", "BIAS?", "+1.50"},
-        {"BIAS -1.50V", "BIAS?", "-1.50"},
-        {"BIAS -2.00V", "BIAS?", "-2.00"},
-        {"BIAS 0.02V", "BIAS?", "+0.02"},
-        {"BIAS -0.01V", "BIAS?", "-0.01"},
-        {"BIAS 2.50V", "BIAS?", "+2.50"},
-        {"BIAS -2.50V", "BIAS?", "-2.50"},
-        {"FUNC:IMP:AUTO ON", "FUNC:IMP:AUTO?", "ON"},
-        {"FUNC:IMP:AUTO OFF", "FUNC:IMP:AUTO?", "OFF"},
-        {"LEV:ALC 0", "LEV:ALC?", "OFF"},
-        {"TRIG:DLY 0.000", "TRIG:DLY?", "0.000S"},
-        {"TRIG:DLY 0.001", "TRIG:DLY?", "0.001S"},
-        {"TRIG:DLY 0.500", "TRIG:DLY?", "0.500S"},
-        {"TRIG:DLY 2.000", "TRIG:DLY?", "2.000S"},
-        {"TRIG:DLY 12.345", "TRIG:DLY?", "12.345S"},
-        {"TRIG:DLY 60.000", "TRIG:DLY?", "60.000S"},
-        {"APER 1", "APER:AVG?", "1"},
-        {"APER 2", "APER:AVG?", "2"},
-        {"APER 3", "APER:AVG?", "3"},
-        {"APER 128", "APER:AVG?", "128"},
-        {"APER 256", "APER:AVG?", "256"},
-        // Comparator.
-        {"COMP:STAT ON", "COMP:STAT?", "ON"},
-        {"COMP:STAT OFF", "COMP:STAT?", "OFF"},
-        {"COMP:AUX ON", "COMP:AUX?", "ON"},
-        {"COMP:AUX OFF", "COMP:AUX?", "OFF"},
-        {"COMP:MODE ABS", "COMP:MODE?", "ABS"},
-        {"COMP:MODE PER", "COMP:MODE?", "PER"},
-        {"COMP:MODE SEQ", "COMP:MODE?", "SEQ"},
-        {"COMP:BEEP OFF", "COMP:BEEP?", "OFF"},
-        {"COMP:BEEP PASS", "COMP:BEEP?", "PASS"},
-        {"COMP:BEEP FAIL", "COMP:BEEP?", "FAIL"},
-        // Nominal values: front panel (an M ohm nominal goes in K ohm).
-        {"COMP:TOL:NOM 10.0000p", "COMP:TOL:NOM?", "10.0000p", 2},
-        {"COMP:TOL:NOM 0.50000p", "COMP:TOL:NOM?", "0.50000p", 2},
-        {"COMP:TOL:NOM 100.000n", "COMP:TOL:NOM?", "100.000n", 1},
-        {"COMP:TOL:NOM 1.50000n", "COMP:TOL:NOM?", "1.50000n", 3},
-        {"COMP:TOL:NOM -2.50000n", "COMP:TOL:NOM?", "-2.50000n", 4},
-        {"COMP:TOL:NOM 22.0000u", "COMP:TOL:NOM?", "22.0000u", 1},
-        {"COMP:TOL:NOM 100.000m", "COMP:TOL:NOM?", "100.000m", 2},
-        {"COMP:TOL:NOM 100.000u", "COMP:TOL:NOM?", "100.000u", 6},
-        {"COMP:TOL:NOM 10.0000m", "COMP:TOL:NOM?", "10.0000m", 8},
-        {"COMP:TOL:NOM 5.00000", "COMP:TOL:NOM?", "5.00000", 5},
-        {"COMP:TOL:NOM 0.50000", "COMP:TOL:NOM?", "0.50000", 11},
-        {"COMP:TOL:NOM 100.000", "COMP:TOL:NOM?", "100.000", 9},
-        {"COMP:TOL:NOM 4.70000K", "COMP:TOL:NOM?", "4.70000K", 15},
-        {"COMP:TOL:NOM 10000.0K", "COMP:TOL:NOM?", "10.0000M", 11},
-        {"COMP:TOL:NOM 100.000m", "COMP:TOL:NOM?", "100.000m", measure::kFunctionDcr},
-        {"COMP:TOL:NOM 4.70000", "COMP:TOL:NOM?", "4.70000", measure::kFunctionDcr},
-        {"COMP:TOL:NOM 4.70000K", "COMP:TOL:NOM?", "4.70000K", measure::kFunctionDcr},
-        // A DC resistance nominal stays in K ohm on the nominal fields of
-        // MEAS SETUP (page 2, field 15) and BIN SETUP (page 5, field 14).
-        {"COMP:TOL:NOM 5000.00K", "COMP:TOL:NOM?", "5000.00K", measure::kFunctionDcr,
-         Context::Panel, 2, 15},
-        {"COMP:TOL:NOM 5000.00K", "COMP:TOL:NOM?", "5000.00K", measure::kFunctionDcr,
-         Context::Panel, 5, 14},
-        // List steps (K H in H, M ohm in K ohm) and sweep points.
-        {"COMP:TOL:NOM 2000.00", "COMP:TOL:NOM?", "2000.00", 7, Context::ListRun},
-        {"COMP:TOL:NOM 4.70000n", "COMP:TOL:NOM?", "4.70000n", 4, Context::ListRun},
-        {"COMP:TOL:NOM 500.000K", "COMP:TOL:NOM?", "500.000K", 11, Context::ListRun},
-        {"COMP:TOL:NOM 10.0000p", "COMP:TOL:NOM?", "10.0000p", 1, Context::SweepRun},
-        {"COMP:TOL:NOM 47.0000u", "COMP:TOL:NOM?", "47.0000u", 5, Context::SweepRun},
-        {"COMP:TOL:NOM 10.0000K", "COMP:TOL:NOM?", "10.0000K", 16, Context::SweepRun},
+        {Handshake(false), "OFF"},
+        {ErrorCodes(false), "OFF"},
+        {ResultMode("fetch"), "FETCH"},
     };
+    for (const char* page : {"MEAS", "MSET", "ENLA", "BINM", "BSET", "BCO"}) {
+        cases.push_back({Page(page), page});
+    }
+    // Frequency steps, typed frequencies, list cells in Hz and kHz, sweep points.
+    const struct {
+        const char* number;
+        FrequencyUnit unit;
+        const char* expected;
+    } frequencies[] = {
+        {"10.00", FrequencyUnit::Hertz, "10.00"},     {"50.00", FrequencyUnit::Hertz, "50.00"},
+        {"60.00", FrequencyUnit::Hertz, "60.00"},     {"100.0", FrequencyUnit::Hertz, "100.0"},
+        {"120.0", FrequencyUnit::Hertz, "120.0"},     {"1.000", FrequencyUnit::KiloHertz, "1.000"},
+        {"2.000", FrequencyUnit::KiloHertz, "2.000"}, {"10.00", FrequencyUnit::KiloHertz, "10.00"},
+        {"20.00", FrequencyUnit::KiloHertz, "20.00"}, {"40.00", FrequencyUnit::KiloHertz, "40.00"},
+        {"50.00", FrequencyUnit::KiloHertz, "50.00"}, {"100.0", FrequencyUnit::KiloHertz, "100.0"},
+        {"200.0", FrequencyUnit::KiloHertz, "200.0"}, {"300.0", FrequencyUnit::KiloHertz, "300.0"},
+        {"12.34", FrequencyUnit::Hertz, "12.34"},     {"999.9", FrequencyUnit::Hertz, "999.9"},
+        {"1.500", FrequencyUnit::KiloHertz, "1.500"}, {"2.500", FrequencyUnit::KiloHertz, "2.500"},
+        {"123.4", FrequencyUnit::KiloHertz, "123.4"}, {"0.010", FrequencyUnit::KiloHertz, "10.00"},
+        {"0.500", FrequencyUnit::KiloHertz, "500.0"}, {"0.999", FrequencyUnit::KiloHertz, "999.0"},
+        {"0.50", FrequencyUnit::KiloHertz, "500.0"},  {"23.11", FrequencyUnit::KiloHertz, "23.11"},
+        {"111.6", FrequencyUnit::KiloHertz, "111.6"},
+    };
+    for (const auto& f : frequencies) cases.push_back({Frequency(f.number, f.unit), f.expected});
+    const struct {
+        const char* number;
+        VoltageUnit unit;
+        const char* expected;
+    } voltages[] = {
+        {"10.00", VoltageUnit::MilliVolt, "10.00"}, {"100.0", VoltageUnit::MilliVolt, "100.0"},
+        {"300.0", VoltageUnit::MilliVolt, "300.0"}, {"500.0", VoltageUnit::MilliVolt, "500.0"},
+        {"1.00", VoltageUnit::Volt, "1.00"},        {"1.50", VoltageUnit::Volt, "1.50"},
+        {"2.00", VoltageUnit::Volt, "2.00"},        {"12.34", VoltageUnit::MilliVolt, "12.34"},
+        {"123.4", VoltageUnit::MilliVolt, "123.4"}, {"1.23", VoltageUnit::Volt, "1.23"},
+        {"0.02", VoltageUnit::Volt, "20.00"},       {"0.50", VoltageUnit::Volt, "500.0"},
+        {"1.99", VoltageUnit::Volt, "1.99"},
+    };
+    for (const auto& v : voltages) cases.push_back({VoltageLevel(v.number, v.unit), v.expected});
+    for (const char* milliAmps :
+         {"0.10", "0.50", "1.00", "5.00", "10.00", "20.00", "0.15", "2.31", "12.34"}) {
+        cases.push_back({CurrentLevel(milliAmps), milliAmps});
+    }
+    cases.insert(cases.end(),
+                 {
+                     // Ranges held by the instrument.
+                     {Range(AutoRange::Auto), "AUTO"},
+                     {Range(AutoRange::Nominal), "NOM"},
+                     {Range(AutoRange::Hold), "HOLD"},
+                     // Trigger, speed and the other setup settings.
+                     {TriggerSource(measure::TriggerSource::Internal), "INT"},
+                     {TriggerSource(measure::TriggerSource::Manual), "MAN"},
+                     {TriggerSource(measure::TriggerSource::External), "EXT"},
+                     {TriggerSource(measure::TriggerSource::Bus), "BUS"},
+                     {Speed(measure::Speed::Slow), "SLOW"},
+                     {Speed(measure::Speed::Medium), "MED"},
+                     {Speed(measure::Speed::Fast), "FAST"},
+                     {SourceResistance("30"), "30"},
+                     {SourceResistance("50"), "50"},
+                     {SourceResistance("100"), "100"},
+                     {BiasOff(), "OFF"},
+                     {Bias("2.00"), "+2.00"},
+                     {Bias("1.50"), "+1.50"},
+                     {Bias("-1.50"), "-1.50"},
+                     {Bias("-2.00"), "-2.00"},
+                     {Bias("0.02"), "+0.02"},
+                     {Bias("-0.01"), "-0.01"},
+                     {Bias("2.50"), "+2.50"},
+                     {Bias("-2.50"), "-2.50"},
+                     {AutoLcz(true), "ON"},
+                     {AutoLcz(false), "OFF"},
+                     {Alc("0"), "OFF"},
+                     {TriggerDelay("0.000"), "0.000S"},
+                     {TriggerDelay("0.001"), "0.001S"},
+                     {TriggerDelay("0.500"), "0.500S"},
+                     {TriggerDelay("2.000"), "2.000S"},
+                     {TriggerDelay("12.345"), "12.345S"},
+                     {TriggerDelay("60.000"), "60.000S"},
+                     {Averaging(1), "1"},
+                     {Averaging(2), "2"},
+                     {Averaging(3), "3"},
+                     {Averaging(128), "128"},
+                     {Averaging(256), "256"},
+                     // Comparator.
+                     {Comparator(true), "ON"},
+                     {Comparator(false), "OFF"},
+                     {Aux(true), "ON"},
+                     {Aux(false), "OFF"},
+                     {CompareMode(measure::CompMode::Absolute), "ABS"},
+                     {CompareMode(measure::CompMode::Percent), "PER"},
+                     {CompareMode(measure::CompMode::Sequential), "SEQ"},
+                     {Beep("OFF"), "OFF"},
+                     {Beep("PASS"), "PASS"},
+                     {Beep("FAIL"), "FAIL"},
+                     // Nominal values: front panel (an M ohm nominal goes in K ohm).
+                     {Nominal("10.0000p"), "10.0000p", 2},
+                     {Nominal("0.50000p"), "0.50000p", 2},
+                     {Nominal("100.000n"), "100.000n", 1},
+                     {Nominal("1.50000n"), "1.50000n", 3},
+                     {Nominal("-2.50000n"), "-2.50000n", 4},
+                     {Nominal("22.0000u"), "22.0000u", 1},
+                     {Nominal("100.000m"), "100.000m", 2},
+                     {Nominal("100.000u"), "100.000u", 6},
+                     {Nominal("10.0000m"), "10.0000m", 8},
+                     {Nominal("5.00000"), "5.00000", 5},
+                     {Nominal("0.50000"), "0.50000", 11},
+                     {Nominal("100.000"), "100.000", 9},
+                     {Nominal("4.70000K"), "4.70000K", 15},
+                     {Nominal("10000.0K"), "10.0000M", 11},
+                     {Nominal("100.000m"), "100.000m", kFunctionDcr},
+                     {Nominal("4.70000"), "4.70000", kFunctionDcr},
+                     {Nominal("4.70000K"), "4.70000K", kFunctionDcr},
+                     // A DC resistance nominal stays in K ohm on the nominal fields of
+                     // MEAS SETUP (page 2, field 15) and BIN SETUP (page 5, field 14).
+                     {Nominal("5000.00K"), "5000.00K", kFunctionDcr, Context::Panel, 2, 15},
+                     {Nominal("5000.00K"), "5000.00K", kFunctionDcr, Context::Panel, 5, 14},
+                     // List steps (K H in H, M ohm in K ohm) and sweep points.
+                     {Nominal("2000.00"), "2000.00", 7, Context::ListRun},
+                     {Nominal("4.70000n"), "4.70000n", 4, Context::ListRun},
+                     {Nominal("500.000K"), "500.000K", 11, Context::ListRun},
+                     {Nominal("10.0000p"), "10.0000p", 1, Context::SweepRun},
+                     {Nominal("47.0000u"), "47.0000u", 5, Context::SweepRun},
+                     {Nominal("10.0000K"), "10.0000K", 16, Context::SweepRun},
+                 });
     for (int function = 1; function <= measure::kFunctionCount; ++function) {
         const std::string word(measure::FunctionCommandWord(function));
-        cases.push_back({"FUNC " + word, "FUNC?", word, function});
+        cases.push_back({Function(word), word, function});
     }
     for (int monitor = 0; monitor < measure::kMonitorCount; ++monitor) {
         const std::string word(measure::MonitorCommandWord(monitor));
-        cases.push_back({"FUNC:MON1 " + word, "FUNC:MON1?", word});
-        cases.push_back({"FUNC:MON2 " + word, "FUNC:MON2?", word});
+        cases.push_back({Monitor(1, word), word});
+        cases.push_back({Monitor(2, word), word});
     }
     for (int range = 0; range <= 8; ++range) {
         const std::string n = std::to_string(range);
-        cases.push_back({"FUNC:IMP:RANG " + n, "FUNC:IMP:RANG?", n, 1});
-        cases.push_back({"FUNC:DCR:RANG " + n, "FUNC:DCR:RANG?", n, measure::kFunctionDcr});
+        cases.push_back({FixedRange(range, false), n, 1});
+        cases.push_back({FixedRange(range, true), n, kFunctionDcr});
     }
-    for (int bins = 1; bins <= 9; ++bins) {
-        const std::string n = std::to_string(bins);
-        cases.push_back({"COMP:BINS " + n, "COMP:BINS?", n});
-    }
+    for (int bins = 1; bins <= 9; ++bins) cases.push_back({Bins(bins), std::to_string(bins)});
     for (const char* open : {"OFF", "2", "5", "10", "20", "50"}) {
-        cases.push_back({std::string("COMP:OPEN ") + open, "COMP:OPEN?", open});
+        cases.push_back({OpenCheck(open), open});
     }
     return cases;
 }
@@ -410,8 +401,8 @@ TEST(Confirmation, EverySettingTheProgramConfirmsMatchesTheFirstAnswer) {
     LinkOverSimulator sim(*FindSimulatedModel("KVX-4300"));
     for (const Confirmation& c : Confirmations()) {
         sim.owner.use(c.function, c.context, c.page, c.cursorField);
-        ASSERT_TRUE(sim.takes("FUNC " + std::string(measure::FunctionCommandWord(c.function))));
-        EXPECT_TRUE(sim.confirmsAtOnce(c.command, c.query, c.expected));
+        ASSERT_TRUE(sim.takes(Function(measure::FunctionCommandWord(c.function)).command));
+        EXPECT_TRUE(sim.confirmsAtOnce(c.setting, c.expected));
     }
 }
 
@@ -421,43 +412,48 @@ TEST(Confirmation, LinesSentWithoutConfirmationAreTakenAsMeant) {
         std::string query;  // reads back what it set
         std::string answer;
     };
+    // The line of a setting and its read-back.
+    const auto line = [](const link::Setting& setting, std::string answer) {
+        return Line{setting.command, setting.query, std::move(answer)};
+    };
+    const std::string trigger(kTrigger);
     const std::vector<Line> lines = {
         // Quitting and switching off.
-        {"DISP:PAGE MEAS", "DISP:PAGE?", "MEAS"},
-        {"SYST:KEYLOCK OFF", "SYST:KEYLOCK?", "OFF"},
+        line(Page("MEAS"), "MEAS"),
+        line(KeyLock(false), "OFF"),
         // Leaving the Main View for a list or sweep tab.
-        {"TRIG:SOUR BUS", "TRIG:SOUR?", "BUS"},
-        {"FUNC Cs-Rs", "FUNC?", "Cs-Rs"},
-        {"FUNC:MON1 OFF", "FUNC:MON1?", "OFF"},
-        {"FUNC:MON2 OFF", "FUNC:MON2?", "OFF"},
-        {"FUNC:IMP:RANG:AUTO AUTO", "FUNC:RANG:AUTO?", "AUTO"},
-        {"APER MED", "APER:RATE?", "MED"},
-        {"LEV:ALC 0", "LEV:ALC?", "OFF"},
+        line(TriggerSource(measure::TriggerSource::Bus), "BUS"),
+        line(Function("Cs-Rs"), "Cs-Rs"),
+        line(Monitor(1, "OFF"), "OFF"),
+        line(Monitor(2, "OFF"), "OFF"),
+        line(Range(AutoRange::Auto), "AUTO"),
+        line(Speed(measure::Speed::Medium), "MED"),
+        line(Alc("0"), "OFF"),
         // Single triggers.
-        {"TRIG", "", ""},
-        {"TRIG:SOUR MAN", "TRIG:SOUR?", "MAN"},
-        {"TRIG", "", ""},
-        {"TRIG:SOUR EXT", "TRIG:SOUR?", "EXT"},
+        {trigger, "", ""},
+        line(TriggerSource(measure::TriggerSource::Manual), "MAN"),
+        {trigger, "", ""},
+        line(TriggerSource(measure::TriggerSource::External), "EXT"),
         // Switching ALC on, and its retry.
-        {"LEV:ALC 1", "LEV:ALC?", "ON"},
-        {"LEV:ALC 0", "LEV:ALC?", "OFF"},
-        {"LEV:ALC ON", "LEV:ALC?", "ON"},
+        line(Alc("1"), "ON"),
+        line(Alc("0"), "OFF"),
+        line(Alc("ON"), "ON"),
         // Limit lines: C, PER, M ohm sent in K ohm, K H sent in H, DC
         // resistance, and the secondary limits.
-        {"COMP:TOL:BIN 1,100.000p,200.000p", "COMP:TOL:BIN? 1", "+1.0000e-10,+2.0000e-10"},
-        {"COMP:TOL:BIN 9,-5.00000,5.00000", "COMP:TOL:BIN? 9", "-5.0000e+00,+5.0000e+00"},
-        {"COMP:TOL:BIN 2,100000K,100000K", "COMP:TOL:BIN? 2", "+1.0000e+08,+1.0000e+08"},
-        {"COMP:TOL:BIN 3,2000.00,10000.0", "COMP:TOL:BIN? 3", "+2.0000e+03,+1.0000e+04"},
-        {"COMP:TOL:BIN 4,-999.994m,999.994m", "COMP:TOL:BIN? 4", "-9.9999e-01,+9.9999e-01"},
-        {"COMP:TOL:BIN 5,0.00000m,10.0000K", "COMP:TOL:BIN? 5", "+0.0000e+00,+1.0000e+04"},
-        {"COMP:SLIM 0.00000,10.0000K", "COMP:SLIM?", "+0.0000e+00,+1.0000e+04"},
-        {"COMP:SLIM -3.14159,3.14159", "COMP:SLIM?", "-3.1416e+00,+3.1416e+00"},
-        {"COMP:SLIM -180.000,180.000", "COMP:SLIM?", "-1.8000e+02,+1.8000e+02"},
-        {"COMP:SLIM -100000,100000", "COMP:SLIM?", "-1.0000e+05,+1.0000e+05"},
+        {BinLimits(1, "100.000p", "200.000p"), "COMP:TOL:BIN? 1", "+1.0000e-10,+2.0000e-10"},
+        {BinLimits(9, "-5.00000", "5.00000"), "COMP:TOL:BIN? 9", "-5.0000e+00,+5.0000e+00"},
+        {BinLimits(2, "100000K", "100000K"), "COMP:TOL:BIN? 2", "+1.0000e+08,+1.0000e+08"},
+        {BinLimits(3, "2000.00", "10000.0"), "COMP:TOL:BIN? 3", "+2.0000e+03,+1.0000e+04"},
+        {BinLimits(4, "-999.994m", "999.994m"), "COMP:TOL:BIN? 4", "-9.9999e-01,+9.9999e-01"},
+        {BinLimits(5, "0.00000m", "10.0000K"), "COMP:TOL:BIN? 5", "+0.0000e+00,+1.0000e+04"},
+        {SecondaryLimits("0.00000", "10.0000K"), "COMP:SLIM?", "+0.0000e+00,+1.0000e+04"},
+        {SecondaryLimits("-3.14159", "3.14159"), "COMP:SLIM?", "-3.1416e+00,+3.1416e+00"},
+        {SecondaryLimits("-180.000", "180.000"), "COMP:SLIM?", "-1.8000e+02,+1.8000e+02"},
+        {SecondaryLimits("-100000", "100000"), "COMP:SLIM?", "-1.0000e+05,+1.0000e+05"},
         // A sweep nominal in ohm or H ends in the blank that stands for no prefix.
-        {"COMP:TOL:NOM 10.0000 ", "COMP:TOL:NOM?", "+1.0000e+01"},
+        line(Nominal("10.0000 "), "+1.0000e+01"),
         // A DCR list step selects Cs-Rs first, then DCR once frequency and level are set.
-        {"FUNC DCR", "FUNC?", "DCR"},
+        line(Function("DCR"), "DCR"),
     };
     LinkOverSimulator sim(DefaultSimulatedModel());
     for (const Line& l : lines) {
@@ -470,13 +466,13 @@ TEST(Confirmation, LinesSentWithoutConfirmationAreTakenAsMeant) {
 
 TEST(Confirmation, FrequencyIsHeldWithinTheModelsRange) {
     LinkOverSimulator small(*FindSimulatedModel("KVX-4002"));
-    EXPECT_TRUE(small.confirmsAtOnce("FREQ 2.000K", "FREQ?", "2.000"));
-    EXPECT_FALSE(small.confirmsAtOnce("FREQ 20.00K", "FREQ?", "20.00"));
+    EXPECT_TRUE(small.confirmsAtOnce(Frequency("2.000", FrequencyUnit::KiloHertz), "2.000"));
+    EXPECT_FALSE(small.confirmsAtOnce(Frequency("20.00", FrequencyUnit::KiloHertz), "20.00"));
     EXPECT_EQ(small.answerTo("FREQ?"), "+2.00000e+03");
-    EXPECT_TRUE(small.confirmsAtOnce("FREQ 5.00", "FREQ?", "10.00"));
+    EXPECT_TRUE(small.confirmsAtOnce(Frequency("5.00", FrequencyUnit::Hertz), "10.00"));
     LinkOverSimulator large(*FindSimulatedModel("KVX-4300"));
-    EXPECT_TRUE(large.confirmsAtOnce("FREQ 300.0K", "FREQ?", "300.0"));
-    EXPECT_FALSE(large.confirmsAtOnce("FREQ 400.0K", "FREQ?", "400.0"));
+    EXPECT_TRUE(large.confirmsAtOnce(Frequency("300.0", FrequencyUnit::KiloHertz), "300.0"));
+    EXPECT_FALSE(large.confirmsAtOnce(Frequency("400.0", FrequencyUnit::KiloHertz), "400.0"));
 }
 
 TEST(Confirmation, LevelsOfTheStepTablesAnswerInNineCharactersAndInTenWithAlc) {
@@ -496,10 +492,10 @@ TEST(Confirmation, LevelsOfTheStepTablesAnswerInNineCharactersAndInTenWithAlc) {
     ASSERT_TRUE(sim.takes("LEV:VOLT 500.0m"));
     ASSERT_TRUE(sim.takes("LEV:ALC 1"));
     sim.owner.measuring.alc = true;
-    EXPECT_TRUE(sim.confirmsAtOnce("LEV:VOLT 100.0m", "VOLT?", "100.0"));
-    EXPECT_TRUE(sim.confirmsAtOnce("LEV:VOLT 1.00", "VOLT?", "1.00"));
-    EXPECT_TRUE(sim.confirmsAtOnce("LEV:CURR 0.10m", "LEV:CURR?", "0.10"));
-    EXPECT_TRUE(sim.confirmsAtOnce("LEV:CURR 5.00m", "LEV:CURR?", "5.00"));
+    EXPECT_TRUE(sim.confirmsAtOnce(VoltageLevel("100.0", VoltageUnit::MilliVolt), "100.0"));
+    EXPECT_TRUE(sim.confirmsAtOnce(VoltageLevel("1.00", VoltageUnit::Volt), "1.00"));
+    EXPECT_TRUE(sim.confirmsAtOnce(CurrentLevel("0.10"), "0.10"));
+    EXPECT_TRUE(sim.confirmsAtOnce(CurrentLevel("5.00"), "5.00"));
     EXPECT_EQ(sim.answerTo("LEV:ALC?"), "ON");
 }
 
