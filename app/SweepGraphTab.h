@@ -4,6 +4,7 @@
 #include "panel/RunState.h"
 #include "run/RunRecording.h"
 #include "seams/Dialogs.h"
+#include "seams/FileTimes.h"
 #include "seams/Notifier.h"
 #include "sweep/SweepGraph.h"
 #include "sweep/SweepParameterPanel.h"
@@ -35,6 +36,8 @@ struct SweepGraphTabContext {
     // Which run slot the Analysis page follows.
     const panel::RunState& run;
     seams::Dialogs& dialogs;
+    // What the result file records of time.
+    seams::FileTimes fileTimes;
     std::string resultFolder;  // SweepResultFolder
     // The DUT fields of the runs' records; none in tests of the tab alone.
     run::RunRecording* recording = nullptr;

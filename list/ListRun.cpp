@@ -73,14 +73,15 @@ std::string StoredText(measure::UnitFamily family, const std::optional<std::stri
 
 ListRun::ListRun(const ListTable& table, panel::RunState& run, panel::PanelState& panel,
                  link::Link& link, seams::Timer& stepTimer, seams::Dialogs& dialogs,
-                 ListResultModel& results)
+                 ListResultModel& results, seams::FileTimes fileTimes)
     : table_(table),
       run_(run),
       panel_(panel),
       link_(link),
       stepTimer_(stepTimer),
       dialogs_(dialogs),
-      results_(results) {}
+      results_(results),
+      fileTimes_(fileTimes) {}
 
 void ListRun::attachView(ListMeasView* view) {
     view_ = view;
@@ -394,7 +395,7 @@ void ListRun::saveResults(const std::string& folder) {
         if (!QFileInfo::exists(QString::fromStdString(name)) ||
             dialogs_.askOkCancel("Overwrite the exists file !")) {
             const std::string failure =
-                WriteListResult(seams::PathFromText(name), table_, results_);
+                WriteListResult(seams::PathFromText(name), table_, results_, fileTimes_);
             if (!failure.empty()) dialogs_.warning("File save Error ! ''" + name + "'' " + failure);
         }
     }

@@ -8,6 +8,7 @@
 #include "panel/RunState.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
+#include "seams/FileTimes.h"
 #include "seams/Notifier.h"
 
 #include <functional>
@@ -57,7 +58,7 @@ class ListRun final : public link::ReadingSink {
   public:
     ListRun(const ListTable& table, panel::RunState& run, panel::PanelState& panel,
             link::Link& link, seams::Timer& stepTimer, seams::Dialogs& dialogs,
-            ListResultModel& results);
+            ListResultModel& results, seams::FileTimes fileTimes);
 
     // The tab's widgets, once they exist; the run works without them.
     void attachView(ListMeasView* view);
@@ -132,6 +133,7 @@ class ListRun final : public link::ReadingSink {
     seams::Timer& stepTimer_;
     seams::Dialogs& dialogs_;
     ListResultModel& results_;
+    seams::FileTimes fileTimes_;
     ListMeasView* view_ = nullptr;
 
     TestMode testMode_ = TestMode::Seq;
