@@ -189,7 +189,7 @@ void TLCRForm::buildPages() {
     connect(listSetup, &ListSetupTab::mainViewRequested, this, &TLCRForm::returnToMainView);
     auto* sweepGraph = new SweepGraphTab(
         SweepGraphTabContext{program_->sweepPanel(), program_->sweepTable(), program_->sweepGraph(),
-                             program_->runState(), context_.dialogs,
+                             program_->runState(), context_.dialogs, program_->fileTimes(),
                              context_.folders.sweepResultFolder, &program_->recording()},
         pages_);
     connect(sweepGraph, &SweepGraphTab::mainViewRequested, this, &TLCRForm::returnToMainView);

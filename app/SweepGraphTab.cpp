@@ -11,7 +11,6 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -675,7 +674,7 @@ void SweepGraphTab::chooseColour(int k) {
 }
 
 void SweepGraphTab::save() {
-    sweep::SaveSweepResult(c_.dialogs, c_.table, c_.resultFolder, QDateTime::currentDateTime());
+    sweep::SaveSweepResult(c_.dialogs, c_.table, c_.resultFolder, c_.fileTimes);
     setFocus();
 }
 

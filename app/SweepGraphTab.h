@@ -3,6 +3,7 @@
 #include "app/SweepChart.h"
 #include "run/RunRecording.h"
 #include "seams/Dialogs.h"
+#include "seams/FileTimes.h"
 #include "seams/Notifier.h"
 #include "session/RunState.h"
 #include "sweep/SweepGraph.h"
@@ -35,6 +36,8 @@ struct SweepGraphTabContext {
     // Which run slot the Analysis page follows.
     const session::RunState& run;
     seams::Dialogs& dialogs;
+    // What the result file records of time.
+    seams::FileTimes fileTimes;
     std::string resultFolder;  // SweepResultFolder
     // The DUT fields of the runs' records; none in tests of the tab alone.
     run::RunRecording* recording = nullptr;

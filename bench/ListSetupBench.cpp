@@ -7,6 +7,7 @@
 #include "list/ListSetupFile.h"
 #include "list/ListSweepGenerator.h"
 #include "seams/ScriptedDialogs.h"
+#include "seams/VirtualClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,7 +132,10 @@ struct ShownTab {
     session::RunState run;
     seams::ScriptedDialogs dialogs;
     list::ListSetupModel model{table};
-    list::ListSetupEditor editor{model, run, dialogs, "", [] { return std::string("KVX-4300"); }};
+    seams::VirtualClock clock;
+    seams::FixedProgramFile programFile{std::nullopt};
+    list::ListSetupEditor editor{
+        model, run, dialogs, "", [] { return std::string("KVX-4300"); }, {clock, programFile}};
     list::ListSweepGenerator generator{listSweep, model, run, dialogs,
                                        [] { return std::string("KVX-4300"); }};
     app::ListSetupTab tab;

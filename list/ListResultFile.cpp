@@ -102,12 +102,12 @@ bool WriteListResultText(QIODevice& out, const ListTable& table, const ListResul
 }
 
 std::string WriteListResult(const std::filesystem::path& path, const ListTable& table,
-                            const ListResultModel& results) {
+                            const ListResultModel& results, const seams::FileTimes& times) {
     QString reason;
     for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
         QSaveFile file(QString::fromStdString(seams::PathText(path)));
         if (file.open(QIODevice::WriteOnly) &&
-            WriteListResultText(file, table, results, StampNow(path)) && file.commit()) {
+            WriteListResultText(file, table, results, StampNow(path, times)) && file.commit()) {
             return {};
         }
         reason = file.errorString();

@@ -30,7 +30,7 @@ bool WriteListResultText(QIODevice& out, const ListTable& table, const ListResul
 // an existing file stays whole when all fail. Empty on success, otherwise the
 // system's reason.
 std::string WriteListResult(const std::filesystem::path& path, const ListTable& table,
-                            const ListResultModel& results);
+                            const ListResultModel& results, const seams::FileTimes& times);
 
 // "run1" and "run1.txt" become "run1_ListMeasResult.txt"; a name already
 // ending in "ListMeasResult.txt" or "ListMeasResult" stays.

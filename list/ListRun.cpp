@@ -73,7 +73,8 @@ std::string StoredText(measure::UnitFamily family, const std::optional<std::stri
 
 ListRun::ListRun(const ListTable& table, session::RunState& run, session::CurrentPage& page,
                  const session::RunSettingsSource& settings, link::Link& link,
-                 seams::Timer& stepTimer, seams::Dialogs& dialogs, ListResultModel& results)
+                 seams::Timer& stepTimer, seams::Dialogs& dialogs, ListResultModel& results,
+                 seams::FileTimes fileTimes)
     : table_(table),
       run_(run),
       page_(page),
@@ -81,7 +82,8 @@ ListRun::ListRun(const ListTable& table, session::RunState& run, session::Curren
       link_(link),
       stepTimer_(stepTimer),
       dialogs_(dialogs),
-      results_(results) {}
+      results_(results),
+      fileTimes_(fileTimes) {}
 
 void ListRun::attachView(ListMeasView* view) {
     view_ = view;
@@ -396,7 +398,7 @@ void ListRun::saveResults(const std::string& folder) {
         if (!QFileInfo::exists(QString::fromStdString(name)) ||
             dialogs_.askOkCancel("Overwrite the exists file !")) {
             const std::string failure =
-                WriteListResult(seams::PathFromText(name), table_, results_);
+                WriteListResult(seams::PathFromText(name), table_, results_, fileTimes_);
             if (!failure.empty()) dialogs_.warning("File save Error ! ''" + name + "'' " + failure);
         }
     }

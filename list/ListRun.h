@@ -6,6 +6,7 @@
 #include "list/ListTable.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
+#include "seams/FileTimes.h"
 #include "seams/Notifier.h"
 #include "session/Page.h"
 #include "session/RunSettings.h"
@@ -58,7 +59,7 @@ class ListRun final : public link::ReadingSink {
   public:
     ListRun(const ListTable& table, session::RunState& run, session::CurrentPage& page,
             const session::RunSettingsSource& settings, link::Link& link, seams::Timer& stepTimer,
-            seams::Dialogs& dialogs, ListResultModel& results);
+            seams::Dialogs& dialogs, ListResultModel& results, seams::FileTimes fileTimes);
 
     // The tab's widgets, once they exist; the run works without them.
     void attachView(ListMeasView* view);
@@ -134,6 +135,7 @@ class ListRun final : public link::ReadingSink {
     seams::Timer& stepTimer_;
     seams::Dialogs& dialogs_;
     ListResultModel& results_;
+    seams::FileTimes fileTimes_;
     ListMeasView* view_ = nullptr;
 
     TestMode testMode_ = TestMode::Seq;

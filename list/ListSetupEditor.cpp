@@ -36,11 +36,12 @@ struct Busy {
 
 ListSetupEditor::ListSetupEditor(ListSetupModel& model, session::RunState& run,
                                  seams::Dialogs& dialogs, std::string listSetupFolder,
-                                 std::function<std::string()> modelName)
+                                 std::function<std::string()> modelName, seams::FileTimes fileTimes)
     : model_(model),
       run_(run),
       dialogs_(dialogs),
       folder_(std::move(listSetupFolder)),
+      fileTimes_(fileTimes),
       modelName_(std::move(modelName)) {}
 
 void ListSetupEditor::newTable() {
@@ -73,7 +74,8 @@ void ListSetupEditor::saveFile() {
         const std::string name = ListSetupSaveName(seams::PathText(*chosen));
         if (!QFileInfo::exists(QString::fromStdString(name)) ||
             dialogs_.askOkCancel("Overwrite the exists file !")) {
-            const std::string failure = WriteListSetup(model_.table(), seams::PathFromText(name));
+            const std::string failure =
+                WriteListSetup(model_.table(), seams::PathFromText(name), fileTimes_);
             if (failure.empty()) {
                 model_.setFileName(name);
             } else {

@@ -3,6 +3,7 @@
 #include "list/ListSetupModel.h"
 #include "list/StepValidation.h"
 #include "seams/Dialogs.h"
+#include "seams/FileTimes.h"
 #include "session/RunState.h"
 
 #include <functional>
@@ -53,7 +54,8 @@ struct ListSetupFiles {
 class ListSetupEditor {
   public:
     ListSetupEditor(ListSetupModel& model, session::RunState& run, seams::Dialogs& dialogs,
-                    std::string listSetupFolder, std::function<std::string()> modelName);
+                    std::string listSetupFolder, std::function<std::string()> modelName,
+                    seams::FileTimes fileTimes);
 
     // The tab's widgets while they exist; null lets go of them.
     void setView(ListSetupView* view) { view_ = view != nullptr ? view : &noView_; }
@@ -114,6 +116,7 @@ class ListSetupEditor {
     ListSetupView noView_;
     ListSetupView* view_ = &noView_;
     std::string folder_;
+    seams::FileTimes fileTimes_;
     std::function<std::string()> modelName_;
 
     // PendingCheck by kCheckedColumns, each with its EditRow, and OpenError.

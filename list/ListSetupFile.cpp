@@ -3,10 +3,7 @@
 #include "measure/NumberText.h"
 #include "seams/Dialogs.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <array>
 
@@ -223,17 +220,16 @@ std::string ListStepsText(const ListTable& table) {
     return out;
 }
 
-ListFileStamp StampNow(const std::filesystem::path& path) {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    return {now.toString("yyyy/MM/dd").toStdString(), now.toString("HH:mm:ss").toStdString(),
-            FileName(path).toLocal8Bit().toStdString(),
-            program.exists() ? program.lastModified().toString("yyyy/MM/dd-HH:mm:ss").toStdString()
-                             : std::string()};
+ListFileStamp StampNow(const std::filesystem::path& path, const seams::FileTimes& times) {
+    const seams::WallTime now = times.clock.wallTime();
+    const std::optional<seams::WallTime> program = times.programFile.modified();
+    return {seams::DateText(now), seams::TimeText(now), FileName(path).toLocal8Bit().toStdString(),
+            program ? seams::DateTimeText(*program) : std::string()};
 }
 
-std::string WriteListSetup(const ListTable& table, const std::filesystem::path& path) {
-    const std::string text = ListSetupText(table, StampNow(path));
+std::string WriteListSetup(const ListTable& table, const std::filesystem::path& path,
+                           const seams::FileTimes& times) {
+    const std::string text = ListSetupText(table, StampNow(path, times));
     QString reason;
     for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
         QSaveFile file(FileName(path));

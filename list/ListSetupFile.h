@@ -1,6 +1,7 @@
 #pragma once
 
 #include "list/ListTable.h"
+#include "seams/FileTimes.h"
 
 #include <QIODevice>
 #include <filesystem>
@@ -27,12 +28,14 @@ std::string ListSetupHeaderAndSteps(const ListTable& table, const ListFileStamp&
 // steps are, whenever and wherever they were saved.
 std::string ListStepsText(const ListTable& table);
 
-// The stamp for a file written now under `path`; line 5 names the running program.
-ListFileStamp StampNow(const std::filesystem::path& path);
+// The stamp for a file written now under `path`: the date and time of the
+// clock, and (line 5) the time of the program's file.
+ListFileStamp StampNow(const std::filesystem::path& path, const seams::FileTimes& times);
 
 // Writes the file atomically, up to three attempts; the old file stays as it
 // was when all fail. Empty on success, otherwise the system's reason.
-std::string WriteListSetup(const ListTable& table, const std::filesystem::path& path);
+std::string WriteListSetup(const ListTable& table, const std::filesystem::path& path,
+                           const seams::FileTimes& times);
 
 // The outcome of reading a list file: the complete steps read (at most
 // 1000) and, when the file cannot serve as it is, the one warning to show.

@@ -6,6 +6,7 @@ namespace kvx::run {
 
 Program::Program(const ProgramContext& context)
     : dialogs_(context.dialogs),
+      fileTimes_{context.clock, context.programFile ? *context.programFile : runningProgramFile_},
       lcrTimer_(seams::QueuedTimer(context.clock.createTimer(), handlers_)),
       stepTimer_(seams::QueuedTimer(context.clock.createTimer(), handlers_)),
       // The model is asked for only when a field is checked: the link exists by then.
@@ -19,13 +20,14 @@ Program::Program(const ProgramContext& context)
       panelActions_({context.screen, link_, context.dialogs, *lcrTimer_, context.liveLog}),
       frontPanel_(link_, instrument_, context.screen, *lcrTimer_, panelActions_),
       listRun_(list_, run_, frontPanel_.state().page, frontPanel_, link_, *stepTimer_,
-               context.dialogs, listResults_),
+               context.dialogs, listResults_, fileTimes_),
       sweepRun_({link_, sweepTable_, sweepGraph_, run_, frontPanel_.state().page, frontPanel_,
                  context.dialogs, *lcrTimer_, *stepTimer_}),
       connection_(link_, context.port, instrument_, frontPanel_, context.connectionView),
       console_(link_, context.port, context.clock),
-      listSetupEditor_(listSetupModel_, run_, context.dialogs, context.listSetupFolder,
-                       [this] { return link_.state().ModelName; }),
+      listSetupEditor_(
+          listSetupModel_, run_, context.dialogs, context.listSetupFolder,
+          [this] { return link_.state().ModelName; }, fileTimes_),
       listSweepGenerator_(listSweep_, listSetupModel_, run_, context.dialogs,
                           [this] { return link_.state().ModelName; }),
       recording_({context.clock, context.port, link_, run_, listRun_, list_, listResults_,

@@ -17,6 +17,7 @@
 #include "run/RunRecording.h"
 #include "seams/Clock.h"
 #include "seams/Dialogs.h"
+#include "seams/FileTimes.h"
 #include "seams/HandlerQueue.h"
 #include "seams/Notifier.h"
 #include "seams/Port.h"
@@ -44,6 +45,8 @@ struct ProgramContext {
     panel::LiveLogSettings liveLog;
     // Where the list setup's Open and Save dialogs start.
     std::string listSetupFolder;
+    // Whose time the list and sweep files record; none: the running program's.
+    const seams::ProgramFile* programFile = nullptr;
 };
 
 // Every piece of the program below its widgets, built once in the order
@@ -63,6 +66,8 @@ class Program {
     // queue, one at a time: the window's key, menu and button handlers and
     // the ticks of LCRTimer and StepTimer.
     seams::HandlerQueue& handlers() { return handlers_; }
+    // What every list and sweep file written records of time.
+    const seams::FileTimes& fileTimes() const { return fileTimes_; }
     seams::Timer& lcrTimer() { return *lcrTimer_; }
     seams::Timer& stepTimer() { return *stepTimer_; }
     session::RunState& runState() { return run_; }
@@ -109,6 +114,8 @@ class Program {
     measure::PollQuery pollQuery() const;
 
     seams::Dialogs& dialogs_;
+    seams::RunningProgramFile runningProgramFile_;
+    seams::FileTimes fileTimes_;
     seams::HandlerQueue handlers_;
     std::unique_ptr<seams::Timer> lcrTimer_;
     std::unique_ptr<seams::Timer> stepTimer_;

@@ -8,6 +8,17 @@
 
 namespace kvx::seams {
 
+// A local date and time of day, to the second: what files record.
+struct WallTime {
+    int year = 2000;
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    bool operator==(const WallTime&) const = default;
+};
+
 // A repeating or one-shot timer whose ticks arrive on the program's one thread.
 class Timer {
   public:
@@ -39,6 +50,8 @@ class Clock {
     static constexpr int kStopCheckMs = 100;
     // Milliseconds since an arbitrary fixed start.
     virtual std::int64_t nowMs() const = 0;
+    // The local date and time now.
+    virtual WallTime wallTime() const = 0;
     virtual std::unique_ptr<Timer> createTimer() = 0;
 
     // Time passed in a sleep: told at its end, and every kWaitingNoticeMs

@@ -175,6 +175,14 @@ bool QtClock::waitInEventLoop(std::int64_t deadlineNs, const std::function<bool(
 
 std::int64_t QtClock::nowMs() const { return elapsed_.elapsed(); }
 
+WallTime WallTimeOf(const QDateTime& time) {
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    return {date.year(), date.month(), date.day(), clock.hour(), clock.minute(), clock.second()};
+}
+
+WallTime QtClock::wallTime() const { return WallTimeOf(QDateTime::currentDateTime()); }
+
 std::unique_ptr<Timer> QtClock::createTimer() { return std::make_unique<QtTimer>(waits_); }
 
 }  // namespace kvx::seams

@@ -2,6 +2,7 @@
 
 #include "seams/Clock.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ class QtClock final : public Clock {
     // Returns early only when `stop` says so.
     bool sleepUnless(int ms, const std::function<bool()>& stop) override;
     std::int64_t nowMs() const override;
+    WallTime wallTime() const override;
     std::unique_ptr<Timer> createTimer() override;
 
     // Told true when a sleep has lasted kBusyAfterMs, false when it ends:
@@ -45,5 +47,8 @@ class QtClock final : public Clock {
     QElapsedTimer elapsed_;
     std::shared_ptr<Waits> waits_;
 };
+
+// A local date and time of Qt's as a WallTime.
+WallTime WallTimeOf(const QDateTime& time);
 
 }  // namespace kvx::seams

@@ -1,6 +1,7 @@
 #include "seams/VirtualClock.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace kvx::seams {
 
@@ -36,6 +37,29 @@ class VirtualClock::VirtualTimer final : public Timer {
   private:
     VirtualClock* clock_;
 };
+
+WallTime VirtualClock::wallTime() const {
+    using namespace std::chrono;
+    const WallTime& set = wallTimeSet_;
+    const sys_days day = year_month_day{year{set.year}, month{static_cast<unsigned>(set.month)},
+                                        std::chrono::day{static_cast<unsigned>(set.day)}};
+    const sys_seconds time = day + hours{set.hour} + minutes{set.minute} + seconds{set.second} +
+                             floor<seconds>(milliseconds{now_ - wallTimeSetAt_});
+    const sys_days today = floor<days>(time);
+    const year_month_day date{today};
+    const hh_mm_ss clock{time - today};
+    return {static_cast<int>(date.year()),
+            static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())),
+            static_cast<int>(clock.hours().count()),
+            static_cast<int>(clock.minutes().count()),
+            static_cast<int>(clock.seconds().count())};
+}
+
+void VirtualClock::setWallTime(const WallTime& now) {
+    wallTimeSet_ = now;
+    wallTimeSetAt_ = now_;
+}
 
 VirtualClock::~VirtualClock() {
     for (VirtualTimer* timer : timers_) timer->detach();

@@ -19,6 +19,10 @@ class VirtualClock final : public Clock {
     void sleep(int ms) override;
     bool sleepUnless(int ms, const std::function<bool()>& stop) override;
     std::int64_t nowMs() const override { return now_; }
+    // The wall time set last (2000/01/01 00:00:00 at the start), moved on by
+    // the virtual time passed since.
+    WallTime wallTime() const override;
+    void setWallTime(const WallTime& now);
     std::unique_ptr<Timer> createTimer() override;
 
     // Runs the event loop for ms milliseconds of virtual time.
@@ -39,6 +43,8 @@ class VirtualClock final : public Clock {
 
     std::int64_t now_ = 0;
     std::int64_t slept_ = 0;
+    WallTime wallTimeSet_;
+    std::int64_t wallTimeSetAt_ = 0;
     std::uint64_t sequence_ = 0;
     std::vector<VirtualTimer*> timers_;
 };

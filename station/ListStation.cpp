@@ -234,8 +234,8 @@ class ListSession {
         if (!options_.resultFile.empty()) {
             const std::filesystem::path path =
                 ResultPathFor(options_.resultFile, outcome.serial, severalParts);
-            const std::string error =
-                list::WriteListResult(path, program_.listTable(), program_.listResults());
+            const std::string error = list::WriteListResult(
+                path, program_.listTable(), program_.listResults(), program_.fileTimes());
             if (!error.empty()) {
                 host_.err << kProgramPrefix << "cannot write " << seams::PathText(path) << ": "
                           << error << '\n';

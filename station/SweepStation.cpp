@@ -8,7 +8,6 @@
 #include "sweep/NumberField.h"
 #include "sweep/SweepResultFile.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <fstream>
@@ -87,7 +86,8 @@ class SweepSession {
             return kBadArguments;
         }
         // The power-on settings and the Sweep Graph soft key.
-        if (!station_.switchOn(panel::Key::Soft4, session::Page::SweepGraph)) return station_.lost();
+        if (!station_.switchOn(panel::Key::Soft4, session::Page::SweepGraph))
+            return station_.lost();
 
         program_.recording().setDut({Text(options_.identity.serial), Text(options_.identity.lot)});
         const std::string startedAt = UtcNow();
@@ -204,7 +204,7 @@ class SweepSession {
         if (options_.resultFile.empty()) return;
         const std::filesystem::path path = seams::PathFromText(options_.resultFile);
         const std::string bytes = sweep::SweepResultFileBytes(
-            program_.sweepTable(), sweep::FileHeaderFactsNow(path, QDateTime::currentDateTime()));
+            program_.sweepTable(), sweep::FileHeaderFactsNow(path, program_.fileTimes()));
         if (const std::optional<std::string> failed = sweep::SaveFileBytes(path, bytes)) {
             host_.err << kProgramPrefix << *failed << '\n';
         }

@@ -1,6 +1,5 @@
 #include "sweep/SweepResultFile.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -82,15 +81,14 @@ std::string SweepResultFileBytes(const SweepResultTable& table,
 }
 
 measure::FileHeaderFacts FileHeaderFactsNow(const std::filesystem::path& path,
-                                            const QDateTime& now) {
+                                            const seams::FileTimes& times) {
+    const seams::WallTime now = times.clock.wallTime();
     measure::FileHeaderFacts facts;
-    facts.date = now.toString(QStringLiteral("yyyy/MM/dd")).toStdString();
-    facts.time = now.toString(QStringLiteral("HH:mm:ss")).toStdString();
+    facts.date = seams::DateText(now);
+    facts.time = seams::TimeText(now);
     facts.path = FileName(path).toLocal8Bit().toStdString();  // the file is 8-bit text
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    if (program.exists()) {
-        facts.programDateTime =
-            program.lastModified().toString(QStringLiteral("yyyy/MM/dd-HH:mm:ss")).toStdString();
+    if (const std::optional<seams::WallTime> program = times.programFile.modified()) {
+        facts.programDateTime = seams::DateTimeText(*program);
     }
     return facts;
 }
@@ -130,12 +128,12 @@ std::optional<std::filesystem::path> AskSavePath(
 }
 
 void SaveSweepResult(seams::Dialogs& dialogs, const SweepResultTable& table,
-                     const std::string& folder, const QDateTime& now) {
+                     const std::string& folder, const seams::FileTimes& times) {
     const SaveRequest request{"Save Sweep Graph Result Data", folder, "Text (*.txt)", "txt"};
     const std::optional<std::filesystem::path> path =
         AskSavePath(dialogs, request, SweepResultFileName);
     if (!path) return;
-    const std::string bytes = SweepResultFileBytes(table, FileHeaderFactsNow(*path, now));
+    const std::string bytes = SweepResultFileBytes(table, FileHeaderFactsNow(*path, times));
     if (const std::optional<std::string> error = SaveFileBytes(*path, bytes)) {
         dialogs.warning(*error);
     }

@@ -2,9 +2,9 @@
 
 #include "measure/FileHeader.h"
 #include "seams/Dialogs.h"
+#include "seams/FileTimes.h"
 #include "sweep/SweepResultTable.h"
 
-#include <QDateTime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -29,10 +29,10 @@ ReadingFields SplitReading(std::string_view cell);
 std::string SweepResultFileBytes(const SweepResultTable& table,
                                  const measure::FileHeaderFacts& facts);
 
-// The header facts of a file written now at `path`: the date and time, and
-// the date of the running program's file.
+// The header facts of a file written now at `path`: the date and time of
+// the clock, and the time of the program's file.
 measure::FileHeaderFacts FileHeaderFactsNow(const std::filesystem::path& path,
-                                            const QDateTime& now);
+                                            const seams::FileTimes& times);
 
 // Writes `bytes` in place of `path` at once (a failure leaves an existing
 // file whole); three attempts. The warning text when all fail.
@@ -55,6 +55,6 @@ std::optional<std::filesystem::path> AskSavePath(
 
 // "Save": asks for the name and writes the result file; a failure is shown.
 void SaveSweepResult(seams::Dialogs& dialogs, const SweepResultTable& table,
-                     const std::string& folder, const QDateTime& now);
+                     const std::string& folder, const seams::FileTimes& times);
 
 }  // namespace kvx::sweep

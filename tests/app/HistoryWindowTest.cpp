@@ -219,8 +219,9 @@ TEST(DutFieldsTest, TheFieldsMoveNoControlOfTheRunTabs) {
     sweep::SweepResultTable table;
     sweep::SweepGraph graph(table, run);
     const auto tabOf = [&](run::RunRecording* recording) {
-        auto tab = std::make_unique<SweepGraphTab>(SweepGraphTabContext{
-            panel, table, graph, run, dialogs, root.path().toStdString(), recording});
+        auto tab = std::make_unique<SweepGraphTab>(
+            SweepGraphTabContext{panel, table, graph, run, dialogs, form.program().fileTimes(),
+                                 root.path().toStdString(), recording});
         tab->resize(1096, 508);
         tab->show();
         QApplication::processEvents();

@@ -1,6 +1,7 @@
 #include "app/ListSetupTab.h"
 
 #include "seams/ScriptedDialogs.h"
+#include "seams/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,14 @@ class ListSetupTabTest : public testing::Test {
     seams::ScriptedDialogs dialogs;
     std::string modelName = "KVX-4020";
     list::ListSetupModel model{table};
-    list::ListSetupEditor editor{model, run, dialogs, dir.path().toStdString(),
-                                 [this] { return modelName; }};
+    seams::VirtualClock clock;
+    seams::FixedProgramFile programFile{std::nullopt};
+    list::ListSetupEditor editor{model,
+                                 run,
+                                 dialogs,
+                                 dir.path().toStdString(),
+                                 [this] { return modelName; },
+                                 {clock, programFile}};
     list::ListSweepGenerator generator{listSweep, model, run, dialogs,
                                        [this] { return modelName; }};
     ListSetupTab tab;

@@ -2,6 +2,7 @@
 #include "app/ListSweepPanel.h"
 
 #include "seams/ScriptedDialogs.h"
+#include "seams/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,14 @@ class ListSweepPanelTest : public testing::Test {
     seams::ScriptedDialogs dialogs;
     std::string modelName = "KVX-4200";
     list::ListSetupModel model{table};
-    list::ListSetupEditor editor{model, run, dialogs, dir.path().toStdString(),
-                                 [this] { return modelName; }};
+    seams::VirtualClock clock;
+    seams::FixedProgramFile programFile{std::nullopt};
+    list::ListSetupEditor editor{model,
+                                 run,
+                                 dialogs,
+                                 dir.path().toStdString(),
+                                 [this] { return modelName; },
+                                 {clock, programFile}};
     list::ListSweepGenerator generator{listSweep, model, run, dialogs,
                                        [this] { return modelName; }};
     ListSetupTab tab;

@@ -1,6 +1,7 @@
 #include "app/GraphReportTab.h"
 #include "app/SweepGraphTab.h"
 #include "seams/ScriptedDialogs.h"
+#include "seams/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,12 @@ class SweepGraphTabTest : public testing::Test {
     SweepGraphTabTest()
         : panel(dialogs, run, [] { return std::string("KVX-4200"); }),
           graph(table, run),
-          tab(SweepGraphTabContext{panel, table, graph, run, dialogs,
+          tab(SweepGraphTabContext{panel,
+                                   table,
+                                   graph,
+                                   run,
+                                   dialogs,
+                                   {clock, programFile},
                                    folder.path().toStdString()}) {
         tab.resize(1096, 508);
     }
@@ -98,6 +104,8 @@ class SweepGraphTabTest : public testing::Test {
     }
 
     QTemporaryDir folder;
+    seams::VirtualClock clock;
+    seams::FixedProgramFile programFile{std::nullopt};
     FocusStealingDialogs dialogs;
     session::RunState run;
     sweep::SweepParameterPanel panel;

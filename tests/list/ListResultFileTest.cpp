@@ -1,5 +1,7 @@
 #include "list/ListResultFile.h"
 
+#include "seams/VirtualClock.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -8,6 +10,13 @@
 
 namespace kvx::list {
 namespace {
+
+// The times files written here record: the virtual clock's start, no program file.
+struct WrittenAt {
+    seams::VirtualClock clock;
+    seams::FixedProgramFile programFile{std::nullopt};
+    seams::FileTimes times{clock, programFile};
+};
 
 const ListFileStamp kStamp{"2014/12/18", "09:05:00",
                            "C:\\KVX-4000\\ListMeasResult\\r_ListMeasResult.txt", ""};
@@ -102,21 +111,21 @@ TEST(ListResultFile, SavesAtomicallyAndReportsFailures) {
     ListTable table;
     ListResultModel results;
     results.startRow(0, Settings(1, 1, false));
-    ASSERT_EQ(WriteListResult(path, table, results), "");
+    ASSERT_EQ(WriteListResult(path, table, results, WrittenAt{}.times), "");
     QFile written(QString::fromStdString(path));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray before = written.readAll();
     EXPECT_TRUE(before.endsWith("**********END**********\r\n"));
     written.close();
 
-    EXPECT_NE(WriteListResult(path + "/under_a_file.txt", table, results), "");
+    EXPECT_NE(WriteListResult(path + "/under_a_file.txt", table, results, WrittenAt{}.times), "");
 
     // A save that fails leaves the old file as it was: no room beside this
     // name for the copy written first, for any user.
     const QString longName = dir.filePath(QString(236, 'r') + "_ListMeasResult.txt");
     ASSERT_TRUE(QFile::copy(QString::fromStdString(path), longName));
     results.clear();
-    EXPECT_NE(WriteListResult(longName.toStdString(), table, results), "");
+    EXPECT_NE(WriteListResult(longName.toStdString(), table, results, WrittenAt{}.times), "");
     QFile kept(longName);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), before);

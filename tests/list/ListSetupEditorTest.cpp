@@ -2,6 +2,7 @@
 
 #include "list/ListSetupFile.h"
 #include "seams/ScriptedDialogs.h"
+#include "seams/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ class ListSetupEditorTest : public testing::Test {
   protected:
     ListSetupEditorTest()
         : model(table),
-          editor(model, run, dialogs, dir.path().toStdString(), [this] { return modelName; }) {
+          editor(model, run, dialogs, dir.path().toStdString(), [this] { return modelName; },
+                 {clock, programFile}) {
         editor.setView(&view);
     }
 
@@ -70,6 +72,8 @@ class ListSetupEditorTest : public testing::Test {
     seams::ScriptedDialogs dialogs;
     RecordingView view;
     std::string modelName = "KVX-4020";
+    seams::VirtualClock clock;
+    seams::FixedProgramFile programFile{seams::WallTime{2026, 1, 2, 3, 4, 5}};
     ListSetupEditor editor;
 };
 
@@ -213,6 +217,28 @@ TEST_F(ListSetupEditorTest, NominalPanelGetsChecksAndSetsTheStepsNominal) {
     editor.pick(1, C::Monitor2, "Z");
     EXPECT_EQ(table.step(1).nominalTimes10k, 0);
     EXPECT_EQ(view.focus, "grid");
+}
+
+// The header records the clock's date and time at each save, and the time
+// of the program's file.
+TEST_F(ListSetupEditorTest, TheSavedHeaderCarriesTheClocksDateAndTime) {
+    clock.setWallTime({2026, 12, 31, 23, 59, 30});
+    const std::string saved = dir.filePath("stamp").toStdString() + "_ListSetup.txt";
+    const auto header = [&] {
+        QFile file(QString::fromStdString(saved));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.read(200).toStdString();
+    };
+    dialogs.fileAnswers = {saved};
+    editor.saveFile();
+    EXPECT_TRUE(header().starts_with("Date:2026/12/31\r\nTime:23:59:30\r\n")) << header();
+    EXPECT_NE(header().find("\r\nExe_DateTime=2026/01/02-03:04:05\r\n"), std::string::npos);
+
+    clock.runFor(45'000);  // past midnight, into the next year
+    dialogs.fileAnswers = {saved};
+    dialogs.questionAnswers = {true};
+    editor.saveFile();
+    EXPECT_TRUE(header().starts_with("Date:2027/01/01\r\nTime:00:00:15\r\n")) << header();
 }
 
 TEST_F(ListSetupEditorTest, SaveAndOpenThroughTheDialogs) {

@@ -1,5 +1,7 @@
 #include "list/ListSetupFile.h"
 
+#include "seams/VirtualClock.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -9,6 +11,13 @@
 
 namespace kvx::list {
 namespace {
+
+// The times files written here record: the virtual clock's start, no program file.
+struct WrittenAt {
+    seams::VirtualClock clock;
+    seams::FixedProgramFile programFile{std::nullopt};
+    seams::FileTimes times{clock, programFile};
+};
 
 using C = ListColumn;
 
@@ -296,13 +305,13 @@ TEST(ListSetupFile, SavesAtomicallyAndReportsFailures) {
     const std::string path = dir.filePath("s_ListSetup.txt").toStdString();
     ListTable table;
     table.addDefaultSteps(4);
-    ASSERT_EQ(WriteListSetup(table, path), "");
+    ASSERT_EQ(WriteListSetup(table, path, WrittenAt{}.times), "");
     const ListReadResult read = ReadListSetup(path);
     EXPECT_EQ(read.steps.size(), 5u);
     EXPECT_EQ(read.warning, "");
 
     const std::string underAFile = path + "/t_ListSetup.txt";
-    EXPECT_NE(WriteListSetup(table, underAFile), "");
+    EXPECT_NE(WriteListSetup(table, underAFile, WrittenAt{}.times), "");
 
     // A save that fails leaves the old file as it was. The file's name
     // leaves no room for the name of the copy written beside it, which no
@@ -310,7 +319,7 @@ TEST(ListSetupFile, SavesAtomicallyAndReportsFailures) {
     const QString longName = dir.filePath(QString(240, 's') + "_ListSetup.txt");
     ASSERT_TRUE(QFile::copy(QString::fromStdString(path), longName));
     table.reset();
-    EXPECT_NE(WriteListSetup(table, longName.toStdString()), "");
+    EXPECT_NE(WriteListSetup(table, longName.toStdString(), WrittenAt{}.times), "");
     EXPECT_EQ(ReadListSetup(longName.toStdString()).steps.size(), 5u);
 }
 

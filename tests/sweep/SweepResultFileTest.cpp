@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "seams/ScriptedDialogs.h"
+#include "seams/VirtualClock.h"
 #include "sweep/SweepGraph.h"
 
 namespace kvx::sweep {
@@ -92,13 +93,19 @@ TEST_F(FileFixture, SaveAsksBeforeOverwritingAndReplacesTheWholeFile) {
     const std::string base = QDir(folder.path()).filePath("abc").toStdString();
     ApplySweepSetup(SweepSetup{}, table, graph, run);
     seams::ScriptedDialogs dialogs;
-    const QDateTime now(QDate(2024, 3, 1), QTime(14, 5, 9));
+    seams::VirtualClock clock;
+    clock.setWallTime({2024, 3, 1, 14, 5, 9});
+    const seams::FixedProgramFile programFile(seams::WallTime{2024, 2, 28, 9, 30, 0});
+    const seams::FileTimes now{clock, programFile};
 
     dialogs.fileAnswers = {base};
     SaveSweepResult(dialogs, table, folder.path().toStdString(), now);
     const QString written = QString::fromStdString(base + "_SweepGraphResult.txt");
     const std::string first = ReadAll(written);
     ASSERT_FALSE(first.empty());
+    // The header carries the clock's date and time and the program file's.
+    EXPECT_TRUE(first.starts_with("Date:2024/03/01\r\nTime:14:05:09\r\n"));
+    EXPECT_NE(first.find("\r\nExe_DateTime=2024/02/28-09:30:00\r\n"), std::string::npos);
     EXPECT_EQ(dialogs.shown.front().caption, "Save Sweep Graph Result Data");
     EXPECT_EQ(dialogs.lastFolder, folder.path().toStdString());
 
@@ -127,7 +134,9 @@ TEST_F(FileFixture, NamesBeyondAsciiAreSavedUnderTheirOwnName) {
     ApplySweepSetup(SweepSetup{}, table, graph, run);
     seams::ScriptedDialogs dialogs;
     dialogs.fileAnswers = {std::filesystem::path(chosen.toStdU16String())};
-    SaveSweepResult(dialogs, table, folder.toStdString(), QDateTime(QDate(2024, 3, 1), QTime()));
+    seams::VirtualClock clock;
+    const seams::FixedProgramFile programFile(std::nullopt);
+    SaveSweepResult(dialogs, table, folder.toStdString(), {clock, programFile});
     EXPECT_TRUE(dialogs.warnings().empty());
     const QString saved = chosen + QStringLiteral("_SweepGraphResult.txt");
     const std::string text = ReadAll(saved);
