@@ -67,8 +67,9 @@ measure::PollQuery Program::pollQuery() const {
         case 3:
             return measure::PollQuery::Monitor2;
         default:
-            return frontPanel_.state().page == session::Page::BinMeas ? measure::PollQuery::Fetch
-                                                                    : measure::PollQuery::Impedance;
+            return frontPanel_.state().page == session::Page::BinMeas
+                       ? measure::PollQuery::Fetch
+                       : measure::PollQuery::Impedance;
     }
 }
 

@@ -21,8 +21,8 @@ struct Expect {
 class ReadingDisplayTest : public testing::Test {
   protected:
     bool show(const std::string& answer, const std::string& query) {
-        const std::optional<measure::PollValues> values =
-            measure::ParsePollAnswer(answer, *measure::PollQueryOf(query), FrontPanelLayout(*state));
+        const std::optional<measure::PollValues> values = measure::ParsePollAnswer(
+            answer, *measure::PollQueryOf(query), FrontPanelLayout(*state));
         if (!values) return false;
         ShowReading(*screen, *state, *values, last);
         return true;
