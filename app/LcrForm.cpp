@@ -13,8 +13,6 @@
 #include "panel/Keys.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -31,15 +29,14 @@ TLCRForm::TLCRForm(FormContext context) : context_(std::move(context)) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    program_ = std::make_unique<run::Program>(run::ProgramContext{
-        context_.clock,
-        context_.port,
-        context_.dialogs,
-        screen_,
-        static_cast<link::ConnectionView&>(*this),
-        {context_.folders.liveLogFolder, [] { return QDateTime::currentDateTime(); },
-         QCoreApplication::applicationFilePath().toStdString()},
-        context_.folders.listSetupFolder});
+    program_ = std::make_unique<run::Program>(
+        run::ProgramContext{context_.clock,
+                            context_.port,
+                            context_.dialogs,
+                            screen_,
+                            static_cast<link::ConnectionView&>(*this),
+                            {context_.folders.liveLogFolder},
+                            context_.folders.listSetupFolder});
     Q_ASSERT(program_->coordinator().wired());
     if (context_.recording) program_->recording().open(*context_.recording);
     linkWarnings_ = std::make_unique<run::LinkWarnings>(program_->link(), program_->connection(),

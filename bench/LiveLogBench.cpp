@@ -6,6 +6,7 @@
 #include "panel/FrontPanelController.h"
 #include "panel/LiveLog.h"
 #include "panel/PanelOperations.h"
+#include "seams/FileTimes.h"
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
 #include "sim/SimulatedPort.h"
@@ -54,7 +55,6 @@ struct LogOnPanel {
     }
 
     QTemporaryDir folder;
-    QDateTime time{QDate(2015, 7, 3), QTime(14, 25, 30)};
     measure::LastReading reading{" 99.9876nF", " 12.3456ohm", " 1.59201Kohm", " 1.00000V", ""};
     seams::VirtualClock clock;
     sim::SimulatedPort port{clock};
@@ -65,13 +65,14 @@ struct LogOnPanel {
     NoModelInfo modelInfo;
     link::Link link{port, clock, *lcrTimer, router};
     link::Instrument instrument{link, modelInfo};
-    panel::PanelOperations actions{{screen, link, dialogs, *lcrTimer, {}}};
+    seams::RunningProgramFile programFile;
+    panel::PanelOperations actions{{screen, link, dialogs, *lcrTimer, {}, {clock, programFile}}};
     panel::FrontPanelController panel{link, instrument, screen, *lcrTimer, actions};
     panel::LiveLog log{
         {panel.state(), screen, link, dialogs, *lcrTimer, panel.pages(), panel.cursor()},
         reading,
-        {folder.path().toStdString(), [this] { return time = time.addSecs(1); },
-         QCoreApplication::applicationFilePath().toStdString()}};
+        {folder.path().toStdString()},
+        {clock, programFile}};
 };
 
 void BM_AppendRecord(benchmark::State& state) {
@@ -84,7 +85,11 @@ BENCHMARK(BM_AppendRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteHeader(benchmark::State& state) {
     LogOnPanel bench;
-    for (auto _ : state) bench.log.StartLog();
+    for (auto _ : state) {
+        // A second later each time: a log started in the same second would ask to overwrite.
+        bench.clock.sleep(1000);
+        bench.log.StartLog();
+    }
     if (!bench.dialogs.shown.empty()) state.SkipWithError("the log could not write");
 }
 BENCHMARK(BM_WriteHeader)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include "link/Reception.h"
 #include "panel/FrontPanelController.h"
 #include "panel/PanelOperations.h"
+#include "seams/FileTimes.h"
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
 #include "sim/SimulatedPort.h"
@@ -53,7 +54,8 @@ struct PanelOnSimulator {
     link::Link link{port, clock, *lcrTimer, router};
     link::Reception reception{link, port, router};
     link::Instrument instrument{link, modelInfo};
-    panel::PanelOperations actions{{screen, link, dialogs, *lcrTimer, {}}};
+    seams::FixedProgramFile programFile{std::nullopt};
+    panel::PanelOperations actions{{screen, link, dialogs, *lcrTimer, {}, {clock, programFile}}};
     panel::FrontPanelController panel{link, instrument, screen, *lcrTimer, actions};
     link::Connection connection{link, port, instrument, panel, view};
 };

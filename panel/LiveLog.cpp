@@ -42,6 +42,10 @@ std::string Columns(const std::vector<std::pair<std::string, int>>& columns) {
     return line + "\n";
 }
 
+QDateTime QDateTimeOf(const seams::WallTime& time) {
+    return {QDate(time.year, time.month, time.day), QTime(time.hour, time.minute, time.second)};
+}
+
 QString LogFilePath(const std::string& folder, const QDateTime& time) {
     const QString name = time.toString(QStringLiteral("yyMMdd-HHmmss")) + "-LiveMeasResult.txt";
     return QDir::toNativeSeparators(QDir(QString::fromStdString(folder)).filePath(name));
@@ -120,9 +124,7 @@ std::string LiveLog::field(const std::string& name) const {
     return (onBinMeas() ? "BinMeas" : "MeasDisp") + name;
 }
 
-QDateTime LiveLog::now() const {
-    return settings_.now ? settings_.now() : QDateTime::currentDateTime();
-}
+QDateTime LiveLog::now() const { return QDateTimeOf(times_.clock.wallTime()); }
 
 bool LiveLog::writeHeader() {
     const QDateTime time = now();
@@ -169,12 +171,8 @@ std::string LiveLog::headerText(const QString& path, const QDateTime& time) cons
     header += Line("Time:" + time.toString(QStringLiteral("HH:mm:ss")).toStdString(), 13);
     header += Line("File_Name:" + path.toLocal8Bit().toStdString(), 20);
     header += Line("Version:1.141218", 16);
-    const QFileInfo program(QString::fromStdString(settings_.executablePath));
-    std::string programTime;
-    if (program.exists()) {
-        programTime =
-            program.lastModified().toString(QStringLiteral("yyyy/MM/dd-HH:mm:ss")).toStdString();
-    }
+    const std::optional<seams::WallTime> programModified = times_.programFile.modified();
+    const std::string programTime = programModified ? seams::DateTimeText(*programModified) : "";
     header += RightAligned("Exe_DateTime=", 13) + Line(programTime, 19);
 
     header += onBinMeas() ? Line("**********Bin_Meas_Setup**********", 34)

@@ -2,11 +2,11 @@
 
 #include "measure/LastReading.h"
 #include "panel/PanelContext.h"
+#include "seams/FileTimes.h"
 
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,11 +14,9 @@ class QFile;
 
 namespace kvx::panel {
 
-// Where the live log writes and what it stamps its files with.
+// Where the live log writes.
 struct LiveLogSettings {
-    std::string folder;              // the live-log folder
-    std::function<QDateTime()> now;  // local date and time; empty: the system's clock
-    std::string executablePath;      // whose modification time the header shows
+    std::string folder;
 };
 
 // The live measurement log of MEAS DISPLAY and BIN MEAS: a text file per
@@ -29,9 +27,14 @@ struct LiveLogSettings {
 // page shows later (ENLARGE DISPLAY records too).
 class LiveLog {
   public:
+    // The file names and headers take their times from `times`, as the list
+    // and sweep files do.
     LiveLog(const PanelContext& context, const measure::LastReading& lastReading,
-            LiveLogSettings settings)
-        : context_(context), lastReading_(lastReading), settings_(std::move(settings)) {}
+            LiveLogSettings settings, seams::FileTimes times)
+        : context_(context),
+          lastReading_(lastReading),
+          settings_(std::move(settings)),
+          times_(times) {}
 
     // The LOG soft key started the log (logRunning is set): counter 0, a new file.
     void StartLog();
@@ -68,6 +71,7 @@ class LiveLog {
     PanelContext context_;
     const measure::LastReading& lastReading_;
     LiveLogSettings settings_;
+    seams::FileTimes times_;
     Page logPage_ = Page::MeasDisplay;
     bool dialogOpen_ = false;
     bool failureReported_ = false;

@@ -12,13 +12,14 @@ namespace kvx::panel {
 
 struct PanelOperations::Parts {
     Parts(const PanelContext& context, measure::LastReading& lastReading,
-          const LiveLogSettings& liveLogSettings, const WorkTabHooks& hooks)
+          const LiveLogSettings& liveLogSettings, seams::FileTimes fileTimes,
+          const WorkTabHooks& hooks)
         : state(context.state),
           comparator(context),
           monitors(context, comparator),
           setup(context, monitors, comparator, lastReading),
           binCount(context),
-          liveLog(context, lastReading, liveLogSettings),
+          liveLog(context, lastReading, liveLogSettings, fileTimes),
           entry(context, setup, comparator, softKeys),
           softKeys(context, {setup, monitors, comparator, binCount, liveLog, entry}, hooks) {}
 
@@ -40,7 +41,8 @@ void PanelOperations::attach(PanelState& state, Pages& pages, Cursor& cursor,
                              measure::LastReading& lastReading) {
     const PanelContext panel{
         state, context_.screen, context_.link, context_.dialogs, context_.lcrTimer, pages, cursor};
-    parts_ = std::make_unique<Parts>(panel, lastReading, context_.liveLog, workTabHooks_);
+    parts_ = std::make_unique<Parts>(panel, lastReading, context_.liveLog, context_.fileTimes,
+                                     workTabHooks_);
 }
 
 PanelOperations::Parts& PanelOperations::parts() {

@@ -28,6 +28,7 @@ struct PanelOperationsContext {
     seams::Dialogs& dialogs;
     seams::Timer& lcrTimer;
     LiveLogSettings liveLog;
+    seams::FileTimes fileTimes;
 };
 
 // The soft-key menus, setting operations, numeric entry, bin count and live

@@ -17,7 +17,8 @@ Program::Program(const ProgramContext& context)
       link_(context.port, context.clock, *lcrTimer_, coordinator_),
       reception_(link_, context.port, coordinator_),
       instrument_(link_, coordinator_),
-      panelActions_({context.screen, link_, context.dialogs, *lcrTimer_, context.liveLog}),
+      panelActions_(
+          {context.screen, link_, context.dialogs, *lcrTimer_, context.liveLog, fileTimes_}),
       frontPanel_(link_, instrument_, context.screen, *lcrTimer_, panelActions_),
       listRun_(list_, run_, frontPanel_.state().page, frontPanel_, link_, *stepTimer_,
                context.dialogs, listResults_, fileTimes_),

@@ -3,6 +3,7 @@
 #include "OperationsFixture.h"
 
 #include "measure/Vocabulary.h"
+#include "seams/QtClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +134,7 @@ std::string Replaced(std::string text, const std::string& token, const std::stri
 class LiveLogTest : public OperationsFixture {
   protected:
     LiveLogTest() {
+        clock.setWallTime({2015, 7, 3, 14, 25, 30});
         // The screens' setup fields as the instrument shows them after POWER.
         for (const std::string page : {"MeasDisp", "BinMeas"}) {
             screen.setText(page + "FuncLab", " Cs-Rs");
@@ -177,7 +179,13 @@ class LiveLogTest : public OperationsFixture {
         for (int line = 1; line < number; ++line) begin = text.find('\n', begin) + 1;
         return text.substr(begin, text.find('\n', begin) - begin);
     }
-    void later(int seconds) { clockTime = clockTime.addSecs(seconds); }
+    void later(int seconds) {
+        clock.setWallTime(seams::WallTimeOf(wallTimeNow().addSecs(seconds)));
+    }
+    QDateTime wallTimeNow() const {
+        const seams::WallTime now = clock.wallTime();
+        return {QDate(now.year, now.month, now.day), QTime(now.hour, now.minute, now.second)};
+    }
 
     // The LOG soft key sets or clears logRunning around the log's own work.
     void start() {
@@ -196,25 +204,23 @@ class LiveLogTest : public OperationsFixture {
             }));
     }
 
-    std::string makeProgramFile() {
-        const QString path = temp.filePath(QStringLiteral("KVX_4000"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_TRUE(file.setFileTime(QDateTime(QDate(2014, 12, 18), QTime(9, 30, 0)),
-                                     QFileDevice::FileModificationTime));
-        return path.toStdString();
-    }
+    // The program's file, whose time the header shows; a test may take it away.
+    class ProgramFileOfTest final : public seams::ProgramFile {
+      public:
+        std::optional<seams::WallTime> time = seams::WallTime{2014, 12, 18, 9, 30, 0};
+        std::optional<seams::WallTime> modified() const override { return time; }
+    };
 
     QTemporaryDir temp;
     // Missing at first: the log makes it.
     std::string folder = temp.filePath(QStringLiteral("LiveMeasResult")).toStdString();
-    std::string program = makeProgramFile();
-    QDateTime clockTime{QDate(2015, 7, 3), QTime(14, 25, 30)};
+    ProgramFileOfTest program;
     measure::LastReading reading;
     DialogsWithCycles cycleDialogs{dialogs};
     LiveLog log{{state(), screen, link, cycleDialogs, *lcrTimer, panel.pages(), panel.cursor()},
                 reading,
-                {folder, [this] { return clockTime; }, program}};
+                {folder},
+                {clock, program}};
 };
 
 TEST_F(LiveLogTest, MeasDisplayLogWithOneMonitorIsExact) {
@@ -256,7 +262,7 @@ TEST_F(LiveLogTest, BinMeasLogHasCompAndAuxAndThreeColumns) {
     // MEAS DISPLAY's own fields play no part.
     screen.setText("MeasDispFreqLab", " 9.999 kHz");
     reading = {" 1.23456Kohm", " 45.1234d", " 1.00000V", " 2.000%", "PASS"};
-    QFile::remove(QString::fromStdString(program));
+    program.time.reset();
 
     start();
     log.AppendRecord();

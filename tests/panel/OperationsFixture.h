@@ -6,6 +6,7 @@
 #include "link/Reception.h"
 #include "panel/FrontPanelController.h"
 #include "panel/PanelOperations.h"
+#include "seams/FileTimes.h"
 #include "seams/ScriptedDialogs.h"
 #include "seams/VirtualClock.h"
 #include "sim/SimulatedPort.h"
@@ -61,8 +62,9 @@ class OperationsFixture : public ::testing::Test, protected SimulatedLink {
     bool polling() const { return lcrTimer->isActive(); }
 
     QTemporaryDir logFolder;
+    seams::FixedProgramFile programFile{std::nullopt};
     PanelOperations operations{
-        {screen, link, dialogs, *lcrTimer, {logFolder.path().toStdString(), {}, {}}}};
+        {screen, link, dialogs, *lcrTimer, {logFolder.path().toStdString()}, {clock, programFile}}};
     FrontPanelController panel{link, instrument, screen, *lcrTimer, operations};
     bool routed = [this] { return router.sink = &panel; }();
     link::Connection connection{link, port, instrument, panel, view};
