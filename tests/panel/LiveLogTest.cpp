@@ -233,7 +233,7 @@ TEST_F(LiveLogTest, MeasDisplayLogWithOneMonitorIsExact) {
     stop();
 
     EXPECT_EQ(logFiles(), QStringList{kFirstName});
-    EXPECT_EQ(state().logPath, pathOf(kFirstName));
+    EXPECT_EQ(state().log.path, pathOf(kFirstName));
     EXPECT_EQ(readFile(pathOf(kFirstName)), expected(kMeasDisplayLog, kFirstName));
     EXPECT_EQ(control("MeasDispLogLab").text, " OFF");
     EXPECT_TRUE(dialogs.shown.empty());
@@ -342,7 +342,7 @@ TEST_F(LiveLogTest, OverwriteQuestionCancelLeavesNoHeaderAndTheNextRecordStartsA
     start();
     EXPECT_EQ(questionsAsked(), 1u);
     EXPECT_EQ(readFile(pathOf(kFirstName)), "an earlier log\n");
-    EXPECT_EQ(state().logPath, "");
+    EXPECT_EQ(state().log.path, "");
 
     later(1);
     log.AppendRecord();
@@ -392,13 +392,13 @@ TEST_F(LiveLogTest, AnUnwritableFolderWarnsOnceUntilAWriteSucceeds) {
         << warning;
     EXPECT_GT(warning.size(), ("File save Error ! ''" + pathOf(kFirstName) + "'' ").size());
     EXPECT_TRUE(state().settings.logRunning);
-    EXPECT_EQ(state().logRecordCount, 0);
+    EXPECT_EQ(state().log.recordCount, 0);
 
     QFile::remove(QString::fromStdString(folder));
     later(1);
     log.AppendRecord();
     EXPECT_EQ(logFiles(), QStringList{"150703-142531-LiveMeasResult.txt"});
-    EXPECT_EQ(state().logRecordCount, 1);
+    EXPECT_EQ(state().log.recordCount, 1);
     EXPECT_EQ(dialogs.warnings().size(), 1u);
 
     // The success re-armed the warning: the next failure is reported again.
@@ -425,7 +425,7 @@ TEST_F(LiveLogTest, CyclesDuringTheQuestionAskNothing) {
 
     EXPECT_EQ(questionsAsked(), 1u);
     EXPECT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(state().logRecordCount, 0);
+    EXPECT_EQ(state().log.recordCount, 0);
     const std::string text = readFile(pathOf(kFirstName));
     EXPECT_EQ(text, HeaderOf(text));
 }
@@ -447,7 +447,7 @@ TEST_F(LiveLogTest, ACycleDuringTheQuestionThatStartsAFileKeepsLogging) {
     EXPECT_EQ(questionsAsked(), 1u);
     EXPECT_EQ(readFile(pathOf(kFirstName)), "an earlier log\n");
     const std::string name = "150703-142531-LiveMeasResult.txt";
-    EXPECT_EQ(state().logPath, pathOf(name));
+    EXPECT_EQ(state().log.path, pathOf(name));
     const std::string text = readFile(pathOf(name));
     const std::string records = text.substr(HeaderOf(text).size());
     EXPECT_TRUE(records.starts_with("         1 ")) << records;

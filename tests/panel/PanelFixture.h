@@ -59,7 +59,7 @@ class RecordingActions final : public PanelActions {
     static std::string Word(Highlight look) { return look == Highlight::Now ? "Now" : "Before"; }
     void note(std::string call) {
         calls.push_back(std::move(call));
-        pressedKeys.push_back(state->pressedSoftKey);
+        pressedKeys.push_back(state->navigation.pressedSoftKey);
     }
 };
 
