@@ -140,9 +140,9 @@ void FrontPanelController::clearReadings() {
 void FrontPanelController::cycleComplete() {
     actions_.LogCycleComplete();
     if (state_.settings.autoLcz) readBackFunction();
-    const int range = state_.settings.range;
-    if ((state_.page == Page::MeasDisplay || state_.page == Page::BinMeas) && range >= 10 &&
-        range <= 18) {
+    const RangeSetting range = state_.settings.range;
+    if ((state_.page == Page::MeasDisplay || state_.page == Page::BinMeas) &&
+        range.mode == RangeMode::Auto && range.number >= 0 && range.number <= 8) {
         readBackRange();
     }
     if (state_.readings.singleTriggerPending) {
@@ -163,7 +163,7 @@ void FrontPanelController::readBackRange() {
     const std::optional<int> digit =
         link_.readBackRange(state_.settings.function == measure::kFunctionDcr);
     if (!digit) return;
-    state_.settings.range = 10 + *digit;
+    state_.settings.range = {RangeMode::Auto, *digit};
     const std::string text = " [" + std::to_string(*digit) + "]" + "  AUTO";
     if (screen_.control(kRangeFields[0]).text == text) return;
     for (const std::string& field : kRangeFields) screen_.setText(field, text);

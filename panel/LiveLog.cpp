@@ -49,10 +49,10 @@ QString LogFilePath(const std::string& folder, const QDateTime& time) {
 
 // A fixed or HOLD range is drawn as a picture, so its text field holds
 // nothing current; any other range shows its text.
-std::string RangeText(int range, const std::string& fieldText) {
-    const int mode = range / 10;
-    const int number = range % 10;
-    if (range < 0 || (mode != 0 && mode != 3) || number > 8) return fieldText;
+std::string RangeText(RangeSetting range, const std::string& fieldText) {
+    const int number = range.number;
+    const bool picture = range.mode == RangeMode::Fixed || range.mode == RangeMode::Hold;
+    if (!picture || number < 0 || number > 8) return fieldText;
     return "[" + std::to_string(number) + "]" +
            std::string(kRangeResistance[static_cast<std::size_t>(number)]);
 }

@@ -520,32 +520,32 @@ bool MeasurementSetup::LevelDecl() {
     return true;
 }
 
-void MeasurementSetup::SetRange(int code, Transmit transmit) {
+void MeasurementSetup::SetRange(RangeSetting range, Transmit transmit) {
     PanelState& state = context_.state;
     seams::ScreenModel& screen = context_.screen;
-    const int number = std::clamp(code % 10, 0, 8);
-    const int kind = code / 10;  // 0 fixed, 1 AUTO, 2 NOM, 3 HOLD
+    const int number = std::clamp(range.number, 0, 8);
     const bool dcr = state.settings.function == measure::kFunctionDcr;
-    state.settings.range = code;
+    state.settings.range = range;
 
     link::Setting setting;
-    switch (kind) {
-        case 1:
+    switch (range.mode) {
+        case RangeMode::Auto:
             setting = link::commands::Range(link::AutoRange::Auto);
             break;
-        case 2:
+        case RangeMode::Nominal:
             setting = link::commands::Range(link::AutoRange::Nominal);
             break;
-        case 3:
+        case RangeMode::Hold:
             setting = link::commands::Range(link::AutoRange::Hold);
             break;
-        default:
+        case RangeMode::Fixed:
             setting = link::commands::FixedRange(number, dcr);
             break;
     }
 
-    const bool asText = kind == 1 || kind == 2;
-    const std::string text = " [" + std::to_string(number) + "]" + (kind == 1 ? "  AUTO" : "  NOM");
+    const bool autoRange = range.mode == RangeMode::Auto;
+    const bool asText = autoRange || range.mode == RangeMode::Nominal;
+    const std::string text = " [" + std::to_string(number) + "]" + (autoRange ? "  AUTO" : "  NOM");
     const std::string name(dcr ? kDcrRangeNames[static_cast<std::size_t>(number)]
                                : kRangeNames[static_cast<std::size_t>(number)]);
     for (const SetupScreen& setup : kSetupScreens) {
@@ -717,7 +717,7 @@ void MeasurementSetup::LoadPowerOnSettings() {
     settings.autoLcz = false;
     settings.triggerDelay = 0;
     settings.alc = false;
-    settings.range = 15;
+    settings.range = {RangeMode::Auto, 5};
     settings.triggerSource = measure::TriggerSource::Internal;
     settings.speed = measure::Speed::Slow;
     settings.average = 1;
@@ -737,7 +737,9 @@ void MeasurementSetup::LoadPowerOnSettings() {
         [&] { SetAlc(false); },
         [&] { SetFunction(2); },
         [&] { SetLevelStep(5, Transmit::Send); },
-        [&] { SetRange(15, Transmit::Send); },
+        [&] {
+            SetRange({RangeMode::Auto, 5}, Transmit::Send);
+        },
         [&] { SetSpeed(measure::Speed::Slow); },
         [&] { SetSourceResistance(3, Transmit::Send); },
         [&] { SetBiasChoice(0); },

@@ -12,6 +12,18 @@ namespace kvx::panel {
 // The panel's pages are the session's: the runs and the tab guard move them too.
 using session::Page;
 
+// How the instrument picks its measuring range.
+enum class RangeMode { Fixed, Auto, Nominal, Hold };
+
+// The range setting: its mode and the range number 0..8 (the fixed or held
+// one, or the last one AUTO read back).
+struct RangeSetting {
+    RangeMode mode = RangeMode::Fixed;
+    int number = 0;
+
+    bool operator==(const RangeSetting&) const = default;
+};
+
 // The instrument's measurement settings as the panel last set and confirmed
 // them (encodings as the setting operations use them). The panel's live
 // settings and the copy kept while a list or sweep tab is open are both of
@@ -26,7 +38,7 @@ struct MeasurementSettings {
     bool autoLcz = false;
     int triggerDelay = 0;  // ms
     bool alc = false;
-    int range = 0;
+    RangeSetting range;
     measure::TriggerSource triggerSource = measure::TriggerSource::Internal;
     measure::Speed speed = measure::Speed::Slow;
     int average = 0;

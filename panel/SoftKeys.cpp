@@ -372,36 +372,36 @@ bool SoftKeys::range(int key, SoftKeyLabels& labels) {
     constexpr std::array<const char*, 5> kNames = {"AutoRange", "HoldRange", "NominalRange", "Incr",
                                                    "Decl"};
     if (key >= 1 && key <= 5) {
-        int code = context_.state.settings.range;
-        const bool modeTakenOff = code >= 10;
-        code %= 10;
+        RangeSetting range = context_.state.settings.range;
+        const bool modeTakenOff = range.mode != RangeMode::Fixed;
+        range.mode = RangeMode::Fixed;
         switch (key) {
             case 1:
-                code += 10;
+                range.mode = RangeMode::Auto;
                 break;
             case 2:
-                code += 30;
+                range.mode = RangeMode::Hold;
                 break;
             case 3:
-                code += 20;
+                range.mode = RangeMode::Nominal;
                 break;
             case 4:
-                if (code < 8) {
-                    ++code;
+                if (range.number < 8) {
+                    ++range.number;
                 } else if (!modeTakenOff) {
                     return false;
                 }
                 break;
             default:
-                if (code > 0) {
-                    --code;
+                if (range.number > 0) {
+                    --range.number;
                 } else if (!modeTakenOff) {
                     return false;
                 }
                 break;
         }
-        context_.state.settings.range = code;
-        targets_.setup.SetRange(code, Transmit::Send);
+        context_.state.settings.range = range;
+        targets_.setup.SetRange(range, Transmit::Send);
     } else if (key != 0) {
         return false;
     }

@@ -289,7 +289,7 @@ TEST_F(CursorTest, FieldsLightUpLimeAndFallBackToTheirBand) {
 
 TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSend) {
     MeasurementSettings& settings = state().settings;
-    settings.range = 34;
+    settings.range = {RangeMode::Hold, 4};
     settings.sourceResistance = 2;
     settings.nominal = 4'700'000;
     settings.nominalUnit = 2;
@@ -333,7 +333,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
          1,
          0,
          0,
-         {"SetRange 34 No_Send"},
+         {"SetRange HOLD 4 No_Send"},
          "BinMeasRangeLab",
          true},
         {"RANGE of MEAS SETUP",
@@ -343,7 +343,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
          1,
          0,
          0,
-         {"SetRange 34 No_Send"},
+         {"SetRange HOLD 4 No_Send"},
          "MeasSetupRangeLab",
          true},
         {"SRC RES",
@@ -430,7 +430,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
                 ElementsAre("ShowCompValue 4700000 2 15 Before No_Send", "SoftKeyDispatch 0"));
     at(Page::MeasDisplay, 5);
     panel.pressKey(Key::Up);
-    EXPECT_THAT(actions.calls, ElementsAre("SetRange 34 No_Send", "SoftKeyDispatch 0"));
+    EXPECT_THAT(actions.calls, ElementsAre("SetRange HOLD 4 No_Send", "SoftKeyDispatch 0"));
     EXPECT_THAT(lines(), IsEmpty());
 }
 

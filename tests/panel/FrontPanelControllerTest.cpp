@@ -119,24 +119,24 @@ TEST_F(FrontPanelTest, AutoLczReadsTheFunctionBackAtTheEndOfTheCycle) {
 }
 
 TEST_F(FrontPanelTest, AutoRangeIsReadBackAndShownOnTheThreePages) {
-    panel.state().settings.range = 15;
+    panel.state().settings.range = {RangeMode::Auto, 5};
     screen.setText(kRangeFields[0], " [5]  AUTO");
     port.reply("FUNC:IMP:RANG?", "3\n", 1);
     poll("FETC:IMP?", 52);
-    EXPECT_EQ(panel.state().settings.range, 13);
+    EXPECT_EQ(panel.state().settings.range, (RangeSetting{RangeMode::Auto, 3}));
     for (const std::string& field : kRangeFields) {
         EXPECT_EQ(screen.control(field).text, " [3]  AUTO") << field;
     }
 }
 
 TEST_F(FrontPanelTest, RangeReadBackGivesUpOnLongAnswersAndSkipsOtherPages) {
-    panel.state().settings.range = 15;
+    panel.state().settings.range = {RangeMode::Auto, 5};
     panel.state().settings.function = measure::kFunctionDcr;
     port.reply("FUNC:DCR:RANG?", "12\n", 1);
     poll("FETC:IMP?", 21);
     EXPECT_EQ(port.lines().size(), 1u + 5u);
     EXPECT_EQ(port.lines().back(), "FUNC:DCR:RANG?");
-    EXPECT_EQ(panel.state().settings.range, 15);
+    EXPECT_EQ(panel.state().settings.range, (RangeSetting{RangeMode::Auto, 5}));
 
     port.clearWritten();
     panel.state().page.set(Page::EnlargeDisplay);  // shows no range

@@ -144,7 +144,7 @@ class LiveLogTest : public OperationsFixture {
         }
         state().page.set(Page::MeasDisplay);
         state().settings.function = 1;
-        state().settings.range = 15;
+        state().settings.range = {RangeMode::Auto, 5};
         reading = {" 99.9876nF", " 12.3456ohm", " 1.59201Kohm", " 4.00000V", ""};
     }
 
@@ -218,7 +218,8 @@ class LiveLogTest : public OperationsFixture {
 };
 
 TEST_F(LiveLogTest, MeasDisplayLogWithOneMonitorIsExact) {
-    state().settings.range = 35;  // HOLD: the field shows a picture, its text is stale
+    state().settings.range = {RangeMode::Hold,
+                              5};  // HOLD: the field shows a picture, its text is stale
     state().settings.monitor1 = 1;
     screen.setText("MeasDispMon1Lab", " Z");
     // MON 2 was Q before it went OFF; its hidden name field still says so.
@@ -242,7 +243,7 @@ TEST_F(LiveLogTest, MeasDisplayLogWithOneMonitorIsExact) {
 TEST_F(LiveLogTest, BinMeasLogHasCompAndAuxAndThreeColumns) {
     state().page.set(Page::BinMeas);
     state().settings.function = 14;  // a picture on screen: the name comes from the function
-    state().settings.range = 5;      // fixed range: a picture as well
+    state().settings.range = {RangeMode::Fixed, 5};  // fixed range: a picture as well
     state().settings.monitor1 = measure::kMonitorVac;
     state().settings.monitor2 = measure::kMonitorRel;
     screen.setText("MeasDispMon1Lab", " Vac");
@@ -270,17 +271,21 @@ TEST_F(LiveLogTest, BinMeasLogHasCompAndAuxAndThreeColumns) {
 
 TEST_F(LiveLogTest, RangeLineNamesFixedAndHoldRangesByResistance) {
     const struct {
-        int range;
+        RangeSetting range;
         std::string fieldText;
         std::string line;
     } cases[] = {
-        {35, " [5]  AUTO", "RANGE:  [5]300 ohm"}, {5, " [2]  AUTO", "RANGE:  [5]300 ohm"},
-        {30, "", "RANGE: [0]100 Kohm"},           {0, "", "RANGE: [0]100 Kohm"},
-        {38, "", "RANGE:   [8]10 ohm"},           {33, "", "RANGE:   [3]3 Kohm"},
-        {15, " [5]  AUTO", "RANGE:   [5]  AUTO"}, {22, " [2]  NOM", "RANGE:    [2]  NOM"},
+        {{RangeMode::Hold, 5}, " [5]  AUTO", "RANGE:  [5]300 ohm"},
+        {{RangeMode::Fixed, 5}, " [2]  AUTO", "RANGE:  [5]300 ohm"},
+        {{RangeMode::Hold, 0}, "", "RANGE: [0]100 Kohm"},
+        {{RangeMode::Fixed, 0}, "", "RANGE: [0]100 Kohm"},
+        {{RangeMode::Hold, 8}, "", "RANGE:   [8]10 ohm"},
+        {{RangeMode::Hold, 3}, "", "RANGE:   [3]3 Kohm"},
+        {{RangeMode::Auto, 5}, " [5]  AUTO", "RANGE:   [5]  AUTO"},
+        {{RangeMode::Nominal, 2}, " [2]  NOM", "RANGE:    [2]  NOM"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.range);
+        SCOPED_TRACE(c.line);
         state().settings.range = c.range;
         screen.setText("MeasDispRangeLab", c.fieldText);
         start();
@@ -321,7 +326,7 @@ TEST_F(LiveLogTest, MonitorsInHeaderAndRecords) {
 }
 
 TEST_F(LiveLogTest, OverwriteQuestionOkReplacesTheFile) {
-    state().settings.range = 35;
+    state().settings.range = {RangeMode::Hold, 5};
     state().settings.monitor1 = 1;
     screen.setText("MeasDispMon1Lab", " Z");
     QDir().mkpath(QString::fromStdString(folder));

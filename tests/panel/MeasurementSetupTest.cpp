@@ -266,31 +266,59 @@ TEST_F(MeasurementSetupTest, LevelIncrSwitchesAlcOffFirst) {
 TEST_F(MeasurementSetupTest, RangesShowTextsOrPicturesAndSendTheirCommand) {
     const struct {
         int function;
-        int code;
+        RangeSetting range;
         const char* text;     // AUTO and NOM
         const char* picture;  // fixed and HOLD
         const char* line;
     } cases[] = {
-        {2, 15, " [5]  AUTO", nullptr, "FUNC:IMP:RANG:AUTO AUTO;:FUNC:RANG:AUTO?"},
-        {2, 23, " [3]  NOM", nullptr, "FUNC:IMP:RANG:AUTO NOM;:FUNC:RANG:AUTO?"},
-        {2, 34, nullptr, "ViewParaRange1K_B.bmp", "FUNC:IMP:RANG:AUTO HOLD;:FUNC:RANG:AUTO?"},
-        {2, 0, nullptr, "ViewParaRange100K_B.bmp", "FUNC:IMP:RANG 0;:FUNC:IMP:RANG?"},
-        {2, 7, nullptr, "ViewParaRange30_B.bmp", "FUNC:IMP:RANG 7;:FUNC:IMP:RANG?"},
-        {12, 7, nullptr, "ViewParaRangeDCR10_B.bmp", "FUNC:DCR:RANG 7;:FUNC:DCR:RANG?"},
-        {12, 8, nullptr, "ViewParaRange1_B.bmp", "FUNC:DCR:RANG 8;:FUNC:DCR:RANG?"},
+        {2,
+         {RangeMode::Auto, 5},
+         " [5]  AUTO",
+         nullptr,
+         "FUNC:IMP:RANG:AUTO AUTO;:FUNC:RANG:AUTO?"},
+        {2,
+         {RangeMode::Nominal, 3},
+         " [3]  NOM",
+         nullptr,
+         "FUNC:IMP:RANG:AUTO NOM;:FUNC:RANG:AUTO?"},
+        {2,
+         {RangeMode::Hold, 4},
+         nullptr,
+         "ViewParaRange1K_B.bmp",
+         "FUNC:IMP:RANG:AUTO HOLD;:FUNC:RANG:AUTO?"},
+        {2,
+         {RangeMode::Fixed, 0},
+         nullptr,
+         "ViewParaRange100K_B.bmp",
+         "FUNC:IMP:RANG 0;:FUNC:IMP:RANG?"},
+        {2,
+         {RangeMode::Fixed, 7},
+         nullptr,
+         "ViewParaRange30_B.bmp",
+         "FUNC:IMP:RANG 7;:FUNC:IMP:RANG?"},
+        {12,
+         {RangeMode::Fixed, 7},
+         nullptr,
+         "ViewParaRangeDCR10_B.bmp",
+         "FUNC:DCR:RANG 7;:FUNC:DCR:RANG?"},
+        {12,
+         {RangeMode::Fixed, 8},
+         nullptr,
+         "ViewParaRange1_B.bmp",
+         "FUNC:DCR:RANG 8;:FUNC:DCR:RANG?"},
     };
     for (const auto& c : cases) {
         state().settings.function = c.function;
         setup().SetFunction(c.function);
         clearRecords();
-        setup().SetRange(c.code, Transmit::Send);
-        EXPECT_THAT(lines(), ElementsAre(c.line)) << c.code;
-        EXPECT_EQ(state().settings.range, c.code);
+        setup().SetRange(c.range, Transmit::Send);
+        EXPECT_THAT(lines(), ElementsAre(c.line)) << c.line;
+        EXPECT_EQ(state().settings.range, c.range);
         for (const std::string page : {"MeasDisp", "MeasSetup", "BinMeas"}) {
             const seams::ControlState& label = control(page + "RangeLab");
             const seams::ControlState& picture = control(page + "RangeIma");
-            EXPECT_EQ(label.visible, c.text != nullptr) << page << c.code;
-            EXPECT_EQ(picture.visible, c.picture != nullptr) << page << c.code;
+            EXPECT_EQ(label.visible, c.text != nullptr) << page << c.line;
+            EXPECT_EQ(picture.visible, c.picture != nullptr) << page << c.line;
             if (c.text) {
                 EXPECT_EQ(label.text, c.text) << page;
             }
@@ -304,7 +332,7 @@ TEST_F(MeasurementSetupTest, RangesShowTextsOrPicturesAndSendTheirCommand) {
 TEST_F(MeasurementSetupTest, RangePictureUnderTheCursorIsHighlightedAndRedrawSendsNothing) {
     state().page.set(Page::MeasSetup);
     state().navigation.cursorField = 9;
-    setup().SetRange(4, Transmit::RedrawOnly);
+    setup().SetRange({RangeMode::Fixed, 4}, Transmit::RedrawOnly);
     EXPECT_EQ(control("MeasSetupRangeIma").picture, "ViewParaRange1K_G.bmp");
     EXPECT_EQ(control("MeasDispRangeIma").picture, "ViewParaRange1K_B.bmp");
     EXPECT_THAT(lines(), IsEmpty());
@@ -619,7 +647,7 @@ TEST_F(MeasurementSetupTest, ReturningRestoresTheSavedSettingsWithTheTypedValueC
     saved.function = 1;
     saved.frequency = 30000000;  // 300 kHz
     saved.level = 50000;
-    saved.range = 34;
+    saved.range = {RangeMode::Hold, 4};
     saved.speed = measure::Speed::Fast;
     saved.triggerSource = measure::TriggerSource::Internal;
     state().savedSettings = saved;
@@ -638,7 +666,7 @@ TEST_F(MeasurementSetupTest, ReturningRestoresTheSavedSettingsWithTheTypedValueC
 TEST_F(MeasurementSetupTest, ReturningUnderDcrRestoresOnlyFunctionRangeSpeedAndTrigger) {
     MeasurementSettings saved = state().settings;
     saved.function = 12;
-    saved.range = 7;
+    saved.range = {RangeMode::Fixed, 7};
     saved.triggerSource = measure::TriggerSource::Bus;
     state().savedSettings = saved;
     state().page.set(Page::MeasDisplay);

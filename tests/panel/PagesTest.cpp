@@ -248,7 +248,7 @@ TEST_F(PagesTest, SwitchPageOnTheTabsAndWithoutSendingOnlyDrawsTheLabels) {
 }
 
 TEST_F(PagesTest, SwitchPageReturnsTheCursorToTheTitle) {
-    state().settings.range = 15;
+    state().settings.range = {RangeMode::Auto, 5};
     state().navigation.cursorField = 0;
     panel.pressKey(Key::Right);  // LOG
     panel.pressKey(Key::Down);   // RANGE
@@ -259,7 +259,7 @@ TEST_F(PagesTest, SwitchPageReturnsTheCursorToTheTitle) {
 
     EXPECT_EQ(state().navigation.cursorField, 0);
     EXPECT_EQ(state().navigation.lastCursorField, 0);
-    EXPECT_THAT(actions.calls, ElementsAre("SetRange 15 No_Send"));
+    EXPECT_THAT(actions.calls, ElementsAre("SetRange AUTO 5 No_Send"));
     EXPECT_EQ(screen.control("MeasDispRangeLab").fontColor, kLime);
     EXPECT_EQ(screen.control("MeasDispRangeLab").backColor, kBlack);
     EXPECT_EQ(screen.control("MeasDispLab").backColor, kWhite);
@@ -284,10 +284,10 @@ TEST_F(PagesTest, SoftKeysReachTheMenusWithTheKeyPressed) {
     // View8 is soft key 8 while it runs: the range redrawn on its way out sees it.
     state().navigation.cursorField = 5;
     state().navigation.lastCursorField = 5;
-    state().settings.range = 3;
+    state().settings.range = {RangeMode::Fixed, 3};
     clearRecords();
     panel.pressKey(Key::Soft8);
-    EXPECT_THAT(actions.calls, ElementsAre("SetRange 3 No_Send"));
+    EXPECT_THAT(actions.calls, ElementsAre("SetRange FIXED 3 No_Send"));
     EXPECT_THAT(actions.pressedKeys, ElementsAre(8));
     EXPECT_EQ(state().navigation.pressedSoftKey, 0);
 }

@@ -119,17 +119,17 @@ TEST_F(SoftKeysTest, ANewFunctionOnBinSetupClearsTheLimitsUnasked) {
 }
 
 TEST_F(SoftKeysTest, RangeIncrFromAutoAtTheTopFixesTheRangeThenStops) {
-    state().settings.range = 18;
+    state().settings.range = {RangeMode::Auto, 8};
     onField(Page::MeasDisplay, 5);
     clearRecords();
     softKey(4);
-    EXPECT_EQ(state().settings.range, 8);
+    EXPECT_EQ(state().settings.range, (RangeSetting{RangeMode::Fixed, 8}));
     EXPECT_THAT(lines(), ElementsAre("FUNC:IMP:RANG 8;:FUNC:IMP:RANG?"));
     EXPECT_EQ(labels()[3], "ViewIncr_R.bmp");
     clearRecords();
     onField(Page::MeasDisplay, 5);
     softKey(4);
-    EXPECT_EQ(state().settings.range, 8);
+    EXPECT_EQ(state().settings.range, (RangeSetting{RangeMode::Fixed, 8}));
     EXPECT_THAT(lines(), IsEmpty());
     EXPECT_EQ(labels()[3], "ViewIncr_Y.bmp");  // not redrawn
 }
