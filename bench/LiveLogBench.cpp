@@ -38,7 +38,7 @@ struct LogOnPanel {
         panel::PanelState& state = panel.state();
         state.page.set(session::Page::MeasDisplay);
         state.settings.function = 1;
-        state.settings.range = 15;
+        state.settings.range = {panel::RangeMode::Auto, 5};
         state.settings.monitor1 = 1;
         state.settings.monitor2 = 4;
         for (const auto& [name, text] : {std::pair{"MeasDispFuncLab", " Cs-Rs"},

@@ -39,8 +39,8 @@ BENCHMARK(BM_MoveCursorMeasDisplay)->Unit(benchmark::kMicrosecond);
 void BM_MoveCursorBinSetup(benchmark::State& state) {
     PanelOnSimulator bench;
     panel::PanelState& panel = bench.panel.state();
-    panel.binCount = 9;
-    panel.auxOn = true;
+    panel.comparator.binCount = 9;
+    panel.comparator.auxOn = true;
     panel.settings.function = 1;
     panel.page.set(session::Page::BinSetup);
     bench.panel.pages().SwitchPage(panel::Transmit::Send);
@@ -55,7 +55,7 @@ void BM_SoftKeyTrigger(benchmark::State& state) {
     panel::PanelState& panel = bench.panel.state();
     panel.page.set(session::Page::MeasSetup);
     bench.panel.pages().SwitchPage(panel::Transmit::Send);
-    panel.cursorField = 10;
+    panel.navigation.cursorField = 10;
     bool bus = false;
     for (auto _ : state) {
         bus = !bus;

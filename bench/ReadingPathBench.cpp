@@ -93,8 +93,8 @@ struct MeasuringPanel {
         panel.settings.function = 1;
         panel.settings.monitor1 = 1;
         panel.settings.monitor2 = kvx::measure::kMonitorVac;
-        panel.compOn = true;
-        panel.auxOn = true;
+        panel.comparator.on = true;
+        panel.comparator.auxOn = true;
         program.link().SendCommand("FETC:IMP?");
     }
     // The next answer arrives: the port's notification as reception gets it.

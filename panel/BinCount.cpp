@@ -17,30 +17,30 @@ void BinCount::ShowBinCount(int code) {
     PanelState& state = context_.state;
     seams::ScreenModel& screen = context_.screen;
     const auto count = [&](std::size_t counter) {
-        return " " + std::to_string(state.binCounters[counter]);
+        return " " + std::to_string(state.counting.counters[counter]);
     };
     switch (code) {
         case 1:
             screen.setText("BinCountParaLab", " ON");
-            state.countOn = true;
+            state.counting.on = true;
             for (int bin = 1; bin <= 9; ++bin) {
                 screen.setText(ResultLabel(bin), count(static_cast<std::size_t>(bin - 1)));
             }
-            if (state.auxOn) screen.setText("BinCountAuxLab", count(kAuxCounter));
+            if (state.comparator.auxOn) screen.setText("BinCountAuxLab", count(kAuxCounter));
             screen.setText("BinCountOutLab", count(kOutCounter));
             return;
         case 2:
             screen.setText("BinCountParaLab", " OFF");
-            state.countOn = false;
+            state.counting.on = false;
             for (int bin = 1; bin <= 9; ++bin) screen.setText(ResultLabel(bin), " ---");
             screen.setText("BinCountAuxLab", " ---");
             screen.setText("BinCountOutLab", " ---");
             return;
         case 5:
             if (!context_.dialogs.askYesNo("Sure you want to reset count ? ")) return;
-            state.binCounters.fill(0);
+            state.counting.counters.fill(0);
             for (int bin = 1; bin <= 9; ++bin) screen.setText(ResultLabel(bin), " 0");
-            if (state.auxOn) screen.setText("BinCountAuxLab", " 0");
+            if (state.comparator.auxOn) screen.setText("BinCountAuxLab", " 0");
             screen.setText("BinCountOutLab", " 0");
             return;
         default:

@@ -74,7 +74,7 @@ UnitScale SecondaryScale(int function) {
 
 // The scale of a limit of bin 1..9 or of the 2nd row in the current mode.
 UnitScale LimitScale(const PanelState& state, int bin) {
-    if (state.compMode == measure::CompMode::Percent) return {"Per", kPercentUnit};
+    if (state.comparator.mode == measure::CompMode::Percent) return {"Per", kPercentUnit};
     return bin == kSecondRow ? SecondaryScale(state.settings.function)
                              : PrimaryScale(state.settings.function);
 }
@@ -104,7 +104,8 @@ Looks LooksOf(const PanelState& state, int bin, bool now) {
     if (now) return {"_G", "_BW"};
     const bool setupShown = state.page == Page::BinSetup || state.powerOnRunning;
     const bool navyRow = bin >= 1 && bin <= 9 && (bin <= 3 || bin >= 7);
-    const bool inUse = bin == 0 || (bin == kSecondRow ? state.auxOn : bin <= state.binCount);
+    const bool inUse =
+        bin == 0 || (bin == kSecondRow ? state.comparator.auxOn : bin <= state.comparator.binCount);
     if (setupShown && navyRow) return inUse ? Looks{"_NG", "_NW"} : Looks{"_NGray", "_NGray"};
     const bool valuePage = state.page == Page::MeasDisplay || state.page == Page::MeasSetup ||
                            state.page == Page::BinMeas || state.page == Page::BinSetup ||
@@ -185,7 +186,7 @@ void Comparator::ShowCompValue(std::int64_t value, int unit, int field, Highligh
     const bool upper = field >= 19 && field <= 28;
     if (!lower && !upper) return;
     const int bin = upper ? field - 18 : field - 3;
-    state.limits.set(state.compMode, bin, upper, {value, unit});
+    state.comparator.limits.set(state.comparator.mode, bin, upper, {value, unit});
 
     const UnitScale scale = LimitScale(state, bin);
     const Looks looks = LooksOf(state, bin, now);
@@ -239,7 +240,8 @@ void Comparator::SendLimitPair(int bin, const std::string& unitWord) {
         scale.word = unitWord;
     }
     const auto limitText = [&](bool upper) {
-        const ComparatorLimits::Entry entry = state.limits.get(state.compMode, bin, upper);
+        const ComparatorLimits::Entry entry =
+            state.comparator.limits.get(state.comparator.mode, bin, upper);
         return SentValueText(entry.value, scale, entry.unit);
     };
     const std::string line =
@@ -255,7 +257,7 @@ void Comparator::SetCompSwitch(CompSwitch which, bool on) {
     if (which == CompSwitch::Comp) {
         screen.setText("BinMeasCompLab", " " + onOff);
         screen.setText("BinSetupCompLab", " " + onOff);
-        state.compOn = on;
+        state.comparator.on = on;
         screen.setText("BinMeasMessage1", "");
         screen.setText("BinMeasMessage3", "");
         screen.setText("BinMeasMessage2", on ? "" : "OFF");
@@ -267,7 +269,7 @@ void Comparator::SetCompSwitch(CompSwitch which, bool on) {
     }
     screen.setText("BinMeasAuxLab", " " + onOff);
     screen.setText("BinSetupAuxLab", " " + onOff);
-    state.auxOn = on;
+    state.comparator.auxOn = on;
     screen.setFontColor("BinSetupLab2nd", on ? kWhite : kGrey);
     for (const char* limit : {"BinSetupLowLab2nd", "BinSetupUpLab2nd"}) {
         screen.setFontColor(limit, on ? kLime : kGrey);
@@ -278,7 +280,8 @@ void Comparator::SetCompSwitch(CompSwitch which, bool on) {
     }
     screen.setText("BinCountAuxLab", on ? " 0" : " OFF");
     for (const bool upper : {false, true}) {
-        const ComparatorLimits::Entry limit = state.limits.get(state.compMode, kSecondRow, upper);
+        const ComparatorLimits::Entry limit =
+            state.comparator.limits.get(state.comparator.mode, kSecondRow, upper);
         ShowCompValue(limit.value, limit.unit, upper ? 28 : 13, Highlight::Before,
                       Transmit::RedrawOnly);
     }
@@ -293,11 +296,12 @@ void Comparator::SetCompMode(int mode, Transmit transmit) {
     if (transmit == Transmit::Send) context_.link.SendAndConfirm(setting, word);
     context_.screen.setText("BinSetupModeLab", " " + word);
     context_.screen.setText("BinMeasModeLab", " " + word);
-    state.compMode = static_cast<measure::CompMode>(mode);
+    state.comparator.mode = static_cast<measure::CompMode>(mode);
     // With "Send" every redraw writes its row's pair: each row goes out twice.
     for (int bin = 1; bin <= kSecondRow; ++bin) {
         for (const bool upper : {false, true}) {
-            const ComparatorLimits::Entry limit = state.limits.get(state.compMode, bin, upper);
+            const ComparatorLimits::Entry limit =
+                state.comparator.limits.get(state.comparator.mode, bin, upper);
             ShowCompValue(limit.value, limit.unit, upper ? bin + 18 : bin + 3, Highlight::Before,
                           transmit);
         }
@@ -307,17 +311,17 @@ void Comparator::SetCompMode(int mode, Transmit transmit) {
 void Comparator::SetBeep(int beep) {
     if (beep < 0 || beep >= static_cast<int>(kBeepWords.size())) return;
     const std::string word(kBeepWords[static_cast<std::size_t>(beep)]);
-    context_.state.beep = beep;
+    context_.state.comparator.beep = beep;
     context_.screen.setText("BinSetupBeepLab", " " + word);
     context_.link.SendAndConfirm(link::commands::Beep(word), word);
 }
 
 void Comparator::OpenMenu(int key) {
     PanelState& state = context_.state;
-    const std::optional<int> chosen =
-        kOpenMenu.press(key, state.openGroup, state.openPercent, context_.screen);
+    const std::optional<int> chosen = kOpenMenu.press(
+        key, state.navigation.openGroup, state.comparator.openPercent, context_.screen);
     if (!chosen) return;
-    state.openPercent = *chosen;
+    state.comparator.openPercent = *chosen;
     SetOpen(*chosen);
 }
 
@@ -325,15 +329,15 @@ void Comparator::SetOpen(int value) {
     if (value < 0 || value >= static_cast<int>(kOpenWords.size())) return;
     const auto index = static_cast<std::size_t>(value);
     const std::string word(kOpenWords[index]);
-    context_.state.openPercent = value;
+    context_.state.comparator.openPercent = value;
     context_.screen.setText("BinSetupOpenLab", std::string(kOpenTexts[index]));
     context_.link.SendAndConfirm(link::commands::OpenCheck(word), word);
 }
 
 void Comparator::BinsMenu(int key) {
     PanelState& state = context_.state;
-    const std::optional<int> chosen =
-        kBinsMenu.press(key, state.binsGroup, state.binCount, context_.screen);
+    const std::optional<int> chosen = kBinsMenu.press(key, state.navigation.binsGroup,
+                                                      state.comparator.binCount, context_.screen);
     if (chosen) SetBins(*chosen);
 }
 
@@ -344,7 +348,7 @@ void Comparator::SetBins(int count) {
     const std::string number = std::to_string(count);
     screen.setText("BinSetupBinLab", number + "-BINS");
     context_.link.SendAndConfirm(link::commands::Bins(count), number);
-    state.binCount = count;
+    state.comparator.binCount = count;
     for (int bin = 1; bin <= 9; ++bin) {
         const std::string row = RowName(bin);
         const bool inUse = bin <= count;
@@ -363,7 +367,8 @@ void Comparator::RedrawLimits() {
     const PanelState& state = context_.state;
     for (int bin = 1; bin <= ComparatorLimits::kRows; ++bin) {
         for (const bool upper : {false, true}) {
-            const ComparatorLimits::Entry limit = state.limits.get(state.compMode, bin, upper);
+            const ComparatorLimits::Entry limit =
+                state.comparator.limits.get(state.comparator.mode, bin, upper);
             ShowCompValue(limit.value, limit.unit, upper ? bin + 18 : bin + 3, Highlight::Before,
                           Transmit::RedrawOnly);
         }
@@ -378,17 +383,18 @@ void Comparator::EditLimitTable(LimitTableEdit edit) {
             return;
         }
         for (int bin = 1; bin <= kSecondRow; ++bin) {
-            for (const bool upper : {false, true}) state.limits.set(state.compMode, bin, upper, {});
+            for (const bool upper : {false, true})
+                state.comparator.limits.set(state.comparator.mode, bin, upper, {});
         }
-        SetCompMode(static_cast<int>(state.compMode), Transmit::Send);
+        SetCompMode(static_cast<int>(state.comparator.mode), Transmit::Send);
         return;
     }
-    const int field = state.cursorField;
+    const int field = state.navigation.cursorField;
     const bool upperField = field >= 19 && field <= 28;
     if (!upperField && !(field >= 4 && field <= 13)) return;
     const int bin = upperField ? field - 18 : field - 3;
     const auto clear = [&](bool upper) {
-        state.limits.set(state.compMode, bin, upper, {});
+        state.comparator.limits.set(state.comparator.mode, bin, upper, {});
         ShowCompValue(0, 1, upper ? bin + 18 : bin + 3, Highlight::Before, Transmit::Send);
     };
     if (edit == LimitTableEdit::Delete) {

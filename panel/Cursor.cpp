@@ -202,9 +202,9 @@ bool Holds(When when, const PanelState& state, int field) {
         case When::NominalShownNotDcr:
             return nominal && !dcr;
         case When::AuxNotDcr:
-            return state.auxOn && !dcr;
+            return state.comparator.auxOn && !dcr;
         case When::NextBinInUse:
-            return (field <= 12 ? field - 3 : field - 18) < state.binCount;
+            return (field <= 12 ? field - 3 : field - 18) < state.comparator.binCount;
     }
     return false;
 }
@@ -212,8 +212,8 @@ bool Holds(When when, const PanelState& state, int field) {
 int Target(const Step& step, const PanelState& state, int field) {
     for (const Choice& choice : step) {
         if (!Holds(choice.when, state, field)) continue;
-        if (choice.to == kLowerOfLastBin) return 3 + state.binCount;
-        if (choice.to == kUpperOfLastBin) return 18 + state.binCount;
+        if (choice.to == kLowerOfLastBin) return 3 + state.comparator.binCount;
+        if (choice.to == kUpperOfLastBin) return 18 + state.comparator.binCount;
         return choice.to;
     }
     return kNoMove;
@@ -225,32 +225,33 @@ bool IsPictureMonitor(int monitor) { return monitor >= 6 && monitor <= 9; }
 }  // namespace
 
 void CancelEntry(PanelState& state, seams::ScreenModel& screen) {
-    if (!state.entryInProgress) return;
-    state.entryInProgress = false;
+    if (!state.entry.inProgress) return;
+    state.entry.inProgress = false;
     screen.setVisible(kEntryStrip, false);
-    state.entryText.clear();
-    state.entryMinus = false;
+    state.entry.text.clear();
+    state.entry.minus = false;
     screen.setText(kEntryEdit, "");
 }
 
 void Cursor::MoveCursor(CursorDirection direction) {
     if (!link_.state().PowerOn) return;
     CancelEntry(state_, screen_);
-    const FieldRow* row = FindField(state_.page, state_.cursorField);
+    const FieldRow* row = FindField(state_.page, state_.navigation.cursorField);
     if (row == nullptr) return;  // ENLARGE DISPLAY has no fields
     const Step* steps[] = {&row->up, &row->down, &row->left, &row->right};
-    const int target = Target(*steps[static_cast<int>(direction) - 1], state_, state_.cursorField);
+    const int target =
+        Target(*steps[static_cast<int>(direction) - 1], state_, state_.navigation.cursorField);
     if (target == kNoMove) return;
-    state_.cursorField = target;
+    state_.navigation.cursorField = target;
     DrawField(Highlight::Before);
     DrawField(Highlight::Now);
-    state_.lastCursorField = state_.cursorField;
+    state_.navigation.lastCursorField = state_.navigation.cursorField;
     actions_.SoftKeyDispatch(0);
 }
 
 void Cursor::DrawField(Highlight look) {
     const bool now = look == Highlight::Now;
-    const int field = now ? state_.cursorField : state_.lastCursorField;
+    const int field = now ? state_.navigation.cursorField : state_.navigation.lastCursorField;
     const FieldRow* row = FindField(state_.page, field);
     if (row == nullptr) return;
     const MeasurementSettings& settings = state_.settings;
@@ -314,7 +315,8 @@ void Cursor::recolour(const std::string& control, bool highlighted, bool navy) {
 void Cursor::drawLimit(int field, Highlight look) {
     const bool upper = field >= 19;
     const int bin = upper ? field - 18 : field - 3;
-    const ComparatorLimits::Entry limit = state_.limits.get(state_.compMode, bin, upper);
+    const ComparatorLimits::Entry limit =
+        state_.comparator.limits.get(state_.comparator.mode, bin, upper);
     actions_.ShowCompValue(limit.value, limit.unit, field, look, Transmit::RedrawOnly);
     // The bin is in use: its copy on BIN COUNT reads white on its own background.
     screen_.setFontColor((upper ? "BinCountUpLab" : "BinCountLowLab") + BinName(bin), kWhite);

@@ -71,7 +71,7 @@ void FrontPanelController::pressKey(Key key) {
 void FrontPanelController::pressPower() { instrument_.pressPower(*this); }
 
 void FrontPanelController::pressTrig() {
-    if (!link_.state().PowerOn || state_.entryInProgress) return;
+    if (!link_.state().PowerOn || state_.entry.inProgress) return;
     switch (state_.settings.triggerSource) {
         case measure::TriggerSource::Internal:
             return;
@@ -88,7 +88,7 @@ void FrontPanelController::pressTrig() {
     }
     link_.SettleDelay();
     // The end of the first complete cycle stops polling again.
-    state_.singleTriggerPending = true;
+    state_.readings.singleTriggerPending = true;
     link_.setNextPoll(1);
     link_.startPolling();
 }
@@ -103,15 +103,16 @@ measure::MeasurementContext FrontPanelController::measurementContext() const {
     context.average = settings.average;
     context.triggerDelayMs = settings.triggerDelay;
     context.alc = settings.alc;
-    context.comparatorOn = state_.compOn;
-    context.auxOn = state_.auxOn;
+    context.comparatorOn = state_.comparator.on;
+    context.auxOn = state_.comparator.auxOn;
     context.dcrMode = dcr;
     context.monitorOn = {settings.monitor1 != measure::kMonitorOff,
                          settings.monitor2 != measure::kMonitorOff};
     // BIN MEAS asks for "FETC?" alone: it shows no monitors.
     context.monitorsFollowFetch = !dcr && state_.page != Page::BinMeas;
-    context.dcrNominalFieldLive = (state_.page == Page::MeasSetup && state_.cursorField == 15) ||
-                                  (state_.page == Page::BinSetup && state_.cursorField == 14);
+    context.dcrNominalFieldLive =
+        (state_.page == Page::MeasSetup && state_.navigation.cursorField == 15) ||
+        (state_.page == Page::BinSetup && state_.navigation.cursorField == 14);
     context.oddLengthAnswers = measure::OddLengthAnswer::CutOrDiscard;
     return context;
 }
@@ -120,8 +121,8 @@ session::RunSettings FrontPanelController::runSettings() const {
     return {.average = state_.settings.average,
             .triggerDelayMs = state_.settings.triggerDelay,
             .alc = state_.settings.alc,
-            .comparatorOn = state_.compOn,
-            .auxOn = state_.auxOn};
+            .comparatorOn = state_.comparator.on,
+            .auxOn = state_.comparator.auxOn};
 }
 
 bool FrontPanelController::takeReading(const std::string& answer, measure::PollQuery query) {
@@ -139,13 +140,13 @@ void FrontPanelController::clearReadings() {
 void FrontPanelController::cycleComplete() {
     actions_.LogCycleComplete();
     if (state_.settings.autoLcz) readBackFunction();
-    const int range = state_.settings.range;
-    if ((state_.page == Page::MeasDisplay || state_.page == Page::BinMeas) && range >= 10 &&
-        range <= 18) {
+    const RangeSetting range = state_.settings.range;
+    if ((state_.page == Page::MeasDisplay || state_.page == Page::BinMeas) &&
+        range.mode == RangeMode::Auto && range.number >= 0 && range.number <= 8) {
         readBackRange();
     }
-    if (state_.singleTriggerPending) {
-        state_.singleTriggerPending = false;
+    if (state_.readings.singleTriggerPending) {
+        state_.readings.singleTriggerPending = false;
         lcrTimer_.stop();
     }
 }
@@ -154,7 +155,7 @@ void FrontPanelController::readBackFunction() {
     const std::optional<int> function = link_.readBackFunction();
     if (!function) return;
     state_.settings.function = *function;
-    state_.autoLczFunction = *function;
+    state_.setup.autoLczFunction = *function;
     actions_.SetFunction(*function);
 }
 
@@ -162,7 +163,7 @@ void FrontPanelController::readBackRange() {
     const std::optional<int> digit =
         link_.readBackRange(state_.settings.function == measure::kFunctionDcr);
     if (!digit) return;
-    state_.settings.range = 10 + *digit;
+    state_.settings.range = {RangeMode::Auto, *digit};
     const std::string text = " [" + std::to_string(*digit) + "]" + "  AUTO";
     if (screen_.control(kRangeFields[0]).text == text) return;
     for (const std::string& field : kRangeFields) screen_.setText(field, text);

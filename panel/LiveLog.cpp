@@ -53,10 +53,10 @@ QString LogFilePath(const std::string& folder, const QDateTime& time) {
 
 // A fixed or HOLD range is drawn as a picture, so its text field holds
 // nothing current; any other range shows its text.
-std::string RangeText(int range, const std::string& fieldText) {
-    const int mode = range / 10;
-    const int number = range % 10;
-    if (range < 0 || (mode != 0 && mode != 3) || number > 8) return fieldText;
+std::string RangeText(RangeSetting range, const std::string& fieldText) {
+    const int number = range.number;
+    const bool picture = range.mode == RangeMode::Fixed || range.mode == RangeMode::Hold;
+    if (!picture || number < 0 || number > 8) return fieldText;
     return "[" + std::to_string(number) + "]" +
            std::string(kRangeResistance[static_cast<std::size_t>(number)]);
 }
@@ -93,8 +93,8 @@ class DialogScope {
 
 void LiveLog::StartLog() {
     logPage_ = context_.state.page == Page::BinMeas ? Page::BinMeas : Page::MeasDisplay;
-    context_.state.logRecordCount = 0;
-    context_.state.logPath.clear();
+    context_.state.log.recordCount = 0;
+    context_.state.log.path.clear();
     context_.screen.setText(field("LogLab"), " 0");
     colourFields(true);
     writeHeader();
@@ -109,7 +109,7 @@ void LiveLog::StopLog() {
 void LiveLog::AppendRecord() {
     const std::unique_ptr<QFile> file = openForAppend();
     if (!file) return;
-    const int count = ++context_.state.logRecordCount;
+    const int count = ++context_.state.log.recordCount;
     context_.screen.setText(field("LogLab"), " " + std::to_string(count));
     writeLine(*file, recordLine());
 }
@@ -133,12 +133,12 @@ bool LiveLog::writeHeader() {
         if (dialogOpen_) return false;
         const bool overwrite = askOverwrite();
         // A poll cycle during the question may have started a file of a later second.
-        const std::string& current = context_.state.logPath;
+        const std::string& current = context_.state.log.path;
         if (!current.empty() && QFileInfo::exists(QString::fromStdString(current))) return true;
         if (!overwrite) return false;
         QFile::remove(path);
     }
-    context_.state.logPath = path.toStdString();
+    context_.state.log.path = path.toStdString();
     QDir().mkpath(QString::fromStdString(settings_.folder));
 
     const std::string text = headerText(path, time);
@@ -207,7 +207,7 @@ std::string LiveLog::headerText(const QString& path, const QDateTime& time) cons
 }
 
 std::string LiveLog::recordLine() const {
-    const std::string number = std::to_string(context_.state.logRecordCount);
+    const std::string number = std::to_string(context_.state.log.recordCount);
     if (onBinMeas()) {
         return Columns({{number, 10}, {lastReading_.primary, 15}, {lastReading_.secondary, 15}});
     }
@@ -228,11 +228,11 @@ std::string LiveLog::recordLine() const {
 }
 
 std::unique_ptr<QFile> LiveLog::openForAppend() {
-    const std::string& current = context_.state.logPath;
+    const std::string& current = context_.state.log.path;
     if (current.empty() || !QFileInfo::exists(QString::fromStdString(current))) {
         if (!writeHeader()) return nullptr;
     }
-    const QString path = QString::fromStdString(context_.state.logPath);
+    const QString path = QString::fromStdString(context_.state.log.path);
     QString reason;
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         auto file = std::make_unique<QFile>(path);

@@ -218,17 +218,17 @@ void MeasurementSetup::SetFunction(int function) {
     PanelState& state = context_.state;
     const bool dcr = function == measure::kFunctionDcr;
     if (dcr) {
-        state.dcrShown = true;
+        state.setup.dcrShown = true;
         // "FUNC DCR" itself and the transaction after it wait longer.
         context_.link.noteDcrSelected();
         drawDcrDisabled();
-    } else if (state.dcrShown) {
-        state.dcrShown = false;
+    } else if (state.setup.dcrShown) {
+        state.setup.dcrShown = false;
         drawDcrEnabled(function);
     }
 
     drawFunctionName(function);
-    if (function == measure::kFunctionAutoLczDisplay) state.autoLczFunction = 6;
+    if (function == measure::kFunctionAutoLczDisplay) state.setup.autoLczFunction = 6;
 
     const bool autoLcz = state.settings.autoLcz;
     if (function != measure::kFunctionAutoLczDisplay && !autoLcz) {
@@ -302,7 +302,7 @@ void MeasurementSetup::drawDcrEnabled(int function) {
     }
     for (const std::string& field : kDcrGreyedValues) screen.setFontColor(field, kLime);
     // The 2nd row stays grey while AUX is off.
-    if (state.auxOn) {
+    if (state.comparator.auxOn) {
         screen.setFontColor(kSecondRowCaption, kWhite);
         for (const std::string& field : kSecondRowLimits) screen.setFontColor(field, kLime);
     }
@@ -326,7 +326,8 @@ void MeasurementSetup::drawFunctionName(int function) {
         const std::string text = field.prefix + "FuncLab";
         const std::string picture = field.prefix + "FuncIma";
         if (zTheta) {
-            const bool underCursor = state.page == field.page && state.cursorField == field.field;
+            const bool underCursor =
+                state.page == field.page && state.navigation.cursorField == field.field;
             screen.setPicture(picture, "ViewPara" + angle + (underCursor ? "_G" : "_B") + ".bmp");
         } else {
             screen.setText(text, " " + name);
@@ -392,12 +393,12 @@ void MeasurementSetup::SetFrequencyValue(long long centiHz) {
     const int top = FrequencyOf(topStep);
     int frequency = kLowestFrequency;
     if (centiHz <= 0) {
-        frequency = state.frequencyEntryKHz ? top : kLowestFrequency;
+        frequency = state.entry.frequencyKHz ? top : kLowestFrequency;
     } else {
         frequency = static_cast<int>(
             std::clamp<long long>(centiHz, kLowestFrequency, std::min(kTypedCeiling, top)));
     }
-    state.frequencyStep = StepAtOrBelow(frequency, topStep == kTwoKiloHertzStep);
+    state.setup.frequencyStep = StepAtOrBelow(frequency, topStep == kTwoKiloHertzStep);
     applyFrequency(frequency);
 }
 
@@ -418,31 +419,31 @@ void MeasurementSetup::applyFrequency(int centiHz) {
 bool MeasurementSetup::FrequencyIncr() {
     PanelState& state = context_.state;
     const int topStep = TopFrequencyStep(context_.link.state().ModelName);
-    const int step = state.frequencyStep;
+    const int step = state.setup.frequencyStep;
     if (step < 1 || step > kTwoKiloHertzStep) return false;
     if (FrequencyOf(step) >= FrequencyOf(topStep)) return false;
     if (topStep == kTwoKiloHertzStep && step == 6) {
-        state.frequencyStep = kTwoKiloHertzStep;
+        state.setup.frequencyStep = kTwoKiloHertzStep;
     } else if (step == kTwoKiloHertzStep) {
-        state.frequencyStep = 7;  // 2 kHz on a model that reaches 10 kHz
+        state.setup.frequencyStep = 7;  // 2 kHz on a model that reaches 10 kHz
     } else {
-        state.frequencyStep = step + 1;
+        state.setup.frequencyStep = step + 1;
     }
-    SetFrequencyStep(state.frequencyStep);
+    SetFrequencyStep(state.setup.frequencyStep);
     return true;
 }
 
 bool MeasurementSetup::FrequencyDecl() {
     PanelState& state = context_.state;
-    const int step = state.frequencyStep;
+    const int step = state.setup.frequencyStep;
     if (step <= 1 || step > kTwoKiloHertzStep) return false;
-    state.frequencyStep = step == kTwoKiloHertzStep ? 6 : step - 1;
-    SetFrequencyStep(state.frequencyStep);
+    state.setup.frequencyStep = step == kTwoKiloHertzStep ? 6 : step - 1;
+    SetFrequencyStep(state.setup.frequencyStep);
     return true;
 }
 
 void MeasurementSetup::SetLevelStep(int step, Transmit transmit) {
-    const bool current = context_.state.levelIsCurrent;
+    const bool current = context_.state.setup.levelIsCurrent;
     const int top = current ? kTopCurrentStep : kTopVoltageStep;
     if (step < 1 || step > top) return;
     const auto index = static_cast<std::size_t>(step);
@@ -452,12 +453,12 @@ void MeasurementSetup::SetLevelStep(int step, Transmit transmit) {
 void MeasurementSetup::SetLevelValue(long long code, Transmit transmit) {
     const PanelState& state = context_.state;
     long long level = code;
-    if (!state.levelIsCurrent) {
+    if (!state.setup.levelIsCurrent) {
         level = std::clamp<long long>(level, kLowestVoltage, kHighestVoltage);
     } else if (level > kHighestMicroAmpCode) {
         level = kHighestMicroAmpCode;
     } else if (level > kHighestMilliAmpCode && level < kLowestMicroAmpCode) {
-        level = state.levelEntryMicroAmp ? kLowestMicroAmpCode : kHighestMilliAmpCode;
+        level = state.entry.levelMicroAmp ? kLowestMicroAmpCode : kHighestMilliAmpCode;
     } else if (level < kLowestMilliAmpCode) {
         level = kLowestMilliAmpCode;  // below 0.1 mA the instrument has no current
     }
@@ -469,7 +470,7 @@ void MeasurementSetup::applyLevel(int code, Transmit transmit) {
     state.settings.level = code;
     std::string display;
     link::Setting setting;
-    if (!state.levelIsCurrent) {
+    if (!state.setup.levelIsCurrent) {
         if (code >= kOneVolt) {
             const std::string volts = measure::FixedDigitsText(code / 100000.0, 4, 2);
             display = " " + volts + " V";
@@ -480,7 +481,7 @@ void MeasurementSetup::applyLevel(int code, Transmit transmit) {
             display = " " + number + " mV";
             setting = link::commands::VoltageLevel(number, link::VoltageUnit::MilliVolt);
         }
-        state.levelStep = VoltageStep(code);
+        state.setup.levelStep = VoltageStep(code);
     } else {
         const double milliAmps = code >= kLowestMicroAmpCode ? code / 100000000.0 : code / 100.0;
         if (milliAmps >= 1.0) {
@@ -489,7 +490,7 @@ void MeasurementSetup::applyLevel(int code, Transmit transmit) {
             display = " " + Fixed(milliAmps * 1000.0, 1) + " uA";
         }
         setting = link::commands::CurrentLevel(Fixed(milliAmps, 2));
-        state.levelStep = CurrentStep(code);
+        state.setup.levelStep = CurrentStep(code);
     }
     if (state.settings.alc) display += "*";
     for (const SetupScreen& setup : kSetupScreens) {
@@ -503,48 +504,48 @@ void MeasurementSetup::applyLevel(int code, Transmit transmit) {
 bool MeasurementSetup::LevelIncr() {
     PanelState& state = context_.state;
     if (state.settings.alc) SetAlc(false);
-    const int top = state.levelIsCurrent ? kTopCurrentStep : kTopVoltageStep;
-    if (state.levelStep >= top) return false;
-    ++state.levelStep;
-    SetLevelStep(state.levelStep, Transmit::Send);
+    const int top = state.setup.levelIsCurrent ? kTopCurrentStep : kTopVoltageStep;
+    if (state.setup.levelStep >= top) return false;
+    ++state.setup.levelStep;
+    SetLevelStep(state.setup.levelStep, Transmit::Send);
     return true;
 }
 
 bool MeasurementSetup::LevelDecl() {
     PanelState& state = context_.state;
     if (state.settings.alc) SetAlc(false);
-    if (state.levelStep <= 1) return false;
-    --state.levelStep;
-    SetLevelStep(state.levelStep, Transmit::Send);
+    if (state.setup.levelStep <= 1) return false;
+    --state.setup.levelStep;
+    SetLevelStep(state.setup.levelStep, Transmit::Send);
     return true;
 }
 
-void MeasurementSetup::SetRange(int code, Transmit transmit) {
+void MeasurementSetup::SetRange(RangeSetting range, Transmit transmit) {
     PanelState& state = context_.state;
     seams::ScreenModel& screen = context_.screen;
-    const int number = std::clamp(code % 10, 0, 8);
-    const int kind = code / 10;  // 0 fixed, 1 AUTO, 2 NOM, 3 HOLD
+    const int number = std::clamp(range.number, 0, 8);
     const bool dcr = state.settings.function == measure::kFunctionDcr;
-    state.settings.range = code;
+    state.settings.range = range;
 
     link::Setting setting;
-    switch (kind) {
-        case 1:
+    switch (range.mode) {
+        case RangeMode::Auto:
             setting = link::commands::Range(link::AutoRange::Auto);
             break;
-        case 2:
+        case RangeMode::Nominal:
             setting = link::commands::Range(link::AutoRange::Nominal);
             break;
-        case 3:
+        case RangeMode::Hold:
             setting = link::commands::Range(link::AutoRange::Hold);
             break;
-        default:
+        case RangeMode::Fixed:
             setting = link::commands::FixedRange(number, dcr);
             break;
     }
 
-    const bool asText = kind == 1 || kind == 2;
-    const std::string text = " [" + std::to_string(number) + "]" + (kind == 1 ? "  AUTO" : "  NOM");
+    const bool autoRange = range.mode == RangeMode::Auto;
+    const bool asText = autoRange || range.mode == RangeMode::Nominal;
+    const std::string text = " [" + std::to_string(number) + "]" + (autoRange ? "  AUTO" : "  NOM");
     const std::string name(dcr ? kDcrRangeNames[static_cast<std::size_t>(number)]
                                : kRangeNames[static_cast<std::size_t>(number)]);
     for (const SetupScreen& setup : kSetupScreens) {
@@ -554,7 +555,7 @@ void MeasurementSetup::SetRange(int code, Transmit transmit) {
             screen.setText(label, text);
         } else {
             const bool underCursor =
-                state.page == setup.page && state.cursorField == setup.rangeField;
+                state.page == setup.page && state.navigation.cursorField == setup.rangeField;
             screen.setPicture(picture,
                               "ViewParaRange" + name + (underCursor ? "_G" : "_B") + ".bmp");
         }
@@ -573,7 +574,7 @@ void MeasurementSetup::SetTrigger(measure::TriggerSource source) {
     context_.link.SendAndConfirm(setting, setting.value);
     state.settings.triggerSource = source;
     // A single reading asked for under the source before is not waited for.
-    state.singleTriggerPending = false;
+    state.readings.singleTriggerPending = false;
     if (source != measure::TriggerSource::Internal) {
         context_.link.stopPolling();
         ClearReadings(context_.screen, state.settings, lastReading_);
@@ -607,7 +608,7 @@ void MeasurementSetup::SetSourceResistance(int value, Transmit transmit) {
     PanelState& state = context_.state;
     if (value < 1 || value > 3) return;
     const std::string ohm(kSourceResistances[static_cast<std::size_t>(value) - 1]);
-    const bool underCursor = state.page == Page::MeasSetup && state.cursorField == 4;
+    const bool underCursor = state.page == Page::MeasSetup && state.navigation.cursorField == 4;
     context_.screen.setPicture("MeasSetupSRCIma",
                                "ViewParaSRC" + ohm + (underCursor ? "_G" : "_B") + ".bmp");
     if (transmit == Transmit::Send)
@@ -649,7 +650,7 @@ void MeasurementSetup::SetAutoLcz(bool on) {
     const std::optional<int> chosen = context_.link.readBackFunction();
     if (!chosen) return;
     state.settings.function = *chosen;
-    state.autoLczFunction = *chosen;
+    state.setup.autoLczFunction = *chosen;
     SetFunction(*chosen);
 }
 
@@ -703,9 +704,9 @@ void MeasurementSetup::SetAverage(int count) {
 void MeasurementSetup::LoadPowerOnSettings() {
     PanelState& state = context_.state;
     state.powerOnRunning = true;
-    state.levelIsCurrent = false;
-    state.levelEntryMilli = false;
-    state.levelEntryMicroAmp = false;
+    state.setup.levelIsCurrent = false;
+    state.entry.levelMilli = false;
+    state.entry.levelMicroAmp = false;
 
     MeasurementSettings& settings = state.settings;
     settings.function = 2;
@@ -716,7 +717,7 @@ void MeasurementSetup::LoadPowerOnSettings() {
     settings.autoLcz = false;
     settings.triggerDelay = 0;
     settings.alc = false;
-    settings.range = 15;
+    settings.range = {RangeMode::Auto, 5};
     settings.triggerSource = measure::TriggerSource::Internal;
     settings.speed = measure::Speed::Slow;
     settings.average = 1;
@@ -725,8 +726,8 @@ void MeasurementSetup::LoadPowerOnSettings() {
     settings.nominal = 1000000;
     settings.nominalUnit = 1;
     // 10 kHz: the first INCR goes to 20 kHz, the first DECL back to 1 kHz.
-    state.frequencyStep = 7;
-    state.levelStep = 7;
+    state.setup.frequencyStep = 7;
+    state.setup.levelStep = 7;
 
     // Nothing is measured while the settings go out.
     const std::function<void()> startSettings[] = {
@@ -736,7 +737,9 @@ void MeasurementSetup::LoadPowerOnSettings() {
         [&] { SetAlc(false); },
         [&] { SetFunction(2); },
         [&] { SetLevelStep(5, Transmit::Send); },
-        [&] { SetRange(15, Transmit::Send); },
+        [&] {
+            SetRange({RangeMode::Auto, 5}, Transmit::Send);
+        },
         [&] { SetSpeed(measure::Speed::Slow); },
         [&] { SetSourceResistance(3, Transmit::Send); },
         [&] { SetBiasChoice(0); },
@@ -746,12 +749,12 @@ void MeasurementSetup::LoadPowerOnSettings() {
         [&] { monitors_.SetMonitor(MonitorSlot::Mon2, measure::kMonitorOff); },
         [&] {
             comparator_.ShowCompValue(1000000, 1, 15, Highlight::Before, Transmit::Send);
-            state.compOn = true;
-            state.compMode = measure::CompMode::Absolute;
-            state.binCount = 1;
-            state.auxOn = true;
-            state.beep = 0;
-            state.openPercent = 0;
+            state.comparator.on = true;
+            state.comparator.mode = measure::CompMode::Absolute;
+            state.comparator.binCount = 1;
+            state.comparator.auxOn = true;
+            state.comparator.beep = 0;
+            state.comparator.openPercent = 0;
         },
         [&] { comparator_.SetCompSwitch(CompSwitch::Comp, true); },
         [&] { comparator_.SetCompSwitch(CompSwitch::Aux, true); },

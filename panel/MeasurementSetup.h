@@ -51,9 +51,8 @@ class MeasurementSetup {
     bool LevelIncr();
     bool LevelDecl();
 
-    // Range code: units digit the range 0..8, tens digit the mode (0 fixed,
-    // 1 AUTO, 2 NOM, 3 HOLD).
-    void SetRange(int code, Transmit transmit);
+    // AUTO and NOM show as text, fixed and HOLD ranges as the range's picture.
+    void SetRange(RangeSetting range, Transmit transmit);
 
     void SetTrigger(measure::TriggerSource source);
     void SetSpeed(measure::Speed speed);

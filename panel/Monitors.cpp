@@ -78,8 +78,8 @@ void Monitors::SetMonitor(MonitorSlot slot, int value) {
     }
 
     if (pictures != nullptr) {
-        const bool highlighted =
-            state.page == Page::MeasSetup && state.cursorField == (first ? kMon1Field : kMon2Field);
+        const bool highlighted = state.page == Page::MeasSetup &&
+                                 state.navigation.cursorField == (first ? kMon1Field : kMon2Field);
         screen.setPicture(setupPicture,
                           std::string(pictures->setupBase) + (highlighted ? "_G.bmp" : "_B.bmp"));
         screen.setPicture(measPicture, pictures->measDisplay);
@@ -111,11 +111,11 @@ void Monitors::SetMonitor(MonitorSlot slot, int value) {
 
 void Monitors::MonitorMenu(int key) {
     PanelState& state = context_.state;
-    const int field = state.cursorField;
+    const int field = state.navigation.cursorField;
     if (field != kMon1Field && field != kMon2Field) return;
     const bool first = field == kMon1Field;
     int& monitor = first ? state.settings.monitor1 : state.settings.monitor2;
-    int& group = first ? state.monitor1Group : state.monitor2Group;
+    int& group = first ? state.navigation.monitor1Group : state.navigation.monitor2Group;
     const std::optional<int> chosen = kMonitorMenu.press(key, group, monitor, context_.screen);
     if (!chosen) return;
     monitor = *chosen;

@@ -277,8 +277,8 @@ std::int64_t Level(const TypedNumber& number, const EntryUnits& units) {
 }  // namespace
 
 EntryUnits EntryUnitsOf(const PanelState& state) {
-    return {state.frequencyEntryKHz,  state.levelIsCurrent, state.levelEntryMilli,
-            state.levelEntryMicroAmp, state.delayEntryMs,   state.entryUnitKey};
+    return {state.entry.frequencyKHz,  state.setup.levelIsCurrent, state.entry.levelMilli,
+            state.entry.levelMicroAmp, state.entry.delayMs,        state.entry.unitKey};
 }
 
 bool AcceptsEntry(Page page, int field) {
@@ -366,55 +366,56 @@ void NumericEntry::handleKey(int code) {
     const PanelState& state = context_.state;
     if (!context_.link.state().PowerOn) return;
     if (code == kEsc || code == kEnter) {
-        if (state.cursorField != 0) endEntry(code);
+        if (state.navigation.cursorField != 0) endEntry(code);
         return;
     }
-    if (code < 1 || code > kSign || !AcceptsEntry(state.page, state.cursorField)) return;
-    if (!state.entryInProgress) openEntry();
+    if (code < 1 || code > kSign || !AcceptsEntry(state.page, state.navigation.cursorField)) return;
+    if (!state.entry.inProgress) openEntry();
     typeKey(code);
 }
 
 void NumericEntry::openEntry() {
     PanelState& state = context_.state;
-    state.entryText.clear();
+    state.entry.text.clear();
     context_.screen.setText(kEntryEdit, "");
     context_.screen.setVisible(kEntryStrip, true);
-    state.entryInProgress = true;
+    state.entry.inProgress = true;
     softKeys_.SoftKeyDispatch(0);  // the unit keys of the field
 }
 
 void NumericEntry::typeKey(int code) {
     PanelState& state = context_.state;
-    std::string text = state.entryText;
+    std::string text = state.entry.text;
     if (code <= kZero) {
         text += code == kZero ? '0' : static_cast<char>('0' + code);
     } else if (code == kDot) {
         if (text.find('.') != std::string::npos) return;
         text += text.empty() || text == "-" ? "0." : ".";
-    } else if (text.empty() && !state.entryMinus &&
+    } else if (text.empty() && !state.entry.minus &&
                state.settings.function != measure::kFunctionDcr) {
         text = "-";
-        state.entryMinus = true;
+        state.entry.minus = true;
     } else if (!text.empty()) {  // the sign key deletes
-        if (text == "-") state.entryMinus = false;
+        if (text == "-") state.entry.minus = false;
         text.pop_back();
     }
     if (text.size() > kMaxEntryLength) return;
-    state.entryText = text;
+    state.entry.text = text;
     context_.screen.setText(kEntryEdit, text);
 }
 
 void NumericEntry::endEntry(int code) {
     PanelState& state = context_.state;
-    if (!state.entryInProgress) {
+    if (!state.entry.inProgress) {
         if (code == kEsc) context_.pages.SwitchPage(Transmit::RedrawOnly);
         return;
     }
     // A text that is no number stays in the strip to be mended.
     if (code == kEnter && !CommitEntry()) return;
     CancelEntry(state, context_.screen);
-    const bool unitKey = state.pressedSoftKey >= 1 && state.pressedSoftKey <= 4;
-    if (AcceptsEntry(state.page, state.cursorField) && !unitKey) {
+    const bool unitKey =
+        state.navigation.pressedSoftKey >= 1 && state.navigation.pressedSoftKey <= 4;
+    if (AcceptsEntry(state.page, state.navigation.cursorField) && !unitKey) {
         softKeys_.SoftKeyDispatch(0);  // the field's own keys again
     }
 }
@@ -423,15 +424,16 @@ bool NumericEntry::CommitEntry() {
     PanelState& state = context_.state;
     if (!context_.link.state().LinkConnected) return true;
     const std::optional<EntryCommit> commit =
-        ConvertEntry(state.entryText, state.page, state.cursorField, EntryUnitsOf(state),
-                     state.settings.function, state.compMode);
+        ConvertEntry(state.entry.text, state.page, state.navigation.cursorField,
+                     EntryUnitsOf(state), state.settings.function, state.comparator.mode);
     if (!commit) {
         // The unit chosen went with the key that failed: ENTER reads the
         // mended text as ENTER always does.
-        clearUnitChoice(EntryOperationOf(state.page, state.cursorField, state.settings.function));
-        context_.dialogs.warning(state.entryText.empty()
+        clearUnitChoice(
+            EntryOperationOf(state.page, state.navigation.cursorField, state.settings.function));
+        context_.dialogs.warning(state.entry.text.empty()
                                      ? std::string("No number has been typed !")
-                                     : "''" + state.entryText + "'' is not a valid number !");
+                                     : "''" + state.entry.text + "'' is not a valid number !");
         return false;
     }
     const auto value = commit->value;
@@ -455,8 +457,8 @@ bool NumericEntry::CommitEntry() {
             setup_.SetAverage(state.settings.average);
             break;
         case EntryOperation::CompValue:
-            comparator_.ShowCompValue(value, commit->unit, state.cursorField, Highlight::Now,
-                                      Transmit::Send);
+            comparator_.ShowCompValue(value, commit->unit, state.navigation.cursorField,
+                                      Highlight::Now, Transmit::Send);
             break;
     }
     clearUnitChoice(commit->operation);
@@ -467,16 +469,17 @@ void NumericEntry::clearUnitChoice(EntryOperation operation) {
     PanelState& state = context_.state;
     switch (operation) {
         case EntryOperation::Frequency:
-            state.frequencyEntryKHz = false;
+            state.entry.frequencyKHz = false;
             break;
         case EntryOperation::Level:
-            (state.levelIsCurrent ? state.levelEntryMicroAmp : state.levelEntryMilli) = false;
+            (state.setup.levelIsCurrent ? state.entry.levelMicroAmp : state.entry.levelMilli) =
+                false;
             break;
         case EntryOperation::Delay:
-            state.delayEntryMs = false;
+            state.entry.delayMs = false;
             break;
         case EntryOperation::CompValue:
-            state.entryUnitKey = 1;
+            state.entry.unitKey = 1;
             break;
         case EntryOperation::None:
         case EntryOperation::Bias:

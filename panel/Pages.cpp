@@ -71,13 +71,13 @@ const Labels* LabelsOf(Page page) {
 }  // namespace
 
 void Pages::SwitchPage(Transmit transmit) {
-    if (state_.cursorField != 0) {
-        state_.cursorField = 0;
+    if (state_.navigation.cursorField != 0) {
+        state_.navigation.cursorField = 0;
         cursor_.DrawField(Highlight::Before);
         cursor_.DrawField(Highlight::Now);  // the title; draws the labels itself
     }
-    state_.cursorField = 0;
-    state_.lastCursorField = 0;
+    state_.navigation.cursorField = 0;
+    state_.navigation.lastCursorField = 0;
     if (transmit == Transmit::Send) announcePage();
     drawLabels();
 }
@@ -97,8 +97,8 @@ void Pages::announcePage() {
         applyPollingRule();
     } else if (row->page == Page::BinCount) {
         // The count page polls to count, but its ticks ask for no reading.
-        if (state_.countOn) applyPollingRule();
-        actions_.ShowBinCount(state_.countOn ? 1 : 2);
+        if (state_.counting.on) applyPollingRule();
+        actions_.ShowBinCount(state_.counting.on ? 1 : 2);
     }
 }
 
@@ -119,13 +119,13 @@ void Pages::drawLabels() {
     screen_.setPicture(kEnlargeLabel, (*labels)[5]);
 }
 
-bool Pages::keysLocked() const { return !link_.state().PowerOn || state_.entryInProgress; }
+bool Pages::keysLocked() const { return !link_.state().PowerOn || state_.entry.inProgress; }
 
 void Pages::enterEnlargeDisplay() {
     SwitchPage(Transmit::RedrawOnly);
     link_.SendAndConfirm(link::commands::Page("ENLA"), "ENLA");
     state_.page.set(Page::EnlargeDisplay);
-    state_.enlargePreferred = true;
+    state_.navigation.enlargePreferred = true;
     ShowOnlyScreen(screen_, kEnlargePanel);
     screen_.setPicture(kEnlargeLabel, "Normal.bmp");
 }
@@ -133,7 +133,7 @@ void Pages::enterEnlargeDisplay() {
 void Pages::MeasKey() {
     if (keysLocked()) return;
     const Page page = state_.page;
-    if (state_.enlargePreferred) {
+    if (state_.navigation.enlargePreferred) {
         if (page == Page::EnlargeDisplay) return;
         enterEnlargeDisplay();
         applyPollingRule();
@@ -142,7 +142,7 @@ void Pages::MeasKey() {
         SwitchPage(Transmit::RedrawOnly);
         state_.page.set(Page::MeasDisplay);
         SwitchPage(Transmit::Send);
-    } else if (state_.cursorField != 0) {
+    } else if (state_.navigation.cursorField != 0) {
         SwitchPage(Transmit::Send);  // back to the title, the page announced again
     }
 }
@@ -159,30 +159,30 @@ void Pages::SetupKey() {
         SwitchPage(Transmit::RedrawOnly);
         state_.page.set(Page::MeasSetup);
         SwitchPage(Transmit::Send);
-    } else if (state_.cursorField != 0) {
+    } else if (state_.navigation.cursorField != 0) {
         SwitchPage(Transmit::Send);
     }
 }
 
 void Pages::EnlargeKey() {
-    state_.pressedSoftKey = 8;
+    state_.navigation.pressedSoftKey = 8;
     if (state_.page == Page::MeasDisplay) {
         enterEnlargeDisplay();
     } else if (state_.page == Page::EnlargeDisplay) {
         state_.page.set(Page::MeasDisplay);
         SwitchPage(Transmit::Send);
-        state_.enlargePreferred = false;
+        state_.navigation.enlargePreferred = false;
         screen_.setVisible(kEnlargePanel, false);
         screen_.setVisible(kMeasDisplayPanel, true);
         screen_.setPicture(kEnlargeLabel, "Enlarge.bmp");
     }
-    state_.pressedSoftKey = 0;
+    state_.navigation.pressedSoftKey = 0;
 }
 
 void Pages::SoftKey(int key) {
-    state_.pressedSoftKey = key;
+    state_.navigation.pressedSoftKey = key;
     actions_.SoftKeyDispatch(key);
-    state_.pressedSoftKey = 0;
+    state_.navigation.pressedSoftKey = 0;
 }
 
 }  // namespace kvx::panel

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "panel/DrawModes.h"
-
-#include "panel/DrawModes.h"
+#include "panel/PanelState.h"
 
 #include <cstdint>
 #include <string>
@@ -26,7 +25,7 @@ class PanelActions {
     // a picture monitor are sent again, as the instrument's own cursor does.
     virtual void SetFunction(int function) = 0;
     virtual void SetMonitor(MonitorSlot slot, int value) = 0;
-    virtual void SetRange(int code, Transmit transmit) = 0;
+    virtual void SetRange(RangeSetting range, Transmit transmit) = 0;
     virtual void SetSourceResistance(int value, Transmit transmit) = 0;
     // A nominal (field 15 of MEAS SETUP, 14 of BIN SETUP) or limit (4..13,
     // 19..28 of BIN SETUP) value with its unit index.

@@ -63,8 +63,8 @@ void PanelOperations::SetFunction(int function) { parts().setup.SetFunction(func
 void PanelOperations::SetMonitor(MonitorSlot slot, int value) {
     parts().monitors.SetMonitor(slot, value);
 }
-void PanelOperations::SetRange(int code, Transmit transmit) {
-    parts().setup.SetRange(code, transmit);
+void PanelOperations::SetRange(RangeSetting range, Transmit transmit) {
+    parts().setup.SetRange(range, transmit);
 }
 void PanelOperations::SetSourceResistance(int value, Transmit transmit) {
     parts().setup.SetSourceResistance(value, transmit);

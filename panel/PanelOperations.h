@@ -59,7 +59,7 @@ class PanelOperations final : public PanelActions {
     void SoftKeyDispatch(int key) override;
     void SetFunction(int function) override;
     void SetMonitor(MonitorSlot slot, int value) override;
-    void SetRange(int code, Transmit transmit) override;
+    void SetRange(RangeSetting range, Transmit transmit) override;
     void SetSourceResistance(int value, Transmit transmit) override;
     void ShowCompValue(std::int64_t value, int unit, int field, Highlight look,
                        Transmit transmit) override;

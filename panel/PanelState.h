@@ -12,6 +12,18 @@ namespace kvx::panel {
 // The panel's pages are the session's: the runs and the tab guard move them too.
 using session::Page;
 
+// How the instrument picks its measuring range.
+enum class RangeMode { Fixed, Auto, Nominal, Hold };
+
+// The range setting: its mode and the range number 0..8 (the fixed or held
+// one, or the last one AUTO read back).
+struct RangeSetting {
+    RangeMode mode = RangeMode::Fixed;
+    int number = 0;
+
+    bool operator==(const RangeSetting&) const = default;
+};
+
 // The instrument's measurement settings as the panel last set and confirmed
 // them (encodings as the setting operations use them). The panel's live
 // settings and the copy kept while a list or sweep tab is open are both of
@@ -26,7 +38,7 @@ struct MeasurementSettings {
     bool autoLcz = false;
     int triggerDelay = 0;  // ms
     bool alc = false;
-    int range = 0;
+    RangeSetting range;
     measure::TriggerSource triggerSource = measure::TriggerSource::Internal;
     measure::Speed speed = measure::Speed::Slow;
     int average = 0;
@@ -75,62 +87,103 @@ struct ComparatorLimits {
     }
 };
 
-// Everything the virtual front panel knows, at the values it has when the
-// window is created. Power-on loads the instrument's start settings into it.
-struct PanelState {
-    // Navigation
-    session::CurrentPage page;
+// Where the panel is: the cursor on the page, the soft key held, the ENLARGE
+// preference. Written by Pages and Cursor; the menus of choices keep their
+// soft-key group here too (written by the menu that draws it).
+struct Navigation {
     bool enlargePreferred = false;
     int cursorField = 0;
     int lastCursorField = 0;
     int pressedSoftKey = 0;
-
-    // Entry and stepping
-    int functionGroup = 0;
-    int autoLczFunction = 6;
-    int frequencyStep = 0;
-    int levelStep = 0;
-    bool frequencyEntryKHz = false;
-    bool levelIsCurrent = false;
-    bool levelEntryMilli = false;
-    bool levelEntryMicroAmp = false;
-    bool delayEntryMs = true;
-    int entryUnitKey = 1;
-    bool dcrShown = false;
-    // Numeric entry: in progress exactly while the entry strip InputValuePan shows.
-    bool entryInProgress = false;
-    std::string entryText;    // what the keypad has collected so far
-    bool entryMinus = false;  // the sign key typed the leading "-"
-
-    // Mirrored measurement settings, and their copy while a list or sweep tab is open
-    MeasurementSettings settings;
-    MeasurementSettings savedSettings;
-
-    // Mirrored comparator settings
-    bool compOn = false;
-    measure::CompMode compMode = measure::CompMode::Absolute;
-    int binCount = 0;
-    bool auxOn = false;
-    int beep = 0;
-    int openPercent = 0;
-    ComparatorLimits limits;
     // Soft-key groups of the menus that keep theirs between visits, 0 until first drawn.
     int monitor1Group = 0;
     int monitor2Group = 0;
     int openGroup = 0;
     int binsGroup = 0;
+};
 
-    // BIN COUNT: counting shown, and the counters of bins 1..9, AUX and OUT
-    bool countOn = false;
-    std::array<int, 11> binCounters{};
+// How the setting fields step and show: the FUNC menu group, the AUTO LCZ
+// function, the frequency and level steps, voltage or current level, the DCR
+// look. Written by MeasurementSetup; the level unit soft keys pick voltage or
+// current, and the function read back after a cycle sets the AUTO LCZ one.
+struct SetupState {
+    int functionGroup = 0;
+    int autoLczFunction = 6;
+    int frequencyStep = 0;
+    int levelStep = 0;
+    bool levelIsCurrent = false;
+    bool dcrShown = false;
+};
 
-    // LoadPowerOnSettings is sending the start settings.
+// Numeric entry: the keypad's text and the unit the entry is typed in.
+// Written by NumericEntry, the unit soft keys and CancelEntry; a change of
+// level mode resets the level units.
+struct Entry {
+    // In progress exactly while the entry strip InputValuePan shows.
+    bool inProgress = false;
+    std::string text;    // what the keypad has collected so far
+    bool minus = false;  // the sign key typed the leading "-"
+    int unitKey = 1;
+    bool frequencyKHz = false;
+    bool levelMilli = false;
+    bool levelMicroAmp = false;
+    bool delayMs = true;
+};
+
+// The comparator as the panel last set and confirmed it. Written by
+// Comparator (and by MeasurementSetup when the power-on settings load).
+struct ComparatorState {
+    bool on = false;
+    measure::CompMode mode = measure::CompMode::Absolute;
+    int binCount = 0;
+    bool auxOn = false;
+    int beep = 0;
+    int openPercent = 0;
+    ComparatorLimits limits;
+};
+
+// BIN COUNT: counting shown, and the counters of bins 1..9, AUX and OUT.
+// Written by BinCount.
+struct BinCounting {
+    bool on = false;
+    std::array<int, 11> counters{};
+};
+
+// Written by the FrontPanelController as the measuring owner; a change of
+// trigger source drops a pending single trigger.
+struct Readings {
+    bool singleTriggerPending = false;
+};
+
+// The live log's file and records. Written by LiveLog.
+struct LiveLogState {
+    int recordCount = 0;
+    std::string path;
+};
+
+// Everything the virtual front panel knows, at the values it has when the
+// window is created, in groups with one writing part each (named at each
+// group); any part may read. Power-on loads the instrument's start settings.
+struct PanelState {
+    // The session's page, moved only by `set`, which announces it.
+    session::CurrentPage page;
+    Navigation navigation;
+    SetupState setup;
+    Entry entry;
+
+    // Mirrored measurement settings, written by MeasurementSetup, and their
+    // copy while a list or sweep tab is open
+    MeasurementSettings settings;
+    MeasurementSettings savedSettings;
+
+    ComparatorState comparator;
+    BinCounting counting;
+
+    // LoadPowerOnSettings is sending the start settings (written by it alone).
     bool powerOnRunning = false;
 
-    // Readings and the live log
-    bool singleTriggerPending = false;
-    int logRecordCount = 0;
-    std::string logPath;
+    Readings readings;
+    LiveLogState log;
 };
 
 }  // namespace kvx::panel

@@ -120,8 +120,8 @@ measure::PollAnswerLayout FrontPanelLayout(const PanelState& state) {
     layout.monitorOn = {settings.monitor1 != measure::kMonitorOff,
                         settings.monitor2 != measure::kMonitorOff};
     layout.takeComparator = true;
-    layout.comparatorOn = state.compOn;
-    layout.auxOn = state.auxOn;
+    layout.comparatorOn = state.comparator.on;
+    layout.auxOn = state.comparator.auxOn;
     return layout;
 }
 
@@ -131,7 +131,7 @@ void ShowReading(seams::ScreenModel& screen, const PanelState& state,
     const int function = settings.function;
     if (values.comparator) {
         last.comparator = *values.comparator;
-        if (state.compOn) ShowVerdict(screen, *values.comparator);
+        if (state.comparator.on) ShowVerdict(screen, *values.comparator);
     }
     if (values.primary) ShowPrimary(screen, function, *values.primary, last);
     if (function == measure::kFunctionDcr) {

@@ -160,7 +160,7 @@ void SoftKeys::SoftKeyDispatch(int key) {
     if (!context_.link.state().LinkConnected) return;
     PanelState& state = context_.state;
     const Page page = state.page;
-    const int field = state.cursorField;
+    const int field = state.navigation.cursorField;
     const bool measuringPage = page == Page::MeasDisplay || page == Page::BinMeas;
     // Every key that leaves the page is refused while the log records it.
     const bool leavesPage = (key >= 1 && key <= 4) || (key == 5 && page == Page::MeasDisplay);
@@ -182,8 +182,8 @@ void SoftKeys::SoftKeyDispatch(int key) {
 
     for (const Route& route : routes()) {
         if (route.page != page || field < route.firstField || field > route.lastField) continue;
-        if (route.entry == EntryState::Open && !state.entryInProgress) continue;
-        if (route.entry == EntryState::None && state.entryInProgress) continue;
+        if (route.entry == EntryState::Open && !state.entry.inProgress) continue;
+        if (route.entry == EntryState::None && state.entry.inProgress) continue;
         SoftKeyLabels labels;
         labels.fill(kEmpty);
         if ((this->*route.handler)(key, labels)) ShowSoftKeyLabels(context_.screen, labels);
@@ -197,12 +197,13 @@ void SoftKeys::switchTo(Page page) {
     context_.state.page.set(page);
     context_.pages.SwitchPage(Transmit::Send);
     if (page == Page::BinSetup) {
-        targets_.comparator.SetCompMode(static_cast<int>(context_.state.compMode), Transmit::Send);
+        targets_.comparator.SetCompMode(static_cast<int>(context_.state.comparator.mode),
+                                        Transmit::Send);
     }
 }
 
 void SoftKeys::measuringDisplay() {
-    if (!context_.state.enlargePreferred) return switchTo(Page::MeasDisplay);
+    if (!context_.state.navigation.enlargePreferred) return switchTo(Page::MeasDisplay);
     context_.pages.enterEnlargeDisplay();
     context_.pages.applyPollingRule();
 }
@@ -303,7 +304,7 @@ bool SoftKeys::frequencyUnits(int key, SoftKeyLabels& labels) {
     }
     if (key > 2) return false;
     DrawChoices(labels, {"Incr", "Decl"}, 0);
-    context_.state.frequencyEntryKHz = key == 2;
+    context_.state.entry.frequencyKHz = key == 2;
     return commitEntry();
 }
 
@@ -342,11 +343,11 @@ bool SoftKeys::levelUnits(int key, SoftKeyLabels& labels) {
     DrawChoices(labels, {"Incr", "Decl", "AlcOn", "AlcOff"}, 0);
     PanelState& state = context_.state;
     if (key <= 2) {
-        state.levelEntryMilli = key == 1;
-        state.levelIsCurrent = false;
+        state.entry.levelMilli = key == 1;
+        state.setup.levelIsCurrent = false;
     } else {
-        state.levelEntryMicroAmp = key == 3;
-        state.levelIsCurrent = true;
+        state.entry.levelMicroAmp = key == 3;
+        state.setup.levelIsCurrent = true;
     }
     return commitEntry();
 }
@@ -371,36 +372,36 @@ bool SoftKeys::range(int key, SoftKeyLabels& labels) {
     constexpr std::array<const char*, 5> kNames = {"AutoRange", "HoldRange", "NominalRange", "Incr",
                                                    "Decl"};
     if (key >= 1 && key <= 5) {
-        int code = context_.state.settings.range;
-        const bool modeTakenOff = code >= 10;
-        code %= 10;
+        RangeSetting range = context_.state.settings.range;
+        const bool modeTakenOff = range.mode != RangeMode::Fixed;
+        range.mode = RangeMode::Fixed;
         switch (key) {
             case 1:
-                code += 10;
+                range.mode = RangeMode::Auto;
                 break;
             case 2:
-                code += 30;
+                range.mode = RangeMode::Hold;
                 break;
             case 3:
-                code += 20;
+                range.mode = RangeMode::Nominal;
                 break;
             case 4:
-                if (code < 8) {
-                    ++code;
+                if (range.number < 8) {
+                    ++range.number;
                 } else if (!modeTakenOff) {
                     return false;
                 }
                 break;
             default:
-                if (code > 0) {
-                    --code;
+                if (range.number > 0) {
+                    --range.number;
                 } else if (!modeTakenOff) {
                     return false;
                 }
                 break;
         }
-        context_.state.settings.range = code;
-        targets_.setup.SetRange(code, Transmit::Send);
+        context_.state.settings.range = range;
+        targets_.setup.SetRange(range, Transmit::Send);
     } else if (key != 0) {
         return false;
     }
@@ -468,7 +469,7 @@ bool SoftKeys::delayUnits(int key, SoftKeyLabels& labels) {
         return true;
     }
     if (key > 2) return false;
-    context_.state.delayEntryMs = key == 1;
+    context_.state.entry.delayMs = key == 1;
     return commitEntry();
 }
 
@@ -508,14 +509,14 @@ bool SoftKeys::averageEntry(int key, SoftKeyLabels& labels) {
 
 bool SoftKeys::nominalUnits(int key, SoftKeyLabels& labels) {
     PanelState& state = context_.state;
-    if (!state.entryInProgress) return key == 0;
+    if (!state.entry.inProgress) return key == 0;
     const std::vector<std::string> units = NominalUnitKeys(state.settings.function);
     if (key == 0) {
         std::copy(units.begin(), units.end(), labels.begin());
         return true;
     }
     if (key > static_cast<int>(units.size())) return false;
-    state.entryUnitKey = key;
+    state.entry.unitKey = key;
     return commitEntry();
 }
 
@@ -524,20 +525,20 @@ bool SoftKeys::nominalUnits(int key, SoftKeyLabels& labels) {
 bool SoftKeys::compSwitch(int key, SoftKeyLabels& labels) {
     if (key > 2) return false;
     if (key >= 1) targets_.comparator.SetCompSwitch(CompSwitch::Comp, key == 2);
-    DrawChoices(labels, {"Off", "On"}, key == 0 ? (context_.state.compOn ? 2 : 1) : key);
+    DrawChoices(labels, {"Off", "On"}, key == 0 ? (context_.state.comparator.on ? 2 : 1) : key);
     return true;
 }
 
 bool SoftKeys::auxSwitch(int key, SoftKeyLabels& labels) {
-    if (key > 2 || (key >= 1 && !context_.state.compOn)) return false;
+    if (key > 2 || (key >= 1 && !context_.state.comparator.on)) return false;
     if (key >= 1) targets_.comparator.SetCompSwitch(CompSwitch::Aux, key == 2);
-    DrawChoices(labels, {"Off", "On"}, key == 0 ? (context_.state.auxOn ? 2 : 1) : key);
+    DrawChoices(labels, {"Off", "On"}, key == 0 ? (context_.state.comparator.auxOn ? 2 : 1) : key);
     return true;
 }
 
 bool SoftKeys::compMode(int key, SoftKeyLabels& labels) {
     const bool chosen = key >= 1 && key <= 3;
-    const int mode = chosen ? key : static_cast<int>(context_.state.compMode);
+    const int mode = chosen ? key : static_cast<int>(context_.state.comparator.mode);
     targets_.comparator.SetCompMode(mode, chosen ? Transmit::Send : Transmit::RedrawOnly);
     DrawChoices(labels, {"AbsW", "PerW", "Seq"}, mode);
     return true;
@@ -545,7 +546,7 @@ bool SoftKeys::compMode(int key, SoftKeyLabels& labels) {
 
 bool SoftKeys::beep(int key, SoftKeyLabels& labels) {
     // Every call sends the beep setting, a redraw included.
-    const int beep = key >= 1 && key <= 3 ? key - 1 : context_.state.beep;
+    const int beep = key >= 1 && key <= 3 ? key - 1 : context_.state.comparator.beep;
     targets_.comparator.SetBeep(beep);
     DrawChoices(labels, {"Off", "Pass", "Fail"}, beep + 1);
     return true;
@@ -574,7 +575,7 @@ bool SoftKeys::limitTable(int key, SoftKeyLabels& labels) {
 
 bool SoftKeys::limitUnits(int key, SoftKeyLabels& labels) {
     PanelState& state = context_.state;
-    const int field = state.cursorField;
+    const int field = state.navigation.cursorField;
     const std::vector<std::string> units =
         LimitUnitKeys(state.settings.function, field == 13 || field == 28);
     if (key == 0) {
@@ -584,14 +585,14 @@ bool SoftKeys::limitUnits(int key, SoftKeyLabels& labels) {
     // Any key ends the entry, an unlabelled one too: a key without a unit of
     // its own reads the number as ENTER does.
     if (!IsLimitField(field)) return false;
-    state.entryUnitKey = key;
+    state.entry.unitKey = key;
     labels = {"ViewDelete_Y.bmp", kEmpty, "ViewDeleteLine_Y.bmp", kEmpty, "ViewClearTable_Y.bmp"};
     return commitEntry();
 }
 
 bool SoftKeys::count(int key, SoftKeyLabels& labels) {
     PanelState& state = context_.state;
-    if (key == 0) key = state.countOn ? 1 : 2;
+    if (key == 0) key = state.counting.on ? 1 : 2;
     switch (key) {
         case 1:
             context_.pages.applyPollingRule();
@@ -602,7 +603,7 @@ bool SoftKeys::count(int key, SoftKeyLabels& labels) {
             targets_.binCount.ShowBinCount(2);
             break;
         case 5:
-            if (!state.countOn) return false;
+            if (!state.counting.on) return false;
             context_.pages.applyPollingRule();
             targets_.binCount.ShowBinCount(5);
             key = 1;
@@ -621,7 +622,7 @@ bool SoftKeys::count(int key, SoftKeyLabels& labels) {
 // caller prepared are not drawn.
 bool SoftKeys::commitEntry() {
     targets_.entry.KeypadKey(15);
-    if (!context_.state.entryInProgress) return true;
+    if (!context_.state.entry.inProgress) return true;
     SoftKeyDispatch(0);
     return false;
 }
@@ -632,9 +633,10 @@ void SoftKeys::FunctionMenu(int key) {
     PanelState& state = context_.state;
     MeasurementSettings& settings = state.settings;
     // More marks the function the instrument chose while AUTO LCZ is on.
-    const int reference = key == 5 && settings.autoLcz ? state.autoLczFunction : settings.function;
+    const int reference =
+        key == 5 && settings.autoLcz ? state.setup.autoLczFunction : settings.function;
     const std::optional<int> chosen =
-        kFunctionMenu.press(key, state.functionGroup, reference, context_.screen);
+        kFunctionMenu.press(key, state.setup.functionGroup, reference, context_.screen);
     if (!chosen) return;
     if (settings.autoLcz) targets_.setup.SetAutoLcz(false);
     settings.function = *chosen;

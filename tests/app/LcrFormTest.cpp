@@ -120,10 +120,10 @@ TEST_F(LcrFormTest, StartsWithEveryPieceOfStateAtItsStartValue) {
     EXPECT_EQ(panel.settings, panel::MeasurementSettings{});
     EXPECT_EQ(panel.settings.function, 0);
     EXPECT_EQ(panel.settings.frequency, 0);
-    EXPECT_EQ(panel.autoLczFunction, 6);
-    EXPECT_TRUE(panel.delayEntryMs);
-    EXPECT_EQ(panel.limits.absLowerUnit[9], 1);
-    EXPECT_EQ(panel.limits.seqUpperValue[0], 0);
+    EXPECT_EQ(panel.setup.autoLczFunction, 6);
+    EXPECT_TRUE(panel.entry.delayMs);
+    EXPECT_EQ(panel.comparator.limits.absLowerUnit[9], 1);
+    EXPECT_EQ(panel.comparator.limits.seqUpperValue[0], 0);
     const session::RunState& run = form.program().runState();
     EXPECT_FALSE(run.runActive());
     EXPECT_TRUE(run.runIdle());

@@ -13,7 +13,7 @@ using ::testing::IsEmpty;
 
 class BinCountTest : public test::OperationsFixture {
   protected:
-    BinCountTest() { state().auxOn = true; }
+    BinCountTest() { state().comparator.auxOn = true; }
 
     BinCount& binCount() { return operations.binCount(); }
     std::vector<std::string> counts() const {
@@ -31,7 +31,7 @@ TEST_F(BinCountTest, FirstEntryShowsOffAndDashesWithoutPolling) {
     state().page.set(Page::BinCount);
     panel.pages().SwitchPage(Transmit::Send);
     EXPECT_EQ(control("BinCountParaLab").text, " OFF");
-    EXPECT_FALSE(state().countOn);
+    EXPECT_FALSE(state().counting.on);
     EXPECT_EQ(counts(), std::vector<std::string>(11, " ---"));
     EXPECT_FALSE(polling());
 }
@@ -39,7 +39,7 @@ TEST_F(BinCountTest, FirstEntryShowsOffAndDashesWithoutPolling) {
 TEST_F(BinCountTest, OnShowsTheCountsAndAuxOffKeepsTheAuxField) {
     binCount().ShowBinCount(1);
     EXPECT_EQ(control("BinCountParaLab").text, " ON");
-    EXPECT_TRUE(state().countOn);
+    EXPECT_TRUE(state().counting.on);
     EXPECT_EQ(counts(), std::vector<std::string>(11, " 0"));
 
     binCount().ShowBinCount(2);
@@ -52,7 +52,7 @@ TEST_F(BinCountTest, OnShowsTheCountsAndAuxOffKeepsTheAuxField) {
 }
 
 TEST_F(BinCountTest, ResetAsksFirstAndNoKeepsTheCounts) {
-    state().binCounters = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    state().counting.counters = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     binCount().ShowBinCount(1);
     EXPECT_EQ(control("BinCountResultLab3").text, " 3");
     EXPECT_EQ(control("BinCountAuxLab").text, " 10");
@@ -64,14 +64,14 @@ TEST_F(BinCountTest, ResetAsksFirstAndNoKeepsTheCounts) {
     EXPECT_EQ(dialogs.shown[0].kind, "yesno");
     EXPECT_EQ(dialogs.shown[0].caption, "Warning");
     EXPECT_EQ(dialogs.shown[0].text, "Sure you want to reset count ? ");
-    EXPECT_EQ(state().binCounters[2], 3);
+    EXPECT_EQ(state().counting.counters[2], 3);
     EXPECT_EQ(control("BinCountResultLab3").text, " 3");
 
     dialogs.questionAnswers = {true};
     binCount().ShowBinCount(5);
-    EXPECT_EQ(state().binCounters, (std::array<int, 11>{}));
+    EXPECT_EQ(state().counting.counters, (std::array<int, 11>{}));
     EXPECT_EQ(counts(), std::vector<std::string>(11, " 0"));
-    EXPECT_TRUE(state().countOn);
+    EXPECT_TRUE(state().counting.on);
 }
 
 }  // namespace

@@ -56,12 +56,12 @@ class ComparatorTest : public test::OperationsFixture {
     ComparatorTest() {
         PanelState& s = state();
         s.page.set(Page::BinSetup);
-        s.cursorField = 0;
+        s.navigation.cursorField = 0;
         s.settings.function = kCsD;
-        s.compOn = true;
-        s.compMode = CompMode::Absolute;
-        s.binCount = 1;
-        s.auxOn = true;
+        s.comparator.on = true;
+        s.comparator.mode = CompMode::Absolute;
+        s.comparator.binCount = 1;
+        s.comparator.auxOn = true;
         s.settings.nominal = 1000000;
         s.settings.nominalUnit = 1;
     }
@@ -69,8 +69,8 @@ class ComparatorTest : public test::OperationsFixture {
     Comparator& comparator() { return operations.comparator(); }
     void setLimits(CompMode mode, int bin, ComparatorLimits::Entry lower,
                    ComparatorLimits::Entry upper) {
-        state().limits.set(mode, bin, false, lower);
-        state().limits.set(mode, bin, true, upper);
+        state().comparator.limits.set(mode, bin, false, lower);
+        state().comparator.limits.set(mode, bin, true, upper);
     }
 };
 
@@ -150,11 +150,11 @@ TEST_F(ComparatorTest, UnitPicturesFollowTheLookThePageAndTheBinsInUse) {
     for (const Case& c : cases) {
         PanelState& s = state();
         s.settings.function = c.function;
-        s.compMode = c.mode;
+        s.comparator.mode = c.mode;
         s.page.set(c.page);
         s.powerOnRunning = c.powerOnRunning;
-        s.binCount = c.binCount;
-        s.auxOn = c.auxOn;
+        s.comparator.binCount = c.binCount;
+        s.comparator.auxOn = c.auxOn;
         comparator().ShowCompValue(1234567, c.unit, c.field, c.look, Transmit::RedrawOnly);
         EXPECT_EQ(control(c.setupControl).picture, c.setupPicture) << c.what;
         EXPECT_EQ(control(c.countControl).picture, c.countPicture) << c.what;
@@ -163,19 +163,20 @@ TEST_F(ComparatorTest, UnitPicturesFollowTheLookThePageAndTheBinsInUse) {
 }
 
 TEST_F(ComparatorTest, ALimitIsStoredInItsModeAndShownOnBinSetupAndBinCount) {
-    state().compMode = CompMode::Sequential;
+    state().comparator.mode = CompMode::Sequential;
     comparator().ShowCompValue(-123456789, 2, 21, Highlight::Now, Transmit::RedrawOnly);
-    const ComparatorLimits::Entry upper = state().limits.get(CompMode::Sequential, 3, true);
+    const ComparatorLimits::Entry upper =
+        state().comparator.limits.get(CompMode::Sequential, 3, true);
     EXPECT_EQ(upper.value, -123456789);
     EXPECT_EQ(upper.unit, 2);
-    EXPECT_EQ(state().limits.get(CompMode::Absolute, 3, true).value, 0);
+    EXPECT_EQ(state().comparator.limits.get(CompMode::Absolute, 3, true).value, 0);
     EXPECT_EQ(control("BinSetupUpLab3").text, " -1234.57");
     EXPECT_EQ(control("BinCountUpLab3").text, " -1234.57");
 
     // A Q limit of 100000 keeps every digit.
     state().settings.function = kRsQ;
     comparator().ShowCompValue(10000000000, 1, 28, Highlight::Before, Transmit::RedrawOnly);
-    EXPECT_EQ(state().limits.get(CompMode::Sequential, 10, true).value, 10000000000);
+    EXPECT_EQ(state().comparator.limits.get(CompMode::Sequential, 10, true).value, 10000000000);
     EXPECT_EQ(control("BinSetupUpLab2nd").text, " 100000");
     EXPECT_THAT(lines(), IsEmpty());
 }
@@ -239,7 +240,7 @@ TEST_F(ComparatorTest, ANominalIsSentInItsUnitAndConfirmedAtOnce) {
         PanelState& s = state();
         s.settings.function = c.function;
         s.page.set(c.page);
-        s.cursorField = c.cursorField;
+        s.navigation.cursorField = c.cursorField;
         s.powerOnRunning = c.powerOnRunning;
         clearRecords();
         comparator().ShowCompValue(c.value, c.unit, c.page == Page::MeasSetup ? 15 : 14,
@@ -324,7 +325,7 @@ TEST_F(ComparatorTest, ALimitPairIsOneUnansweredLineInItsUnits) {
     };
     for (const Case& c : cases) {
         state().settings.function = c.function;
-        state().compMode = c.mode;
+        state().comparator.mode = c.mode;
         setLimits(c.mode, c.bin, c.lower, c.upper);
         clearRecords();
         const std::int64_t start = clock.nowMs();
@@ -359,7 +360,7 @@ TEST_F(ComparatorTest, SendingAModeSendsEveryRowTwiceInRowOrder) {
     }
     expected.insert(expected.end(), 2, "COMP:SLIM -10.0000,10.0000");
     EXPECT_EQ(lines(), expected);
-    EXPECT_EQ(state().compMode, CompMode::Percent);
+    EXPECT_EQ(state().comparator.mode, CompMode::Percent);
     EXPECT_EQ(control("BinSetupModeLab").text, " PER");
     EXPECT_EQ(control("BinMeasModeLab").text, " PER");
     EXPECT_EQ(control("BinSetupUpLab4").text, " 4.00000");
@@ -370,13 +371,13 @@ TEST_F(ComparatorTest, SendingAModeSendsEveryRowTwiceInRowOrder) {
     EXPECT_THAT(lines(), IsEmpty());
     EXPECT_EQ(control("BinSetupLowLab1").text, " 0.00007");
     EXPECT_EQ(control("BinSetupUpLab4").text, " 0.00000");
-    EXPECT_EQ(state().limits.get(CompMode::Percent, 4, true).value, 400000);
+    EXPECT_EQ(state().comparator.limits.get(CompMode::Percent, 4, true).value, 400000);
 }
 
 TEST_F(ComparatorTest, TheComparatorSwitchShowsItsStateOnBinMeasAndEnlarge) {
     comparator().SetCompSwitch(CompSwitch::Comp, false);
     EXPECT_THAT(lines(), ElementsAre("COMP:STAT OFF;:COMP:STAT?"));
-    EXPECT_FALSE(state().compOn);
+    EXPECT_FALSE(state().comparator.on);
     EXPECT_EQ(control("BinMeasCompLab").text, " OFF");
     EXPECT_EQ(control("BinSetupCompLab").text, " OFF");
     EXPECT_EQ(control("BinMeasMessage2").text, "OFF");
@@ -396,7 +397,7 @@ TEST_F(ComparatorTest, AuxOffGreysTheSecondRowAndItsCount) {
     setLimits(CompMode::Absolute, 10, {100000, 2}, {200000, 2});
     comparator().SetCompSwitch(CompSwitch::Aux, false);
     EXPECT_THAT(lines(), ElementsAre("COMP:AUX OFF;:COMP:AUX?"));
-    EXPECT_FALSE(state().auxOn);
+    EXPECT_FALSE(state().comparator.auxOn);
     EXPECT_EQ(control("BinSetupAuxLab").text, " OFF");
     EXPECT_EQ(control("BinMeasAuxLab").text, " OFF");
     EXPECT_EQ(control("BinCountAuxLab").text, " OFF");
@@ -421,7 +422,7 @@ TEST_F(ComparatorTest, AuxOffGreysTheSecondRowAndItsCount) {
 TEST_F(ComparatorTest, BinsInUseAreWhiteAndLimeTheOthersGrey) {
     comparator().SetBins(3);
     EXPECT_THAT(lines(), ElementsAre("COMP:BINS 3;:COMP:BINS?"));
-    EXPECT_EQ(state().binCount, 3);
+    EXPECT_EQ(state().comparator.binCount, 3);
     EXPECT_EQ(control("BinSetupBinLab").text, "3-BINS");
     EXPECT_EQ(control("BinSetupBinLab3").fontColor, kWhite);
     EXPECT_EQ(control("BinCountUpLab3").fontColor, kWhite);
@@ -439,14 +440,14 @@ TEST_F(ComparatorTest, BeepAndOpenAreSentAsTheirWords) {
     comparator().SetBeep(1);
     comparator().SetOpen(3);
     EXPECT_THAT(lines(), ElementsAre("COMP:BEEP PASS;:COMP:BEEP?", "COMP:OPEN 10;:COMP:OPEN?"));
-    EXPECT_EQ(state().beep, 1);
+    EXPECT_EQ(state().comparator.beep, 1);
     EXPECT_EQ(control("BinSetupBeepLab").text, " PASS");
-    EXPECT_EQ(state().openPercent, 3);
+    EXPECT_EQ(state().comparator.openPercent, 3);
     EXPECT_EQ(control("BinSetupOpenLab").text, " 10 %");
 }
 
 TEST_F(ComparatorTest, OpenMenuGroupsSelectTheValueInForce) {
-    state().cursorField = 18;
+    state().navigation.cursorField = 18;
     comparator().OpenMenu(0);
     EXPECT_THAT(labels(), ElementsAre("ViewOff_R.bmp", "View2Per_Y.bmp", "View5Per_Y.bmp",
                                       "View10Per_Y.bmp", "ViewMore1.bmp"));
@@ -460,22 +461,22 @@ TEST_F(ComparatorTest, OpenMenuGroupsSelectTheValueInForce) {
 
     comparator().OpenMenu(2);
     EXPECT_THAT(lines(), ElementsAre("COMP:OPEN 50;:COMP:OPEN?"));
-    EXPECT_EQ(state().openPercent, 5);
+    EXPECT_EQ(state().comparator.openPercent, 5);
     EXPECT_EQ(control("BinSetupOpenLab").text, " 50 %");
     EXPECT_EQ(labels()[1], "View50Per_R.bmp");
 
     clearRecords();
     comparator().OpenMenu(5);
-    EXPECT_EQ(state().openGroup, 1);
+    EXPECT_EQ(state().navigation.openGroup, 1);
     EXPECT_THAT(labels(), ElementsAre("ViewOff_Y.bmp", "View2Per_Y.bmp", "View5Per_Y.bmp",
                                       "View10Per_Y.bmp", "ViewMore1.bmp"));
     comparator().OpenMenu(0);
-    EXPECT_EQ(state().openGroup, 2);
+    EXPECT_EQ(state().navigation.openGroup, 2);
     EXPECT_THAT(lines(), IsEmpty());
 }
 
 TEST_F(ComparatorTest, BinsMenuCyclesThreeGroupsAndItsEmptyKeysDoNothing) {
-    state().cursorField = 3;
+    state().navigation.cursorField = 3;
     comparator().BinsMenu(0);
     EXPECT_THAT(labels(), ElementsAre("View1Bins_R.bmp", "View2Bins_Y.bmp", "View3Bins_Y.bmp",
                                       "View4Bins_Y.bmp", "ViewMore1.bmp"));
@@ -489,33 +490,34 @@ TEST_F(ComparatorTest, BinsMenuCyclesThreeGroupsAndItsEmptyKeysDoNothing) {
 
     comparator().BinsMenu(1);
     EXPECT_THAT(lines(), ElementsAre("COMP:BINS 9;:COMP:BINS?"));
-    EXPECT_EQ(state().binCount, 9);
+    EXPECT_EQ(state().comparator.binCount, 9);
     EXPECT_EQ(labels()[0], "View9Bins_R.bmp");
 
     clearRecords();
     comparator().BinsMenu(5);
-    EXPECT_EQ(state().binsGroup, 1);
+    EXPECT_EQ(state().navigation.binsGroup, 1);
     EXPECT_EQ(labels()[0], "View1Bins_Y.bmp");
     EXPECT_THAT(lines(), IsEmpty());
 }
 
 TEST_F(ComparatorTest, DeleteClearsOnlyTheSideUnderTheCursor) {
     setLimits(CompMode::Absolute, 2, {100000, 2}, {200000, 2});
-    state().binCount = 2;
-    state().cursorField = 20;  // UPPER of bin 2
+    state().comparator.binCount = 2;
+    state().navigation.cursorField = 20;  // UPPER of bin 2
     comparator().EditLimitTable(LimitTableEdit::Delete);
     EXPECT_THAT(lines(), ElementsAre("COMP:TOL:BIN 2,1.00000n,0.00000p"));
-    const ComparatorLimits::Entry upper = state().limits.get(CompMode::Absolute, 2, true);
+    const ComparatorLimits::Entry upper =
+        state().comparator.limits.get(CompMode::Absolute, 2, true);
     EXPECT_EQ(upper.value, 0);
     EXPECT_EQ(upper.unit, 1);
-    EXPECT_EQ(state().limits.get(CompMode::Absolute, 2, false).value, 100000);
+    EXPECT_EQ(state().comparator.limits.get(CompMode::Absolute, 2, false).value, 100000);
     EXPECT_EQ(control("BinSetupUpLab2").text, " 0.00000");
     EXPECT_EQ(control("BinSetupUpUnitIma2").picture, "ViewParapF_NG.bmp");
 }
 
 TEST_F(ComparatorTest, DeleteLineClearsTheLowerSideThenTheUpper) {
     setLimits(CompMode::Absolute, 2, {100000, 2}, {200000, 2});
-    state().cursorField = 5;  // LOWER of bin 2
+    state().navigation.cursorField = 5;  // LOWER of bin 2
     comparator().EditLimitTable(LimitTableEdit::DeleteLine);
     EXPECT_THAT(lines(), ElementsAre("COMP:TOL:BIN 2,0.00000p,2.00000n",
                                      "COMP:TOL:BIN 2,0.00000p,0.00000p"));
@@ -535,7 +537,7 @@ TEST_F(ComparatorTest, ClearTableAsksFirstAndClearsOnlyTheCurrentMode) {
     EXPECT_EQ(dialogs.shown[0].caption, "Warning");
     EXPECT_EQ(dialogs.shown[0].text, "Sure you clear all table date ? ");
     EXPECT_THAT(lines(), IsEmpty());
-    EXPECT_EQ(state().limits.get(CompMode::Absolute, 5, true).value, 200000);
+    EXPECT_EQ(state().comparator.limits.get(CompMode::Absolute, 5, true).value, 200000);
 
     dialogs.questionAnswers = {true};
     comparator().EditLimitTable(LimitTableEdit::ClearTable);
@@ -547,20 +549,20 @@ TEST_F(ComparatorTest, ClearTableAsksFirstAndClearsOnlyTheCurrentMode) {
     for (int bin = 1; bin <= 10; ++bin) {
         for (bool upper : {false, true}) {
             const ComparatorLimits::Entry entry =
-                state().limits.get(CompMode::Absolute, bin, upper);
+                state().comparator.limits.get(CompMode::Absolute, bin, upper);
             EXPECT_EQ(entry.value, 0);
             EXPECT_EQ(entry.unit, 1);
         }
     }
-    EXPECT_EQ(state().limits.get(CompMode::Percent, 5, true).value, 100000);
+    EXPECT_EQ(state().comparator.limits.get(CompMode::Percent, 5, true).value, 100000);
 
     dialogs.shown.clear();
     clearRecords();
-    state().compMode = CompMode::Percent;
+    state().comparator.mode = CompMode::Percent;
     comparator().EditLimitTable(LimitTableEdit::ClearTableNoMessage);
     EXPECT_THAT(dialogs.shown, IsEmpty());
     EXPECT_EQ(lines().size(), 21u);
-    EXPECT_EQ(state().limits.get(CompMode::Percent, 5, true).value, 0);
+    EXPECT_EQ(state().comparator.limits.get(CompMode::Percent, 5, true).value, 0);
 }
 
 }  // namespace

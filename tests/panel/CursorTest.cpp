@@ -169,21 +169,21 @@ class CursorTest : public test::PanelFixture {
   protected:
     void at(Page page, int field) {
         state().page.set(page);
-        state().cursorField = field;
-        state().lastCursorField = field;
+        state().navigation.cursorField = field;
+        state().navigation.lastCursorField = field;
         actions.calls.clear();
     }
     void openEntry() {
-        state().entryInProgress = true;
-        state().entryText = "-12";
-        state().entryMinus = true;
+        state().entry.inProgress = true;
+        state().entry.text = "-12";
+        state().entry.minus = true;
         screen.setVisible(kEntryStrip, true);
         screen.setText(kEntryEdit, "-12");
     }
     void expectEntryCancelled() {
-        EXPECT_FALSE(state().entryInProgress);
-        EXPECT_EQ(state().entryText, "");
-        EXPECT_FALSE(state().entryMinus);
+        EXPECT_FALSE(state().entry.inProgress);
+        EXPECT_EQ(state().entry.text, "");
+        EXPECT_FALSE(state().entry.minus);
         EXPECT_FALSE(screen.control(kEntryStrip).visible);
         EXPECT_EQ(screen.control(kEntryEdit).text, "");
     }
@@ -212,8 +212,8 @@ TEST_F(CursorTest, EveryFieldMovesAsItsTableSaysUnderEveryCondition) {
                         settings.logRunning = c.L;
                         settings.monitor1 = monitor1;
                         settings.monitor2 = monitor2;
-                        state().auxOn = c.A;
-                        state().binCount = bins;
+                        state().comparator.auxOn = c.A;
+                        state().comparator.binCount = bins;
                         at(row.page, row.field);
 
                         panel.pressKey(keys[d]);
@@ -224,11 +224,11 @@ TEST_F(CursorTest, EveryFieldMovesAsItsTableSaysUnderEveryCondition) {
                               << " key " << d + 1 << " D" << c.D << " L" << c.L << " M" << c.M
                               << " A" << c.A << " B" << bins;
                         if (expected == kNothing) {
-                            ASSERT_EQ(state().cursorField, row.field) << where.str();
+                            ASSERT_EQ(state().navigation.cursorField, row.field) << where.str();
                             ASSERT_THAT(actions.calls, IsEmpty()) << where.str();
                         } else {
-                            ASSERT_EQ(state().cursorField, expected) << where.str();
-                            ASSERT_EQ(state().lastCursorField, expected) << where.str();
+                            ASSERT_EQ(state().navigation.cursorField, expected) << where.str();
+                            ASSERT_EQ(state().navigation.lastCursorField, expected) << where.str();
                             ASSERT_FALSE(actions.calls.empty()) << where.str();
                             ASSERT_EQ(actions.calls.back(), "SoftKeyDispatch 0") << where.str();
                         }
@@ -264,12 +264,12 @@ TEST_F(CursorTest, FieldsLightUpLimeAndFallBackToTheirBand) {
         {Page::BinCount, 0, Key::Down, 1, Key::Up, "BinCountParaLab", false},
     };
     state().settings.function = 1;
-    state().binCount = 9;
+    state().comparator.binCount = 9;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         at(c.page, c.from);
         panel.pressKey(c.on);
-        ASSERT_EQ(state().cursorField, c.field);
+        ASSERT_EQ(state().navigation.cursorField, c.field);
         EXPECT_EQ(back(c.control), kLime);
         EXPECT_EQ(font(c.control), kBlack);
         panel.pressKey(c.off);
@@ -289,7 +289,7 @@ TEST_F(CursorTest, FieldsLightUpLimeAndFallBackToTheirBand) {
 
 TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSend) {
     MeasurementSettings& settings = state().settings;
-    settings.range = 34;
+    settings.range = {RangeMode::Hold, 4};
     settings.sourceResistance = 2;
     settings.nominal = 4'700'000;
     settings.nominalUnit = 2;
@@ -333,7 +333,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
          1,
          0,
          0,
-         {"SetRange 34 No_Send"},
+         {"SetRange HOLD 4 No_Send"},
          "BinMeasRangeLab",
          true},
         {"RANGE of MEAS SETUP",
@@ -343,7 +343,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
          1,
          0,
          0,
-         {"SetRange 34 No_Send"},
+         {"SetRange HOLD 4 No_Send"},
          "MeasSetupRangeLab",
          true},
         {"SRC RES",
@@ -430,12 +430,12 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
                 ElementsAre("ShowCompValue 4700000 2 15 Before No_Send", "SoftKeyDispatch 0"));
     at(Page::MeasDisplay, 5);
     panel.pressKey(Key::Up);
-    EXPECT_THAT(actions.calls, ElementsAre("SetRange 34 No_Send", "SoftKeyDispatch 0"));
+    EXPECT_THAT(actions.calls, ElementsAre("SetRange HOLD 4 No_Send", "SoftKeyDispatch 0"));
     EXPECT_THAT(lines(), IsEmpty());
 }
 
 TEST_F(CursorTest, LimitsComeFromTheTableOfTheModeAndMarkTheirBinCountCopy) {
-    ComparatorLimits& limits = state().limits;
+    ComparatorLimits& limits = state().comparator.limits;
     limits.absLowerValue[1] = 12345;
     limits.absLowerUnit[1] = 2;
     limits.perLowerValue[1] = -500;
@@ -444,8 +444,8 @@ TEST_F(CursorTest, LimitsComeFromTheTableOfTheModeAndMarkTheirBinCountCopy) {
     limits.absUpperValue[9] = 250;
     limits.absUpperUnit[9] = 4;
     state().settings.function = 1;
-    state().binCount = 2;
-    state().auxOn = true;
+    state().comparator.binCount = 2;
+    state().comparator.auxOn = true;
     struct Case {
         measure::CompMode mode;
         const char* lowerOfBin2;
@@ -456,7 +456,7 @@ TEST_F(CursorTest, LimitsComeFromTheTableOfTheModeAndMarkTheirBinCountCopy) {
         {measure::CompMode::Sequential, "ShowCompValue 777 3 5 Now No_Send"},
     };
     for (const Case& c : cases) {
-        state().compMode = c.mode;
+        state().comparator.mode = c.mode;
         at(Page::BinSetup, 4);
         panel.pressKey(Key::Down);
         ASSERT_EQ(actions.calls.size(), 3u);
@@ -466,7 +466,7 @@ TEST_F(CursorTest, LimitsComeFromTheTableOfTheModeAndMarkTheirBinCountCopy) {
     EXPECT_EQ(font("BinCountLowLab2"), kWhite);
     EXPECT_FALSE(font("BinCountLowLab3").has_value());
 
-    state().compMode = measure::CompMode::Absolute;
+    state().comparator.mode = measure::CompMode::Absolute;
     at(Page::BinSetup, 13);
     panel.pressKey(Key::Right);
     EXPECT_THAT(actions.calls,
@@ -481,14 +481,14 @@ TEST_F(CursorTest, ACursorKeyCancelsAnEntryAndStillMoves) {
     openEntry();
     panel.pressKey(Key::Down);
     expectEntryCancelled();
-    EXPECT_EQ(state().cursorField, 1);
+    EXPECT_EQ(state().navigation.cursorField, 1);
 
     // A move the table forbids still throws the entry away, and redraws nothing.
     openEntry();
     actions.calls.clear();
     panel.pressKey(Key::Left);
     expectEntryCancelled();
-    EXPECT_EQ(state().cursorField, 1);
+    EXPECT_EQ(state().navigation.cursorField, 1);
     EXPECT_THAT(actions.calls, IsEmpty());
 
     // ENLARGE DISPLAY has no fields: the keys only cancel.
@@ -497,7 +497,7 @@ TEST_F(CursorTest, ACursorKeyCancelsAnEntryAndStillMoves) {
         openEntry();
         panel.pressKey(key);
         expectEntryCancelled();
-        EXPECT_EQ(state().cursorField, 0);
+        EXPECT_EQ(state().navigation.cursorField, 0);
         EXPECT_THAT(actions.calls, IsEmpty());
     }
 }
@@ -508,8 +508,8 @@ TEST_F(CursorTest, NothingMovesWhileThePanelIsOff) {
     at(Page::MeasDisplay, 0);
     openEntry();
     panel.pressKey(Key::Down);
-    EXPECT_EQ(state().cursorField, 0);
-    EXPECT_TRUE(state().entryInProgress);
+    EXPECT_EQ(state().navigation.cursorField, 0);
+    EXPECT_TRUE(state().entry.inProgress);
     EXPECT_THAT(actions.calls, IsEmpty());
 }
 

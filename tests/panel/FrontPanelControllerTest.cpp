@@ -87,11 +87,11 @@ TEST_F(FrontPanelTest, MeasuresWithItsOwnSettingsAndPage) {
     state.settings.average = 4;
     state.settings.triggerDelay = 30;
     state.settings.monitor2 = measure::kMonitorVac;
-    state.compOn = true;
+    state.comparator.on = true;
     for (const Case& c : cases) {
         state.page.set(c.page);
         state.settings.function = c.function;
-        state.cursorField = c.cursorField;
+        state.navigation.cursorField = c.cursorField;
         const measure::MeasurementContext context = panel.measurementContext();
         EXPECT_EQ(context.function, c.function) << c.label;
         EXPECT_EQ(context.dcrMode, c.dcrMode) << c.label;
@@ -111,7 +111,7 @@ TEST_F(FrontPanelTest, AutoLczReadsTheFunctionBackAtTheEndOfTheCycle) {
     port.reply("FUNC?", "Lp-Q\n", 1);
     poll("FETC:IMP?", 52);
     EXPECT_EQ(panel.state().settings.function, 6);
-    EXPECT_EQ(panel.state().autoLczFunction, 6);
+    EXPECT_EQ(panel.state().setup.autoLczFunction, 6);
     EXPECT_THAT(port.lines(), ElementsAre("FETC:IMP?", "FUNC?", "FUNC?"));
     const auto times = port.times();
     EXPECT_EQ(times[2] - times[1], 50);  // then 100 ms before the second read
@@ -119,24 +119,24 @@ TEST_F(FrontPanelTest, AutoLczReadsTheFunctionBackAtTheEndOfTheCycle) {
 }
 
 TEST_F(FrontPanelTest, AutoRangeIsReadBackAndShownOnTheThreePages) {
-    panel.state().settings.range = 15;
+    panel.state().settings.range = {RangeMode::Auto, 5};
     screen.setText(kRangeFields[0], " [5]  AUTO");
     port.reply("FUNC:IMP:RANG?", "3\n", 1);
     poll("FETC:IMP?", 52);
-    EXPECT_EQ(panel.state().settings.range, 13);
+    EXPECT_EQ(panel.state().settings.range, (RangeSetting{RangeMode::Auto, 3}));
     for (const std::string& field : kRangeFields) {
         EXPECT_EQ(screen.control(field).text, " [3]  AUTO") << field;
     }
 }
 
 TEST_F(FrontPanelTest, RangeReadBackGivesUpOnLongAnswersAndSkipsOtherPages) {
-    panel.state().settings.range = 15;
+    panel.state().settings.range = {RangeMode::Auto, 5};
     panel.state().settings.function = measure::kFunctionDcr;
     port.reply("FUNC:DCR:RANG?", "12\n", 1);
     poll("FETC:IMP?", 21);
     EXPECT_EQ(port.lines().size(), 1u + 5u);
     EXPECT_EQ(port.lines().back(), "FUNC:DCR:RANG?");
-    EXPECT_EQ(panel.state().settings.range, 15);
+    EXPECT_EQ(panel.state().settings.range, (RangeSetting{RangeMode::Auto, 5}));
 
     port.clearWritten();
     panel.state().page.set(Page::EnlargeDisplay);  // shows no range
@@ -145,10 +145,10 @@ TEST_F(FrontPanelTest, RangeReadBackGivesUpOnLongAnswersAndSkipsOtherPages) {
 }
 
 TEST_F(FrontPanelTest, SingleTriggerStopsPollingAfterOneCycle) {
-    panel.state().singleTriggerPending = true;
+    panel.state().readings.singleTriggerPending = true;
     lcrTimer->start();
     poll("FETC:IMP?", 52);
-    EXPECT_FALSE(panel.state().singleTriggerPending);
+    EXPECT_FALSE(panel.state().readings.singleTriggerPending);
     EXPECT_FALSE(lcrTimer->isActive());
 }
 

@@ -146,7 +146,7 @@ class LiveLogTest : public OperationsFixture {
         }
         state().page.set(Page::MeasDisplay);
         state().settings.function = 1;
-        state().settings.range = 15;
+        state().settings.range = {RangeMode::Auto, 5};
         reading = {" 99.9876nF", " 12.3456ohm", " 1.59201Kohm", " 4.00000V", ""};
     }
 
@@ -224,7 +224,8 @@ class LiveLogTest : public OperationsFixture {
 };
 
 TEST_F(LiveLogTest, MeasDisplayLogWithOneMonitorIsExact) {
-    state().settings.range = 35;  // HOLD: the field shows a picture, its text is stale
+    state().settings.range = {RangeMode::Hold,
+                              5};  // HOLD: the field shows a picture, its text is stale
     state().settings.monitor1 = 1;
     screen.setText("MeasDispMon1Lab", " Z");
     // MON 2 was Q before it went OFF; its hidden name field still says so.
@@ -239,7 +240,7 @@ TEST_F(LiveLogTest, MeasDisplayLogWithOneMonitorIsExact) {
     stop();
 
     EXPECT_EQ(logFiles(), QStringList{kFirstName});
-    EXPECT_EQ(state().logPath, pathOf(kFirstName));
+    EXPECT_EQ(state().log.path, pathOf(kFirstName));
     EXPECT_EQ(readFile(pathOf(kFirstName)), expected(kMeasDisplayLog, kFirstName));
     EXPECT_EQ(control("MeasDispLogLab").text, " OFF");
     EXPECT_TRUE(dialogs.shown.empty());
@@ -248,7 +249,7 @@ TEST_F(LiveLogTest, MeasDisplayLogWithOneMonitorIsExact) {
 TEST_F(LiveLogTest, BinMeasLogHasCompAndAuxAndThreeColumns) {
     state().page.set(Page::BinMeas);
     state().settings.function = 14;  // a picture on screen: the name comes from the function
-    state().settings.range = 5;      // fixed range: a picture as well
+    state().settings.range = {RangeMode::Fixed, 5};  // fixed range: a picture as well
     state().settings.monitor1 = measure::kMonitorVac;
     state().settings.monitor2 = measure::kMonitorRel;
     screen.setText("MeasDispMon1Lab", " Vac");
@@ -276,17 +277,21 @@ TEST_F(LiveLogTest, BinMeasLogHasCompAndAuxAndThreeColumns) {
 
 TEST_F(LiveLogTest, RangeLineNamesFixedAndHoldRangesByResistance) {
     const struct {
-        int range;
+        RangeSetting range;
         std::string fieldText;
         std::string line;
     } cases[] = {
-        {35, " [5]  AUTO", "RANGE:  [5]300 ohm"}, {5, " [2]  AUTO", "RANGE:  [5]300 ohm"},
-        {30, "", "RANGE: [0]100 Kohm"},           {0, "", "RANGE: [0]100 Kohm"},
-        {38, "", "RANGE:   [8]10 ohm"},           {33, "", "RANGE:   [3]3 Kohm"},
-        {15, " [5]  AUTO", "RANGE:   [5]  AUTO"}, {22, " [2]  NOM", "RANGE:    [2]  NOM"},
+        {{RangeMode::Hold, 5}, " [5]  AUTO", "RANGE:  [5]300 ohm"},
+        {{RangeMode::Fixed, 5}, " [2]  AUTO", "RANGE:  [5]300 ohm"},
+        {{RangeMode::Hold, 0}, "", "RANGE: [0]100 Kohm"},
+        {{RangeMode::Fixed, 0}, "", "RANGE: [0]100 Kohm"},
+        {{RangeMode::Hold, 8}, "", "RANGE:   [8]10 ohm"},
+        {{RangeMode::Hold, 3}, "", "RANGE:   [3]3 Kohm"},
+        {{RangeMode::Auto, 5}, " [5]  AUTO", "RANGE:   [5]  AUTO"},
+        {{RangeMode::Nominal, 2}, " [2]  NOM", "RANGE:    [2]  NOM"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.range);
+        SCOPED_TRACE(c.line);
         state().settings.range = c.range;
         screen.setText("MeasDispRangeLab", c.fieldText);
         start();
@@ -327,7 +332,7 @@ TEST_F(LiveLogTest, MonitorsInHeaderAndRecords) {
 }
 
 TEST_F(LiveLogTest, OverwriteQuestionOkReplacesTheFile) {
-    state().settings.range = 35;
+    state().settings.range = {RangeMode::Hold, 5};
     state().settings.monitor1 = 1;
     screen.setText("MeasDispMon1Lab", " Z");
     QDir().mkpath(QString::fromStdString(folder));
@@ -348,7 +353,7 @@ TEST_F(LiveLogTest, OverwriteQuestionCancelLeavesNoHeaderAndTheNextRecordStartsA
     start();
     EXPECT_EQ(questionsAsked(), 1u);
     EXPECT_EQ(readFile(pathOf(kFirstName)), "an earlier log\n");
-    EXPECT_EQ(state().logPath, "");
+    EXPECT_EQ(state().log.path, "");
 
     later(1);
     log.AppendRecord();
@@ -398,13 +403,13 @@ TEST_F(LiveLogTest, AnUnwritableFolderWarnsOnceUntilAWriteSucceeds) {
         << warning;
     EXPECT_GT(warning.size(), ("File save Error ! ''" + pathOf(kFirstName) + "'' ").size());
     EXPECT_TRUE(state().settings.logRunning);
-    EXPECT_EQ(state().logRecordCount, 0);
+    EXPECT_EQ(state().log.recordCount, 0);
 
     QFile::remove(QString::fromStdString(folder));
     later(1);
     log.AppendRecord();
     EXPECT_EQ(logFiles(), QStringList{"150703-142531-LiveMeasResult.txt"});
-    EXPECT_EQ(state().logRecordCount, 1);
+    EXPECT_EQ(state().log.recordCount, 1);
     EXPECT_EQ(dialogs.warnings().size(), 1u);
 
     // The success re-armed the warning: the next failure is reported again.
@@ -431,7 +436,7 @@ TEST_F(LiveLogTest, CyclesDuringTheQuestionAskNothing) {
 
     EXPECT_EQ(questionsAsked(), 1u);
     EXPECT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(state().logRecordCount, 0);
+    EXPECT_EQ(state().log.recordCount, 0);
     const std::string text = readFile(pathOf(kFirstName));
     EXPECT_EQ(text, HeaderOf(text));
 }
@@ -453,7 +458,7 @@ TEST_F(LiveLogTest, ACycleDuringTheQuestionThatStartsAFileKeepsLogging) {
     EXPECT_EQ(questionsAsked(), 1u);
     EXPECT_EQ(readFile(pathOf(kFirstName)), "an earlier log\n");
     const std::string name = "150703-142531-LiveMeasResult.txt";
-    EXPECT_EQ(state().logPath, pathOf(name));
+    EXPECT_EQ(state().log.path, pathOf(name));
     const std::string text = readFile(pathOf(name));
     const std::string records = text.substr(HeaderOf(text).size());
     EXPECT_TRUE(records.starts_with("         1 ")) << records;

@@ -50,7 +50,7 @@ class MeasurementSetupTest : public test::OperationsFixture {
 
 TEST_F(MeasurementSetupTest, EveryFrequencyStepIsShownSentAndConfirmedOnce) {
     useModel("KVX-4300");
-    state().frequencyStep = 7;
+    state().setup.frequencyStep = 7;
     const struct {
         int step;
         const char* shown;
@@ -71,15 +71,15 @@ TEST_F(MeasurementSetupTest, EveryFrequencyStepIsShownSentAndConfirmedOnce) {
         EXPECT_THAT(lines(), ElementsAre(c.line)) << c.step;
         EXPECT_THAT(texts("FreqLab"), ElementsAre(c.shown, c.shown, c.shown)) << c.step;
     }
-    EXPECT_EQ(state().frequencyStep, 7);  // a step number leaves the INCR position alone
+    EXPECT_EQ(state().setup.frequencyStep, 7);  // a step number leaves the INCR position alone
 }
 
 // Steps visited by INCR from step 1 to the top, then by DECL back to step 1.
 std::vector<int> WalkUpAndDown(MeasurementSetup& setup, PanelState& state) {
     std::vector<int> visited;
-    state.frequencyStep = 1;
-    while (setup.FrequencyIncr()) visited.push_back(state.frequencyStep);
-    while (setup.FrequencyDecl()) visited.push_back(state.frequencyStep);
+    state.setup.frequencyStep = 1;
+    while (setup.FrequencyIncr()) visited.push_back(state.setup.frequencyStep);
+    while (setup.FrequencyDecl()) visited.push_back(state.setup.frequencyStep);
     return visited;
 }
 
@@ -101,11 +101,11 @@ TEST_F(MeasurementSetupTest, IncrAndDeclFollowTheModelsStepOrder) {
 }
 
 TEST_F(MeasurementSetupTest, AfterPowerOnIncrGivesTwentyKiloHertzAndDeclOneKiloHertz) {
-    EXPECT_EQ(state().frequencyStep, 7);
+    EXPECT_EQ(state().setup.frequencyStep, 7);
     EXPECT_TRUE(setup().FrequencyIncr());
     EXPECT_THAT(lines(), ElementsAre("FREQ 20.00K;:FREQ?"));
 
-    state().frequencyStep = 7;
+    state().setup.frequencyStep = 7;
     clearRecords();
     EXPECT_TRUE(setup().FrequencyDecl());
     EXPECT_THAT(lines(), ElementsAre("FREQ 1.000K;:FREQ?"));
@@ -113,13 +113,13 @@ TEST_F(MeasurementSetupTest, AfterPowerOnIncrGivesTwentyKiloHertzAndDeclOneKiloH
 
 TEST_F(MeasurementSetupTest, OnTheKvx4002IncrFromPowerOnDoesNothingAndTopStops) {
     useModel("KVX-4002");
-    state().frequencyStep = 7;  // 10 kHz is above its top
+    state().setup.frequencyStep = 7;  // 10 kHz is above its top
     EXPECT_FALSE(setup().FrequencyIncr());
     EXPECT_THAT(lines(), IsEmpty());
     EXPECT_TRUE(setup().FrequencyDecl());
     EXPECT_THAT(lines(), ElementsAre("FREQ 1.000K;:FREQ?"));
     EXPECT_TRUE(setup().FrequencyIncr());
-    EXPECT_EQ(state().frequencyStep, 14);
+    EXPECT_EQ(state().setup.frequencyStep, 14);
     EXPECT_FALSE(setup().FrequencyIncr());
     EXPECT_THAT(lines(), ElementsAre("FREQ 1.000K;:FREQ?", "FREQ 2.000K;:FREQ?"));
 }
@@ -151,11 +151,11 @@ TEST_F(MeasurementSetupTest, TypedFrequenciesAreClampedAndSetTheStep) {
     };
     for (const auto& c : cases) {
         useModel(c.model);
-        state().frequencyEntryKHz = c.kHz;
+        state().entry.frequencyKHz = c.kHz;
         setup().SetFrequencyValue(c.centiHz);
         EXPECT_THAT(lines(), ElementsAre(c.line)) << c.model << " " << c.centiHz;
         EXPECT_THAT(texts("FreqLab"), ElementsAre(c.shown, c.shown, c.shown)) << c.centiHz;
-        EXPECT_EQ(state().frequencyStep, c.step) << c.model << " " << c.centiHz;
+        EXPECT_EQ(state().setup.frequencyStep, c.step) << c.model << " " << c.centiHz;
     }
 }
 
@@ -214,13 +214,13 @@ TEST_F(MeasurementSetupTest, LevelsAreShownSentAndSetTheStep) {
     };
     for (const auto& c : cases) {
         clearRecords();
-        state().levelIsCurrent = c.current;
-        state().levelEntryMicroAmp = c.microAmpEntry;
-        state().levelStep = 0;
+        state().setup.levelIsCurrent = c.current;
+        state().entry.levelMicroAmp = c.microAmpEntry;
+        state().setup.levelStep = 0;
         setup().SetLevelValue(c.code, Transmit::Send);
         EXPECT_THAT(lines(), ElementsAre(c.line)) << c.code;
         EXPECT_THAT(texts("LevelLab"), ElementsAre(c.shown, c.shown, c.shown)) << c.code;
-        EXPECT_EQ(state().levelStep, c.step) << c.code;
+        EXPECT_EQ(state().setup.levelStep, c.step) << c.code;
     }
 }
 
@@ -232,7 +232,7 @@ TEST_F(MeasurementSetupTest, AlcMarksTheLevelAndOnlyRedrawsWithoutSend) {
 }
 
 TEST_F(MeasurementSetupTest, LevelIncrAndDeclStopAtTheEndsOfTheirKind) {
-    EXPECT_EQ(state().levelStep, 5);  // 1 V after power-on
+    EXPECT_EQ(state().setup.levelStep, 5);  // 1 V after power-on
     EXPECT_TRUE(setup().LevelIncr());
     EXPECT_TRUE(setup().LevelIncr());
     EXPECT_FALSE(setup().LevelIncr());
@@ -240,11 +240,11 @@ TEST_F(MeasurementSetupTest, LevelIncrAndDeclStopAtTheEndsOfTheirKind) {
     clearRecords();
     while (setup().LevelDecl()) {
     }
-    EXPECT_EQ(state().levelStep, 1);
+    EXPECT_EQ(state().setup.levelStep, 1);
     EXPECT_EQ(text("MeasSetupLevelLab"), " 10.00 mV");
     EXPECT_EQ(lines().size(), 6u);
 
-    state().levelIsCurrent = true;
+    state().setup.levelIsCurrent = true;
     setup().SetLevelStep(6, Transmit::Send);
     clearRecords();
     EXPECT_FALSE(setup().LevelIncr());
@@ -266,31 +266,59 @@ TEST_F(MeasurementSetupTest, LevelIncrSwitchesAlcOffFirst) {
 TEST_F(MeasurementSetupTest, RangesShowTextsOrPicturesAndSendTheirCommand) {
     const struct {
         int function;
-        int code;
+        RangeSetting range;
         const char* text;     // AUTO and NOM
         const char* picture;  // fixed and HOLD
         const char* line;
     } cases[] = {
-        {2, 15, " [5]  AUTO", nullptr, "FUNC:IMP:RANG:AUTO AUTO;:FUNC:RANG:AUTO?"},
-        {2, 23, " [3]  NOM", nullptr, "FUNC:IMP:RANG:AUTO NOM;:FUNC:RANG:AUTO?"},
-        {2, 34, nullptr, "ViewParaRange1K_B.bmp", "FUNC:IMP:RANG:AUTO HOLD;:FUNC:RANG:AUTO?"},
-        {2, 0, nullptr, "ViewParaRange100K_B.bmp", "FUNC:IMP:RANG 0;:FUNC:IMP:RANG?"},
-        {2, 7, nullptr, "ViewParaRange30_B.bmp", "FUNC:IMP:RANG 7;:FUNC:IMP:RANG?"},
-        {12, 7, nullptr, "ViewParaRangeDCR10_B.bmp", "FUNC:DCR:RANG 7;:FUNC:DCR:RANG?"},
-        {12, 8, nullptr, "ViewParaRange1_B.bmp", "FUNC:DCR:RANG 8;:FUNC:DCR:RANG?"},
+        {2,
+         {RangeMode::Auto, 5},
+         " [5]  AUTO",
+         nullptr,
+         "FUNC:IMP:RANG:AUTO AUTO;:FUNC:RANG:AUTO?"},
+        {2,
+         {RangeMode::Nominal, 3},
+         " [3]  NOM",
+         nullptr,
+         "FUNC:IMP:RANG:AUTO NOM;:FUNC:RANG:AUTO?"},
+        {2,
+         {RangeMode::Hold, 4},
+         nullptr,
+         "ViewParaRange1K_B.bmp",
+         "FUNC:IMP:RANG:AUTO HOLD;:FUNC:RANG:AUTO?"},
+        {2,
+         {RangeMode::Fixed, 0},
+         nullptr,
+         "ViewParaRange100K_B.bmp",
+         "FUNC:IMP:RANG 0;:FUNC:IMP:RANG?"},
+        {2,
+         {RangeMode::Fixed, 7},
+         nullptr,
+         "ViewParaRange30_B.bmp",
+         "FUNC:IMP:RANG 7;:FUNC:IMP:RANG?"},
+        {12,
+         {RangeMode::Fixed, 7},
+         nullptr,
+         "ViewParaRangeDCR10_B.bmp",
+         "FUNC:DCR:RANG 7;:FUNC:DCR:RANG?"},
+        {12,
+         {RangeMode::Fixed, 8},
+         nullptr,
+         "ViewParaRange1_B.bmp",
+         "FUNC:DCR:RANG 8;:FUNC:DCR:RANG?"},
     };
     for (const auto& c : cases) {
         state().settings.function = c.function;
         setup().SetFunction(c.function);
         clearRecords();
-        setup().SetRange(c.code, Transmit::Send);
-        EXPECT_THAT(lines(), ElementsAre(c.line)) << c.code;
-        EXPECT_EQ(state().settings.range, c.code);
+        setup().SetRange(c.range, Transmit::Send);
+        EXPECT_THAT(lines(), ElementsAre(c.line)) << c.line;
+        EXPECT_EQ(state().settings.range, c.range);
         for (const std::string page : {"MeasDisp", "MeasSetup", "BinMeas"}) {
             const seams::ControlState& label = control(page + "RangeLab");
             const seams::ControlState& picture = control(page + "RangeIma");
-            EXPECT_EQ(label.visible, c.text != nullptr) << page << c.code;
-            EXPECT_EQ(picture.visible, c.picture != nullptr) << page << c.code;
+            EXPECT_EQ(label.visible, c.text != nullptr) << page << c.line;
+            EXPECT_EQ(picture.visible, c.picture != nullptr) << page << c.line;
             if (c.text) {
                 EXPECT_EQ(label.text, c.text) << page;
             }
@@ -303,8 +331,8 @@ TEST_F(MeasurementSetupTest, RangesShowTextsOrPicturesAndSendTheirCommand) {
 
 TEST_F(MeasurementSetupTest, RangePictureUnderTheCursorIsHighlightedAndRedrawSendsNothing) {
     state().page.set(Page::MeasSetup);
-    state().cursorField = 9;
-    setup().SetRange(4, Transmit::RedrawOnly);
+    state().navigation.cursorField = 9;
+    setup().SetRange({RangeMode::Fixed, 4}, Transmit::RedrawOnly);
     EXPECT_EQ(control("MeasSetupRangeIma").picture, "ViewParaRange1K_G.bmp");
     EXPECT_EQ(control("MeasDispRangeIma").picture, "ViewParaRange1K_B.bmp");
     EXPECT_THAT(lines(), IsEmpty());
@@ -316,7 +344,7 @@ TEST_F(MeasurementSetupTest, DcrGreysWhatItDoesWithoutAndTheNextFunctionRestores
     state().settings.function = 12;
     setup().SetFunction(12);
     EXPECT_THAT(setupLines(), ElementsAre("FUNC DCR;:FUNC?"));
-    EXPECT_TRUE(state().dcrShown);
+    EXPECT_TRUE(state().setup.dcrShown);
     for (const char* field :
          {"MeasDispFreqLab", "MeasSetupLevelLab", "BinMeasFreqLab", "MeasSetupBiasLab",
           "MeasSetupAlcLab", "BinSetupAuxLab", "BinSetupLowLab2nd", "MeasSetupMon1Lab"}) {
@@ -334,7 +362,7 @@ TEST_F(MeasurementSetupTest, DcrGreysWhatItDoesWithoutAndTheNextFunctionRestores
     state().settings.function = 1;
     setup().SetFunction(1);
     EXPECT_THAT(setupLines(), ElementsAre("FUNC Cs-Rs;:FUNC?"));
-    EXPECT_FALSE(state().dcrShown);
+    EXPECT_FALSE(state().setup.dcrShown);
     for (const char* field :
          {"MeasDispFreqLab", "MeasSetupLevelLab", "BinMeasFreqLab", "MeasSetupBiasLab",
           "MeasSetupAlcLab", "BinSetupAuxLab", "BinSetupLowLab2nd", "MeasSetupMon1Lab"}) {
@@ -363,7 +391,7 @@ TEST_F(MeasurementSetupTest, TheDcrCommandItselfTakesTheLongPause) {
 
 TEST_F(MeasurementSetupTest, ZThetaFunctionsShowPictures) {
     state().page.set(Page::MeasSetup);
-    state().cursorField = 1;
+    state().navigation.cursorField = 1;
     state().settings.function = 13;
     setup().SetFunction(13);
     EXPECT_THAT(setupLines(), ElementsAre("FUNC Z-thr;:FUNC?"));
@@ -414,9 +442,9 @@ TEST_F(MeasurementSetupTest, InternalTriggerPollsExceptOnMeasSetup) {
 TEST_F(MeasurementSetupTest, TriggerSourceForgetsAPendingSingleTrigger) {
     setup().SetTrigger(measure::TriggerSource::Bus);
     press(Key::Trig);
-    ASSERT_TRUE(state().singleTriggerPending);
+    ASSERT_TRUE(state().readings.singleTriggerPending);
     setup().SetTrigger(measure::TriggerSource::Internal);
-    EXPECT_FALSE(state().singleTriggerPending);
+    EXPECT_FALSE(state().readings.singleTriggerPending);
 }
 
 TEST_F(MeasurementSetupTest, SpeedSetsThePollInterval) {
@@ -513,7 +541,7 @@ TEST_F(MeasurementSetupTest, AverageAndSourceResistance) {
     setup().SetSourceResistance(1, Transmit::Send);
     EXPECT_EQ(control("MeasSetupSRCIma").picture, "ViewParaSRC30_B.bmp");
     state().page.set(Page::MeasSetup);
-    state().cursorField = 4;
+    state().navigation.cursorField = 4;
     setup().SetSourceResistance(2, Transmit::RedrawOnly);
     EXPECT_EQ(control("MeasSetupSRCIma").picture, "ViewParaSRC50_G.bmp");
     EXPECT_EQ(state().settings.sourceResistance, 2);
@@ -526,7 +554,7 @@ TEST_F(MeasurementSetupTest, AutoLczShowsItsNameAndReadsBackTheChosenFunction) {
     EXPECT_THAT(setupLines(), ElementsAre("FUNC:IMP:AUTO ON;:FUNC:IMP:AUTO?", "FUNC?"));
     EXPECT_TRUE(state().settings.autoLcz);
     EXPECT_EQ(state().settings.function, 4);
-    EXPECT_EQ(state().autoLczFunction, 4);
+    EXPECT_EQ(state().setup.autoLczFunction, 4);
     EXPECT_EQ(text("MeasSetupLczLab"), " ON");
     EXPECT_THAT(texts("FuncLab"), ElementsAre(" AUTO_LCZ", " AUTO_LCZ", " AUTO_LCZ"));
     EXPECT_EQ(text("BinSetupFuncLab"), " Cp-D");
@@ -580,7 +608,7 @@ TEST_F(MeasurementSetupTest, AlcAsksAgainWhileNoAnswerComesAtMostFourTimes) {
 // --- power-on and the Main View swap --------------------------------------
 
 TEST_F(MeasurementSetupTest, PowerOnSendsTheStartSettingsInOrder) {
-    state().levelIsCurrent = true;
+    state().setup.levelIsCurrent = true;
     setup().LoadPowerOnSettings();
     EXPECT_THAT(setupLines(),
                 ElementsAre("TRIG:SOUR BUS;:TRIG:SOUR?", "FREQ 1.000K;:FREQ?",
@@ -590,13 +618,13 @@ TEST_F(MeasurementSetupTest, PowerOnSendsTheStartSettingsInOrder) {
                             "VOLT:SRES 100;:LEV:SRES?", "BIAS OFF;:BIAS?", "TRIG:DLY 0.000",
                             "TRIG:DLY?", "APER 1;:APER:AVG?", "TRIG:SOUR INT;:TRIG:SOUR?"));
     EXPECT_FALSE(state().powerOnRunning);
-    EXPECT_FALSE(state().levelIsCurrent);
-    EXPECT_EQ(state().frequencyStep, 7);
-    EXPECT_EQ(state().levelStep, 5);
+    EXPECT_FALSE(state().setup.levelIsCurrent);
+    EXPECT_EQ(state().setup.frequencyStep, 7);
+    EXPECT_EQ(state().setup.levelStep, 5);
     EXPECT_EQ(state().settings.function, 2);
-    EXPECT_TRUE(state().compOn);
-    EXPECT_TRUE(state().auxOn);
-    EXPECT_EQ(state().binCount, 1);
+    EXPECT_TRUE(state().comparator.on);
+    EXPECT_TRUE(state().comparator.auxOn);
+    EXPECT_EQ(state().comparator.binCount, 1);
     EXPECT_EQ(text("MeasSetupLevelLab"), " 1.00 V");
 }
 
@@ -619,7 +647,7 @@ TEST_F(MeasurementSetupTest, ReturningRestoresTheSavedSettingsWithTheTypedValueC
     saved.function = 1;
     saved.frequency = 30000000;  // 300 kHz
     saved.level = 50000;
-    saved.range = 34;
+    saved.range = {RangeMode::Hold, 4};
     saved.speed = measure::Speed::Fast;
     saved.triggerSource = measure::TriggerSource::Internal;
     state().savedSettings = saved;
@@ -629,7 +657,7 @@ TEST_F(MeasurementSetupTest, ReturningRestoresTheSavedSettingsWithTheTypedValueC
                 ElementsAre("FUNC Cs-Rs;:FUNC?", "FREQ 200.0K;:FREQ?", "LEV:VOLT 500.0m;:VOLT?",
                             "LEV:ALC 0;:LEV:ALC?", "FUNC:IMP:RANG:AUTO HOLD;:FUNC:RANG:AUTO?",
                             "APER FAST;:APER:RATE?", "TRIG:SOUR INT;:TRIG:SOUR?"));
-    EXPECT_EQ(state().frequencyStep, 12);
+    EXPECT_EQ(state().setup.frequencyStep, 12);
     EXPECT_EQ(state().settings.frequency, 20000000);
     EXPECT_EQ(lcrTimer->interval(), 100);
     EXPECT_TRUE(polling());
@@ -638,7 +666,7 @@ TEST_F(MeasurementSetupTest, ReturningRestoresTheSavedSettingsWithTheTypedValueC
 TEST_F(MeasurementSetupTest, ReturningUnderDcrRestoresOnlyFunctionRangeSpeedAndTrigger) {
     MeasurementSettings saved = state().settings;
     saved.function = 12;
-    saved.range = 7;
+    saved.range = {RangeMode::Fixed, 7};
     saved.triggerSource = measure::TriggerSource::Bus;
     state().savedSettings = saved;
     state().page.set(Page::MeasDisplay);

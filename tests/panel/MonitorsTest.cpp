@@ -26,7 +26,7 @@ class MonitorsTest : public test::OperationsFixture {
     Monitors& monitors() { return operations.monitors(); }
     // The cursor on MON 1 (13) or MON 2 (14), its menu drawn as the cursor draws it.
     void onField(int field) {
-        state().cursorField = field;
+        state().navigation.cursorField = field;
         monitors().MonitorMenu(0);
     }
     bool visible(const std::string& name) const { return control(name).visible; }
@@ -42,7 +42,7 @@ TEST_F(MonitorsTest, RelOnMonitorTwoShowsPicturesAndTheNominal) {
 
     EXPECT_THAT(lines(), ElementsAre("FUNC:MON2 PER;:FUNC:MON2?"));
     EXPECT_EQ(state().settings.monitor2, 7);
-    EXPECT_EQ(state().monitor2Group, 2);
+    EXPECT_EQ(state().navigation.monitor2Group, 2);
     EXPECT_THAT(labels(), ElementsAre("ViewVac_Y.bmp", "ViewIac_Y.bmp", "ViewAbs_Y.bmp",
                                       "ViewRel_R.bmp", "ViewMore2.bmp"));
     EXPECT_EQ(control("MeasSetupMon2Ima").picture, "ViewParaREL_G.bmp");
@@ -62,7 +62,7 @@ TEST_F(MonitorsTest, RelOnMonitorTwoShowsPicturesAndTheNominal) {
     EXPECT_EQ(control("MeasSetupNomIma").picture, "ViewParapF_B.bmp");
 
     // The cursor gone from MON 2, a redraw gives the normal picture.
-    state().cursorField = 13;
+    state().navigation.cursorField = 13;
     monitors().SetMonitor(MonitorSlot::Mon2, 7);
     EXPECT_EQ(control("MeasSetupMon2Ima").picture, "ViewParaREL_B.bmp");
 }
@@ -124,21 +124,21 @@ TEST_F(MonitorsTest, VacAndOffAsTexts) {
 TEST_F(MonitorsTest, TheKeyInForceMoreAndTheEmptyKeySendNothing) {
     state().settings.monitor1 = 13;  // B, in group 4
     onField(13);
-    EXPECT_EQ(state().monitor1Group, 4);
+    EXPECT_EQ(state().navigation.monitor1Group, 4);
     EXPECT_THAT(labels(), ElementsAre("ViewG_Y.bmp", "ViewB_R.bmp", "ViewY_Y.bmp",
                                       "ViewParaFrame.bmp", "ViewMore4.bmp"));
     monitors().MonitorMenu(2);  // B again
     monitors().MonitorMenu(4);  // empty
     for (int more = 0; more < 4; ++more) monitors().MonitorMenu(5);
-    EXPECT_EQ(state().monitor1Group, 4);
+    EXPECT_EQ(state().navigation.monitor1Group, 4);
     EXPECT_THAT(lines(), IsEmpty());
     EXPECT_EQ(state().settings.monitor1, 13);
 
     // Each monitor keeps its own group.
     monitors().MonitorMenu(5);
     onField(14);
-    EXPECT_EQ(state().monitor2Group, 1);
-    state().cursorField = 13;
+    EXPECT_EQ(state().navigation.monitor2Group, 1);
+    state().navigation.cursorField = 13;
     monitors().MonitorMenu(3);  // D, in group 1
     EXPECT_THAT(lines(), ElementsAre("FUNC:MON1 D;:FUNC:MON1?"));
     EXPECT_EQ(state().settings.monitor1, 2);

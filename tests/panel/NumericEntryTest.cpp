@@ -232,15 +232,15 @@ class NumericEntryTest : public test::OperationsFixture {
     }
     void onField(Page page, int field) {
         state().page.set(page);
-        state().cursorField = field;
+        state().navigation.cursorField = field;
     }
     bool stripShown() const { return control(kEntryStrip).visible; }
     std::string edit() const { return control(kEntryEdit).text; }
     // A unit soft key ending the entry.
     void unitKey(int key) {
-        state().pressedSoftKey = key;
+        state().navigation.pressedSoftKey = key;
         operations.KeypadKey(15);
-        state().pressedSoftKey = 0;
+        state().navigation.pressedSoftKey = 0;
     }
 };
 
@@ -249,17 +249,17 @@ TEST_F(NumericEntryTest, TheStripOpensOnTheFirstKeyOfAnEntryFieldOnly) {
     press(Key::Down);    // FUNC
     type({Key::Digit2, Key::Dot, Key::Sign});
     EXPECT_FALSE(stripShown());
-    EXPECT_FALSE(state().entryInProgress);
+    EXPECT_FALSE(state().entry.inProgress);
 
     press(Key::Down);  // FREQ
     press(Key::Digit2);
     EXPECT_TRUE(stripShown());
-    EXPECT_TRUE(state().entryInProgress);
+    EXPECT_TRUE(state().entry.inProgress);
     EXPECT_EQ(edit(), "2");
 
     type({Key::Dot, Key::Digit5});
     EXPECT_EQ(edit(), "2.5");
-    EXPECT_EQ(state().entryText, "2.5");
+    EXPECT_EQ(state().entry.text, "2.5");
 }
 
 TEST_F(NumericEntryTest, TheSecondDotAndTheThirteenthCharacterAreIgnored) {
@@ -271,7 +271,7 @@ TEST_F(NumericEntryTest, TheSecondDotAndTheThirteenthCharacterAreIgnored) {
     EXPECT_EQ(edit(), "1.2399999999");  // 12 characters
     press(Key::Digit0);
     EXPECT_EQ(edit(), "1.2399999999");
-    EXPECT_EQ(state().entryText, "1.2399999999");
+    EXPECT_EQ(state().entry.text, "1.2399999999");
 }
 
 TEST_F(NumericEntryTest, TheDotOnAnEmptyTextOrALoneMinusBringsAZero) {
@@ -288,20 +288,20 @@ TEST_F(NumericEntryTest, TheSignKeyTypesALeadingMinusOnceAndDeletesOtherwise) {
     onField(kBin, kLower1);
     type({Key::Sign, Key::Digit1, Key::Digit2});
     EXPECT_EQ(edit(), "-12");
-    EXPECT_TRUE(state().entryMinus);
+    EXPECT_TRUE(state().entry.minus);
 
     press(Key::Sign);
     EXPECT_EQ(edit(), "-1");
     press(Key::Sign);
     EXPECT_EQ(edit(), "-");
-    EXPECT_TRUE(state().entryMinus);
+    EXPECT_TRUE(state().entry.minus);
     press(Key::Sign);
     EXPECT_EQ(edit(), "");
-    EXPECT_FALSE(state().entryMinus);
+    EXPECT_FALSE(state().entry.minus);
 
     press(Key::Sign);  // "-" again
     EXPECT_EQ(edit(), "-");
-    EXPECT_TRUE(state().entryMinus);
+    EXPECT_TRUE(state().entry.minus);
 }
 
 TEST_F(NumericEntryTest, UnderDcrTheSignKeyNeverTypesAMinus) {
@@ -312,16 +312,16 @@ TEST_F(NumericEntryTest, UnderDcrTheSignKeyNeverTypesAMinus) {
     EXPECT_EQ(edit(), "");
     type({Key::Digit5, Key::Sign, Key::Sign});
     EXPECT_EQ(edit(), "");
-    EXPECT_FALSE(state().entryMinus);
+    EXPECT_FALSE(state().entry.minus);
 }
 
 TEST_F(NumericEntryTest, EscWithoutAnEntryReturnsTheCursorToTheTitle) {
     press(Key::Down);
     press(Key::Down);  // FREQ
-    ASSERT_EQ(state().cursorField, 2);
+    ASSERT_EQ(state().navigation.cursorField, 2);
     clearRecords();
     press(Key::Esc);
-    EXPECT_EQ(state().cursorField, 0);
+    EXPECT_EQ(state().navigation.cursorField, 0);
     EXPECT_THAT(lines(), IsEmpty());  // the page is not announced again
 }
 
@@ -330,11 +330,11 @@ TEST_F(NumericEntryTest, EscWithAnEntryThrowsItAway) {
     type({Key::Sign, Key::Digit4});
     press(Key::Esc);
     EXPECT_FALSE(stripShown());
-    EXPECT_FALSE(state().entryInProgress);
+    EXPECT_FALSE(state().entry.inProgress);
     EXPECT_EQ(edit(), "");
-    EXPECT_EQ(state().entryText, "");
-    EXPECT_FALSE(state().entryMinus);
-    EXPECT_EQ(state().cursorField, 2);  // the cursor stays
+    EXPECT_EQ(state().entry.text, "");
+    EXPECT_FALSE(state().entry.minus);
+    EXPECT_EQ(state().navigation.cursorField, 2);  // the cursor stays
 
     press(Key::Digit7);  // a new entry starts empty
     EXPECT_EQ(edit(), "7");
@@ -343,7 +343,7 @@ TEST_F(NumericEntryTest, EscWithAnEntryThrowsItAway) {
 TEST_F(NumericEntryTest, EnterAndEscOnTheTitleDoNothing) {
     press(Key::Esc);
     press(Key::Enter);
-    EXPECT_EQ(state().cursorField, 0);
+    EXPECT_EQ(state().navigation.cursorField, 0);
     EXPECT_FALSE(stripShown());
     EXPECT_THAT(dialogs.shown, IsEmpty());
 }
@@ -351,33 +351,33 @@ TEST_F(NumericEntryTest, EnterAndEscOnTheTitleDoNothing) {
 TEST_F(NumericEntryTest, EnterCommitsAndClosesTheStrip) {
     onField(kMeas, 2);
     type({Key::Digit2, Key::Dot, Key::Digit5});
-    state().frequencyEntryKHz = true;
+    state().entry.frequencyKHz = true;
     unitKey(2);  // kHz
     EXPECT_FALSE(stripShown());
-    EXPECT_FALSE(state().entryInProgress);
+    EXPECT_FALSE(state().entry.inProgress);
     EXPECT_EQ(edit(), "");
-    EXPECT_FALSE(state().frequencyEntryKHz);
+    EXPECT_FALSE(state().entry.frequencyKHz);
     EXPECT_THAT(dialogs.shown, IsEmpty());
 }
 
 TEST_F(NumericEntryTest, ACommitClearsTheUnitChoiceOfItsField) {
     onField(kSetup, 3);
-    state().levelEntryMilli = true;
+    state().entry.levelMilli = true;
     type({Key::Digit5});
     press(Key::Enter);
-    EXPECT_FALSE(state().levelEntryMilli);
+    EXPECT_FALSE(state().entry.levelMilli);
 
     onField(kSetup, 7);
-    state().delayEntryMs = true;
+    state().entry.delayMs = true;
     type({Key::Digit5});
     press(Key::Enter);
-    EXPECT_FALSE(state().delayEntryMs);
+    EXPECT_FALSE(state().entry.delayMs);
 
     onField(kBin, kUpper1);
-    state().entryUnitKey = 3;
+    state().entry.unitKey = 3;
     type({Key::Digit5});
     unitKey(3);
-    EXPECT_EQ(state().entryUnitKey, 1);
+    EXPECT_EQ(state().entry.unitKey, 1);
     EXPECT_FALSE(stripShown());
 }
 
@@ -391,14 +391,14 @@ TEST_F(NumericEntryTest, EnterStoresTheAverageTyped) {
 TEST_F(NumericEntryTest, ATextThatIsNoNumberWarnsAndKeepsTheStripOpen) {
     onField(kMeas, 2);
     press(Key::Sign);
-    state().frequencyEntryKHz = true;
+    state().entry.frequencyKHz = true;
     unitKey(2);
     EXPECT_THAT(dialogs.warnings(), ElementsAre("''-'' is not a valid number !"));
     EXPECT_TRUE(stripShown());
-    EXPECT_TRUE(state().entryInProgress);
+    EXPECT_TRUE(state().entry.inProgress);
     EXPECT_EQ(edit(), "-");
     // The unit went with the key that failed: ENTER reads Hz again.
-    EXPECT_FALSE(state().frequencyEntryKHz);
+    EXPECT_FALSE(state().entry.frequencyKHz);
 
     press(Key::Sign);
     press(Key::Enter);
@@ -433,9 +433,9 @@ TEST_F(NumericEntryTest, NothingHappensWhileThePanelIsOff) {
     onField(kMeas, 2);
     type({Key::Digit5, Key::Dot, Key::Sign});
     EXPECT_FALSE(stripShown());
-    EXPECT_FALSE(state().entryInProgress);
+    EXPECT_FALSE(state().entry.inProgress);
     press(Key::Esc);
-    EXPECT_EQ(state().cursorField, 2);
+    EXPECT_EQ(state().navigation.cursorField, 2);
 }
 
 }  // namespace

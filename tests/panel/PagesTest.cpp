@@ -136,9 +136,9 @@ TEST_F(PagesTest, KeysMoveBetweenPagesInStepWithTheInstrument) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         goTo(c.from);
-        state().enlargePreferred = c.enlargePreferred;
-        state().cursorField = c.cursorField;
-        state().lastCursorField = c.cursorField;
+        state().navigation.enlargePreferred = c.enlargePreferred;
+        state().navigation.cursorField = c.cursorField;
+        state().navigation.lastCursorField = c.cursorField;
         const Labels before = labels();
         clearRecords();
 
@@ -153,10 +153,10 @@ TEST_F(PagesTest, KeysMoveBetweenPagesInStepWithTheInstrument) {
             EXPECT_THAT(lines(), IsEmpty());
         }
         EXPECT_EQ(port.instrument().settings().page, kWordOfPage.at(c.to));
-        EXPECT_EQ(state().enlargePreferred, c.enlargePreferredAfter);
+        EXPECT_EQ(state().navigation.enlargePreferred, c.enlargePreferredAfter);
         EXPECT_THAT(visibleScreens(), ElementsAre(kPanelOfPage.at(c.to)));
         EXPECT_EQ(polling(), c.to == p1 || c.to == p3 || c.to == p4);
-        EXPECT_EQ(state().cursorField, c.announced ? 0 : c.cursorField);
+        EXPECT_EQ(state().navigation.cursorField, c.announced ? 0 : c.cursorField);
         if (c.to == p3) {
             // ENLARGE DISPLAY keeps the labels of the page it was entered from.
             Labels expected = c.from == p3 ? before : kLabelsOfPage.at(c.from);
@@ -199,7 +199,7 @@ TEST_F(PagesTest, SwitchPageShowsAnnouncesAndPollsEveryPage) {
         SCOPED_TRACE(c.label);
         goTo(Page::MeasDisplay);
         state().settings.triggerSource = c.trigger;
-        state().countOn = c.countOn;
+        state().counting.on = c.countOn;
         state().page.set(c.page);
         // Start from the opposite, so that the page itself decides.
         if (c.polls) {
@@ -248,18 +248,18 @@ TEST_F(PagesTest, SwitchPageOnTheTabsAndWithoutSendingOnlyDrawsTheLabels) {
 }
 
 TEST_F(PagesTest, SwitchPageReturnsTheCursorToTheTitle) {
-    state().settings.range = 15;
-    state().cursorField = 0;
+    state().settings.range = {RangeMode::Auto, 5};
+    state().navigation.cursorField = 0;
     panel.pressKey(Key::Right);  // LOG
     panel.pressKey(Key::Down);   // RANGE
-    ASSERT_EQ(state().cursorField, 5);
+    ASSERT_EQ(state().navigation.cursorField, 5);
     clearRecords();
 
     panel.pages().SwitchPage(Transmit::RedrawOnly);
 
-    EXPECT_EQ(state().cursorField, 0);
-    EXPECT_EQ(state().lastCursorField, 0);
-    EXPECT_THAT(actions.calls, ElementsAre("SetRange 15 No_Send"));
+    EXPECT_EQ(state().navigation.cursorField, 0);
+    EXPECT_EQ(state().navigation.lastCursorField, 0);
+    EXPECT_THAT(actions.calls, ElementsAre("SetRange AUTO 5 No_Send"));
     EXPECT_EQ(screen.control("MeasDispRangeLab").fontColor, kLime);
     EXPECT_EQ(screen.control("MeasDispRangeLab").backColor, kBlack);
     EXPECT_EQ(screen.control("MeasDispLab").backColor, kWhite);
@@ -274,7 +274,7 @@ TEST_F(PagesTest, SoftKeysReachTheMenusWithTheKeyPressed) {
         const int n = SoftKeyNumber(key);
         EXPECT_THAT(actions.calls, ElementsAre("SoftKeyDispatch " + std::to_string(n)));
         EXPECT_THAT(actions.pressedKeys, ElementsAre(n));
-        EXPECT_EQ(state().pressedSoftKey, 0);
+        EXPECT_EQ(state().navigation.pressedSoftKey, 0);
     }
     clearRecords();
     panel.pressKey(Key::Soft6);
@@ -282,18 +282,18 @@ TEST_F(PagesTest, SoftKeysReachTheMenusWithTheKeyPressed) {
     EXPECT_THAT(actions.calls, IsEmpty());
 
     // View8 is soft key 8 while it runs: the range redrawn on its way out sees it.
-    state().cursorField = 5;
-    state().lastCursorField = 5;
-    state().settings.range = 3;
+    state().navigation.cursorField = 5;
+    state().navigation.lastCursorField = 5;
+    state().settings.range = {RangeMode::Fixed, 3};
     clearRecords();
     panel.pressKey(Key::Soft8);
-    EXPECT_THAT(actions.calls, ElementsAre("SetRange 3 No_Send"));
+    EXPECT_THAT(actions.calls, ElementsAre("SetRange FIXED 3 No_Send"));
     EXPECT_THAT(actions.pressedKeys, ElementsAre(8));
-    EXPECT_EQ(state().pressedSoftKey, 0);
+    EXPECT_EQ(state().navigation.pressedSoftKey, 0);
 }
 
 TEST_F(PagesTest, MeasAndSetupWaitForAnOpenEntryAndThePower) {
-    state().entryInProgress = true;
+    state().entry.inProgress = true;
     panel.pressKey(Key::Setup);
     panel.pressKey(Key::Meas);
     EXPECT_EQ(state().page, Page::MeasDisplay);
@@ -304,7 +304,7 @@ TEST_F(PagesTest, MeasAndSetupWaitForAnOpenEntryAndThePower) {
     panel.pressKey(Key::Soft8);
     EXPECT_EQ(state().page, Page::MeasDisplay);
 
-    state().entryInProgress = false;
+    state().entry.inProgress = false;
     panel.pressKey(Key::Power);
     clearRecords();
     panel.pressKey(Key::Setup);
@@ -314,17 +314,17 @@ TEST_F(PagesTest, MeasAndSetupWaitForAnOpenEntryAndThePower) {
 }
 
 TEST_F(PagesTest, PowerOffThrowsAnOpenEntryAway) {
-    state().entryInProgress = true;
-    state().entryText = "-1.5";
-    state().entryMinus = true;
+    state().entry.inProgress = true;
+    state().entry.text = "-1.5";
+    state().entry.minus = true;
     screen.setVisible(kEntryStrip, true);
     screen.setText(kEntryEdit, "-1.5");
 
     panel.pressKey(Key::Power);
 
-    EXPECT_FALSE(state().entryInProgress);
-    EXPECT_EQ(state().entryText, "");
-    EXPECT_FALSE(state().entryMinus);
+    EXPECT_FALSE(state().entry.inProgress);
+    EXPECT_EQ(state().entry.text, "");
+    EXPECT_FALSE(state().entry.minus);
     EXPECT_FALSE(screen.control(kEntryStrip).visible);
     EXPECT_EQ(screen.control(kEntryEdit).text, "");
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,10 @@ class RecordingActions final : public PanelActions {
         note(std::string("SetMonitor ") + (slot == MonitorSlot::Mon1 ? "Mon1" : "Mon2") + " " +
              std::to_string(value));
     }
-    void SetRange(int code, Transmit transmit) override {
-        note("SetRange " + std::to_string(code) + " " + Word(transmit));
+    void SetRange(RangeSetting range, Transmit transmit) override {
+        constexpr std::array<const char*, 4> kModes = {"FIXED", "AUTO", "NOM", "HOLD"};
+        note(std::string("SetRange ") + kModes[static_cast<std::size_t>(range.mode)] + " " +
+             std::to_string(range.number) + " " + Word(transmit));
     }
     void SetSourceResistance(int value, Transmit transmit) override {
         note("SetSourceResistance " + std::to_string(value) + " " + Word(transmit));
@@ -59,7 +62,7 @@ class RecordingActions final : public PanelActions {
     static std::string Word(Highlight look) { return look == Highlight::Now ? "Now" : "Before"; }
     void note(std::string call) {
         calls.push_back(std::move(call));
-        pressedKeys.push_back(state->pressedSoftKey);
+        pressedKeys.push_back(state->navigation.pressedSoftKey);
     }
 };
 

@@ -166,8 +166,8 @@ TEST_F(ReadingDisplayTest, ReadingsShowOnEveryScreenWithTheirUnits) {
         state->settings.function = c.function;
         state->settings.monitor1 = c.monitors[0];
         state->settings.monitor2 = c.monitors[1];
-        state->compOn = c.compOn;
-        state->auxOn = c.compOn;
+        state->comparator.on = c.compOn;
+        state->comparator.auxOn = c.compOn;
         ASSERT_TRUE(show(c.answer, c.query)) << c.label;
         for (const std::vector<Expect>& group : c.expects) {
             for (const Expect& expect : group) check(expect, c.label);
@@ -198,7 +198,7 @@ TEST_F(ReadingDisplayTest, ClearingLeavesPlainUnitsAndNoValues) {
     state->settings.function = 2;  // Cs-D
     state->settings.monitor1 = measure::kMonitorVac;
     state->settings.monitor2 = 0;
-    state->compOn = true;
+    state->comparator.on = true;
     ASSERT_TRUE(show(PollAnswer({"+1.00000e-09", "+2.00000e-03", "+3.00000e-01", kZero, "BIN 2  "}),
                      "FETC:IMP?"));
     ClearReadings(*screen, state->settings, last);

@@ -21,7 +21,7 @@ class SoftKeysTest : public OperationsFixture {
     // The cursor on `field` of `page`, its labels drawn.
     void onField(Page page, int field) {
         state().page.set(page);
-        state().cursorField = field;
+        state().navigation.cursorField = field;
         operations.SoftKeyDispatch(0);
     }
     void softKey(int key) { press(static_cast<Key>(static_cast<int>(Key::Soft1) + key - 1)); }
@@ -43,7 +43,7 @@ TEST_F(SoftKeysTest, TitleKeysSwitchPages) {
     };
     for (const Case& c : cases) {
         state().page.set(c.from);
-        state().cursorField = 0;
+        state().navigation.cursorField = 0;
         softKey(c.key);
         EXPECT_EQ(state().page, c.to) << static_cast<int>(c.from) << " key " << c.key;
     }
@@ -111,25 +111,25 @@ TEST_F(SoftKeysTest, FunctionMenuCyclesItsGroupsAndSendsOnlyANewFunction) {
 }
 
 TEST_F(SoftKeysTest, ANewFunctionOnBinSetupClearsTheLimitsUnasked) {
-    state().limits.set(measure::CompMode::Absolute, 2, true, {12345, 2});
+    state().comparator.limits.set(measure::CompMode::Absolute, 2, true, {12345, 2});
     onField(Page::BinSetup, 16);
     softKey(1);
-    EXPECT_EQ(state().limits.get(measure::CompMode::Absolute, 2, true).value, 0);
+    EXPECT_EQ(state().comparator.limits.get(measure::CompMode::Absolute, 2, true).value, 0);
     EXPECT_THAT(dialogs.shown, IsEmpty());
 }
 
 TEST_F(SoftKeysTest, RangeIncrFromAutoAtTheTopFixesTheRangeThenStops) {
-    state().settings.range = 18;
+    state().settings.range = {RangeMode::Auto, 8};
     onField(Page::MeasDisplay, 5);
     clearRecords();
     softKey(4);
-    EXPECT_EQ(state().settings.range, 8);
+    EXPECT_EQ(state().settings.range, (RangeSetting{RangeMode::Fixed, 8}));
     EXPECT_THAT(lines(), ElementsAre("FUNC:IMP:RANG 8;:FUNC:IMP:RANG?"));
     EXPECT_EQ(labels()[3], "ViewIncr_R.bmp");
     clearRecords();
     onField(Page::MeasDisplay, 5);
     softKey(4);
-    EXPECT_EQ(state().settings.range, 8);
+    EXPECT_EQ(state().settings.range, (RangeSetting{RangeMode::Fixed, 8}));
     EXPECT_THAT(lines(), IsEmpty());
     EXPECT_EQ(labels()[3], "ViewIncr_Y.bmp");  // not redrawn
 }
@@ -178,11 +178,11 @@ TEST_F(SoftKeysTest, ChoiceMenusSelectTheValueInForceAndApplyOnlyRealKeys) {
 }
 
 TEST_F(SoftKeysTest, AuxKeysDoNothingWhileTheComparatorIsOff) {
-    state().compOn = false;
+    state().comparator.on = false;
     onField(Page::BinMeas, 9);
     clearRecords();
     softKey(1);
-    EXPECT_TRUE(state().auxOn);
+    EXPECT_TRUE(state().comparator.auxOn);
     EXPECT_THAT(lines(), IsEmpty());
 }
 
@@ -199,7 +199,7 @@ TEST_F(SoftKeysTest, ModeAndBeepSendOnEveryCall) {
     softKey(2);
     EXPECT_EQ(lines().front(), "COMP:MODE PER;:COMP:MODE?");
     EXPECT_EQ(lines().size(), 21u);
-    EXPECT_EQ(state().compMode, measure::CompMode::Percent);
+    EXPECT_EQ(state().comparator.mode, measure::CompMode::Percent);
 }
 
 TEST_F(SoftKeysTest, CountKeysFollowTheCountingState) {
@@ -209,11 +209,11 @@ TEST_F(SoftKeysTest, CountKeysFollowTheCountingState) {
     softKey(5);  // no reset while counting is off
     EXPECT_THAT(dialogs.shown, IsEmpty());
     softKey(1);
-    EXPECT_TRUE(state().countOn);
+    EXPECT_TRUE(state().counting.on);
     EXPECT_TRUE(polling());
     EXPECT_EQ(control("BinCountResultLab1").text, " 0");
     softKey(2);
-    EXPECT_FALSE(state().countOn);
+    EXPECT_FALSE(state().counting.on);
     EXPECT_FALSE(polling());
 }
 
@@ -225,9 +225,9 @@ TEST_F(SoftKeysTest, UnitKeysEndAnEntry) {
     EXPECT_THAT(labels(), ElementsAre("ViewHz_Y.bmp", "ViewkHz_Y.bmp", kEmpty, kEmpty, kEmpty));
     clearRecords();
     softKey(4);  // unlabelled: nothing
-    EXPECT_TRUE(state().entryInProgress);
+    EXPECT_TRUE(state().entry.inProgress);
     softKey(2);
-    EXPECT_FALSE(state().entryInProgress);
+    EXPECT_FALSE(state().entry.inProgress);
     EXPECT_THAT(lines(), ElementsAre("FREQ 2.500K;:FREQ?"));
     EXPECT_THAT(labels(), ElementsAre("ViewIncr_Y.bmp", "ViewDecl_Y.bmp", kEmpty, kEmpty, kEmpty));
 
@@ -258,7 +258,7 @@ TEST_F(SoftKeysTest, EveryKeyEndsALimitEntryWithoutUnits) {
     for (int key = 1; key <= 5; ++key) {
         typeSeven();
         softKey(key);
-        EXPECT_FALSE(state().entryInProgress) << key;
+        EXPECT_FALSE(state().entry.inProgress) << key;
         EXPECT_EQ(lines(), byEnter) << key;
         EXPECT_THAT(labels(), ElementsAre("ViewDelete_Y.bmp", kEmpty, "ViewDeleteLine_Y.bmp",
                                           kEmpty, "ViewClearTable_Y.bmp"))
@@ -331,7 +331,7 @@ TEST_F(SoftKeysTest, TypedValuesReachTheInstrumentInTheirUnit) {
     };
     for (const Case& c : cases) {
         state().settings.function = c.function;
-        state().compMode = c.mode;
+        state().comparator.mode = c.mode;
         onField(c.page, c.field);
         for (const char* typed = c.typed; *typed != '\0'; ++typed) {
             press(*typed == '.' ? Key::Dot
@@ -344,7 +344,7 @@ TEST_F(SoftKeysTest, TypedValuesReachTheInstrumentInTheirUnit) {
             softKey(c.unitKey);
         }
         EXPECT_EQ(lines(), c.lines) << c.label;
-        EXPECT_FALSE(state().entryInProgress) << c.label;
+        EXPECT_FALSE(state().entry.inProgress) << c.label;
     }
     EXPECT_EQ(control("MeasSetupDelayLab").text, " 0 mS");
 }
@@ -389,7 +389,7 @@ TEST_F(SoftKeysTest, PowerOffEndsARunningLog) {
 TEST_F(SoftKeysTest, EscWithoutAnEntryReturnsToTheTitle) {
     onField(Page::MeasSetup, 7);
     press(Key::Esc);
-    EXPECT_EQ(state().cursorField, 0);
+    EXPECT_EQ(state().navigation.cursorField, 0);
     EXPECT_EQ(labels()[0], "ViewMeasDisplay.bmp");
 }
 

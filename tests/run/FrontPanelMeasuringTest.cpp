@@ -140,7 +140,7 @@ TEST_F(MeasuringTest, TrigTakesOneReadingForEverySourceButTheInternalOne) {
         ASSERT_GT(lines.size(), poll);
         EXPECT_GE(lines[poll].ms - lines[poll - 1].ms, kSettleMs) << c.label;
         EXPECT_FALSE(program.lcrTimer().isActive()) << c.label;
-        EXPECT_FALSE(panel().singleTriggerPending) << c.label;
+        EXPECT_FALSE(panel().readings.singleTriggerPending) << c.label;
         EXPECT_THAT(shown("PrimaryEdit"), ::testing::EndsWith("nF")) << c.label;
     }
 }
@@ -151,11 +151,11 @@ TEST_F(MeasuringTest, TrigDoesNothingOnInternalWithTheEntryOpenOrThePanelOff) {
     const auto trig = [this] { program.frontPanel().pressKey(panel::Key::Trig); };
     panel().settings.triggerSource = measure::TriggerSource::Internal;
     EXPECT_TRUE(linesAfter(trig, 2000).empty());
-    EXPECT_FALSE(panel().singleTriggerPending);
+    EXPECT_FALSE(panel().readings.singleTriggerPending);
 
     panel().settings.triggerSource = measure::TriggerSource::Bus;
     // An entry in progress, as the keypad leaves it.
-    panel().entryInProgress = true;
+    panel().entry.inProgress = true;
     screen.setVisible(panel::kEntryStrip, true);
     EXPECT_TRUE(linesAfter(trig, 2000).empty());
 

@@ -64,8 +64,8 @@ TEST(Program, BothRunsMeasureWithThePanelsAveragingDelayAlcAndSwitches) {
         panel.settings.average = c.average;
         panel.settings.triggerDelay = c.delayMs;
         panel.settings.alc = c.alc;
-        panel.compOn = c.comparatorOn;
-        panel.auxOn = c.auxOn;
+        panel.comparator.on = c.comparatorOn;
+        panel.comparator.auxOn = c.auxOn;
         for (const link::ReadingSink* run :
              {static_cast<link::ReadingSink*>(&program.listRun()),
               static_cast<link::ReadingSink*>(&program.sweepRun())}) {

@@ -37,8 +37,8 @@ class Fuzzer {
         state.settings.frequency = 100'000;
         state.settings.speed = measure::Speed::Fast;
         state.settings.average = 1;
-        state.compOn = pick(2) == 1;
-        state.auxOn = pick(2) == 1;
+        state.comparator.on = pick(2) == 1;
+        state.comparator.auxOn = pick(2) == 1;
         program_.lcrTimer().setInterval(kInterval);
         program_.link().startPolling();
     }
@@ -49,7 +49,8 @@ class Fuzzer {
                ", function " + std::to_string(state.settings.function) + ", monitors " +
                std::to_string(state.settings.monitor1) + "/" +
                std::to_string(state.settings.monitor2) + ", comparator " +
-               std::to_string(state.compOn) + ", aux " + std::to_string(state.auxOn);
+               std::to_string(state.comparator.on) + ", aux " +
+               std::to_string(state.comparator.auxOn);
     }
 
     // Plays `ms` of virtual time, answering each poll by `answer`, and checks
@@ -97,7 +98,7 @@ class Fuzzer {
     int expectedRow() {
         const panel::PanelState& state = program_.frontPanel().state();
         if (state.settings.function == measure::kFunctionDcr) return 0;
-        return !state.compOn ? 1 : !state.auxOn ? 2 : 3;
+        return !state.comparator.on ? 1 : !state.comparator.auxOn ? 2 : 3;
     }
 
     // An answer to `query` in one of the layouts the instrument gives for
