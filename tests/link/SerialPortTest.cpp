@@ -132,10 +132,12 @@ TEST(SerialPortOnAPseudoTerminal, AStalledWriteWaitsThroughTheClock) {
     EXPECT_EQ(clock.sleptMs(), 0);  // a line that takes it at once is not waited for
     EXPECT_EQ(line.written(6, 5000), "FETC?\n");
 
-    // Nobody reads the far end: the line fills up and stalls.
+    // Nobody reads the far end: the line fills up and stalls. The write
+    // gives up after a stall of kWriteStallMs on the clock. How much longer
+    // it waited depends on when the system made room in the line's buffer,
+    // which takes real time while the virtual clock races on: no upper bound.
     port.write(std::string(1 << 20, 'x'));
     EXPECT_GE(clock.sleptMs(), SerialPort::kWriteStallMs);
-    EXPECT_LT(clock.sleptMs(), SerialPort::kWriteStallMs + 100);
     EXPECT_FALSE(port.lineLost());
 }
 
