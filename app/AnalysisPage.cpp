@@ -3,6 +3,7 @@
 #include "analysis/AnalysisCsv.h"
 #include "app/AnalysisChart.h"
 #include "app/ChartPicture.h"
+#include "app/NamedWidgets.h"
 #include "sweep/MeasuredSweep.h"
 #include "sweep/SweepResultFile.h"
 
@@ -33,23 +34,11 @@ QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QPushButton* NamedButton(const QString& text, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
-QComboBox* NamedBox(const char* name, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
+// The page's choices are as wide as their longest item.
+QComboBox* ChoiceBox(const char* name, QWidget* parent) {
+    QComboBox* box = NamedBox(name, parent);
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return box;
-}
-
-QLabel* NamedLabel(const char* name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
 }
 
 // A caption for `buddy`, named after it ("AnalysisY1Box" gives "AnalysisY1Lab").
@@ -142,7 +131,7 @@ QWidget* AnalysisPage::buildSourceRow() {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* open = NamedButton(QStringLiteral("Open File"), "AnalysisOpenFileBtn", row);
     followRunBtn_ = NamedButton(QStringLiteral("Current Run"), "AnalysisFollowRunBtn", row);
-    fileRunBox_ = NamedBox("AnalysisFileRunBox", row);
+    fileRunBox_ = ChoiceBox("AnalysisFileRunBox", row);
     fileRunBox_->setAccessibleName(QStringLiteral("Run of the file"));
     sourceLab_ = NamedLabel("AnalysisSourceLab", row);
     auto* csv = NamedButton(QStringLiteral("Save CSV"), "AnalysisSaveCsvBtn", row);
@@ -177,8 +166,8 @@ QWidget* AnalysisPage::buildAxisRow() {
     const QString captions[] = {QStringLiteral("Left axis"), QStringLiteral("Right axis")};
     for (std::size_t a = 0; a < 2; ++a) {
         const int axis = static_cast<int>(a);
-        quantityBoxes_[a] = NamedBox(quantityNames[a], row);
-        scaleBoxes_[a] = NamedBox(scaleNames[a], row);
+        quantityBoxes_[a] = ChoiceBox(quantityNames[a], row);
+        scaleBoxes_[a] = ChoiceBox(scaleNames[a], row);
         scaleBoxes_[a]->setAccessibleName(captions[a] + QStringLiteral(" scale"));
         layout->addWidget(BuddyLabel(captions[a], quantityBoxes_[a], row));
         layout->addWidget(quantityBoxes_[a]);
@@ -195,13 +184,13 @@ QWidget* AnalysisPage::buildAxisRow() {
             render();
         });
     }
-    xScaleBox_ = NamedBox("AnalysisXScaleBox", row);
+    xScaleBox_ = ChoiceBox("AnalysisXScaleBox", row);
     layout->addWidget(BuddyLabel(QStringLiteral("X axis"), xScaleBox_, row));
     layout->addWidget(xScaleBox_);
     auto* resetZoom = NamedButton(QStringLiteral("Reset Zoom"), "AnalysisResetZoomBtn", row);
     layout->addWidget(resetZoom);
     layout->addSpacing(8);
-    reactanceBox_ = NamedBox("AnalysisReactanceBox", row);
+    reactanceBox_ = ChoiceBox("AnalysisReactanceBox", row);
     reactanceBox_->addItem(QStringLiteral("not chosen"),
                            static_cast<int>(analysis::ReactanceSign::Open));
     reactanceBox_->addItem(QStringLiteral("capacitive"),
@@ -240,13 +229,13 @@ QWidget* AnalysisPage::buildSidePanel() {
     reactanceLab_->setWordWrap(true);
     layout->addWidget(reactanceLab_, 0, 0, 1, 4);
 
-    markerBox_ = NamedBox("AnalysisMarkerBox", panel);
+    markerBox_ = ChoiceBox("AnalysisMarkerBox", panel);
     for (int m = 1; m <= analysis::kMarkerCount; ++m)
         markerBox_->addItem(QStringLiteral("Marker %1").arg(m));
     markerBox_->setAccessibleName(QStringLiteral("Marker a click or search places"));
     auto* clear = NamedButton(QStringLiteral("Clear"), "AnalysisClearMarkersBtn", panel);
     clear->setAccessibleName(QStringLiteral("Clear markers"));
-    searchBox_ = NamedBox("AnalysisSearchBox", panel);
+    searchBox_ = ChoiceBox("AnalysisSearchBox", panel);
     searchBox_->setAccessibleName(QStringLiteral("Marker search"));
     auto* search = NamedButton(QStringLiteral("Search"), "AnalysisSearchBtn", panel);
     layout->addWidget(markerBox_, 1, 0, 1, 2);
@@ -270,7 +259,7 @@ QWidget* AnalysisPage::buildSidePanel() {
     resonanceLab_->setWordWrap(true);
     layout->addWidget(resonanceLab_, 4, 0, 1, 4);
 
-    fitModelBox_ = NamedBox("AnalysisFitModelBox", panel);
+    fitModelBox_ = ChoiceBox("AnalysisFitModelBox", panel);
     for (FitChoice choice : analysis::kFitChoices)
         fitModelBox_->addItem(Q(analysis::FitChoiceName(choice)), static_cast<int>(choice));
     auto* fit = NamedButton(QStringLiteral("Fit"), "AnalysisFitBtn", panel);

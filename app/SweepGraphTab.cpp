@@ -3,6 +3,7 @@
 #include "app/AnalysisPage.h"
 #include "app/ChartPicture.h"
 #include "app/DutFields.h"
+#include "app/NamedWidgets.h"
 #include "sweep/NumberField.h"
 #include "sweep/SweepResultFile.h"
 
@@ -67,28 +68,10 @@ class KeyFilter final : public QObject {
     bool (*accepts_)(char);
 };
 
-QLineEdit* NamedEdit(const char* name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QComboBox* NamedBox(const char* name, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
     return label;
-}
-
-QPushButton* NamedButton(const QString& text, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
 }
 
 // A radio group: a box with its items, the group numbering them from 0.

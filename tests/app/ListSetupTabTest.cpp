@@ -1,7 +1,6 @@
 #include "app/ListSetupTab.h"
 
-#include "seams/ScriptedDialogs.h"
-#include "seams/VirtualClock.h"
+#include "tests/app/ListSetupParts.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +21,9 @@ namespace {
 
 using list::ListColumn;
 
-class ListSetupTabTest : public testing::Test {
+class ListSetupTabTest : public testing::Test, protected ListSetupParts {
   protected:
-    ListSetupTabTest() : tab(editor, generator, nullptr) {
+    ListSetupTabTest() : ListSetupParts("KVX-4020"), tab(editor, generator, nullptr) {
         tab.resize(1102, 510);
         tab.show();
         tab.activateWindow();
@@ -67,23 +66,6 @@ class ListSetupTabTest : public testing::Test {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    QTemporaryDir dir;
-    list::ListTable table;
-    sweep::ListSweepSetup listSweep;
-    session::RunState run;
-    seams::ScriptedDialogs dialogs;
-    std::string modelName = "KVX-4020";
-    list::ListSetupModel model{table};
-    seams::VirtualClock clock;
-    seams::FixedProgramFile programFile{std::nullopt};
-    list::ListSetupEditor editor{model,
-                                 run,
-                                 dialogs,
-                                 dir.path().toStdString(),
-                                 [this] { return modelName; },
-                                 {clock, programFile}};
-    list::ListSweepGenerator generator{listSweep, model, run, dialogs,
-                                       [this] { return modelName; }};
     ListSetupTab tab;
 };
 

@@ -1,8 +1,7 @@
 #include "app/ListSetupTab.h"
 #include "app/ListSweepPanel.h"
 
-#include "seams/ScriptedDialogs.h"
-#include "seams/VirtualClock.h"
+#include "tests/app/ListSetupParts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +20,9 @@ namespace {
 
 using list::ListColumn;
 
-class ListSweepPanelTest : public testing::Test {
+class ListSweepPanelTest : public testing::Test, protected ListSetupParts {
   protected:
-    ListSweepPanelTest() : tab(editor, generator, nullptr) {
+    ListSweepPanelTest() : ListSetupParts("KVX-4200"), tab(editor, generator, nullptr) {
         tab.resize(1102, 510);
         tab.show();
         tab.activateWindow();
@@ -72,23 +71,6 @@ class ListSweepPanelTest : public testing::Test {
         EXPECT_TRUE(tab.grab().toImage().save(QStringLiteral(KVX_SCREENSHOT_DIR "/") + name));
     }
 
-    QTemporaryDir dir;
-    list::ListTable table;
-    sweep::ListSweepSetup listSweep;
-    session::RunState run;
-    seams::ScriptedDialogs dialogs;
-    std::string modelName = "KVX-4200";
-    list::ListSetupModel model{table};
-    seams::VirtualClock clock;
-    seams::FixedProgramFile programFile{std::nullopt};
-    list::ListSetupEditor editor{model,
-                                 run,
-                                 dialogs,
-                                 dir.path().toStdString(),
-                                 [this] { return modelName; },
-                                 {clock, programFile}};
-    list::ListSweepGenerator generator{listSweep, model, run, dialogs,
-                                       [this] { return modelName; }};
     ListSetupTab tab;
 };
 
