@@ -55,7 +55,7 @@ void BM_SoftKeyTrigger(benchmark::State& state) {
     panel::PanelState& panel = bench.panel.state();
     panel.page.set(session::Page::MeasSetup);
     bench.panel.pages().SwitchPage(panel::Transmit::Send);
-    panel.navigation.cursorField = 10;
+    panel.navigation.cursorField = panel::measSetupField::kTrigger;
     bool bus = false;
     for (auto _ : state) {
         bus = !bus;

@@ -16,9 +16,7 @@ namespace {
 constexpr std::uint32_t kGrey = 0x808080;
 constexpr std::uint32_t kOrange = 0xFF8040;
 
-constexpr int kSecondRow = 10;
-constexpr int kMeasSetupNominalField = 15;
-constexpr int kBinSetupNominalField = 14;
+constexpr int kSecondRow = binSetupField::kSecondRowBin;
 
 // One unit a nominal or limit is stated in: its name in the picture names
 // ("ViewParapF_B.bmp") and the prefix letter that follows the number sent.
@@ -173,19 +171,18 @@ std::string CompValueText(std::int64_t value) {
     return text;
 }
 
-void Comparator::ShowCompValue(std::int64_t value, int unit, int field, Highlight look,
+void Comparator::ShowCompValue(std::int64_t value, int unit, Field field, Highlight look,
                                Transmit transmit) {
     PanelState& state = context_.state;
     seams::ScreenModel& screen = context_.screen;
     const bool now = look == Highlight::Now;
-    if (field == kMeasSetupNominalField || field == kBinSetupNominalField) {
+    if (field == measSetupField::kNominal || field == binSetupField::kNominal) {
         showNominal(value, unit, now, transmit == Transmit::Send);
         return;
     }
-    const bool lower = field >= 4 && field <= 13;
-    const bool upper = field >= 19 && field <= 28;
-    if (!lower && !upper) return;
-    const int bin = upper ? field - 18 : field - 3;
+    const std::optional<LimitPlace> limit = LimitPlaceOf(field);
+    if (!limit) return;
+    const auto [bin, upper] = *limit;
     state.comparator.limits.set(state.comparator.mode, bin, upper, {value, unit});
 
     const UnitScale scale = LimitScale(state, bin);
@@ -282,8 +279,8 @@ void Comparator::SetCompSwitch(CompSwitch which, bool on) {
     for (const bool upper : {false, true}) {
         const ComparatorLimits::Entry limit =
             state.comparator.limits.get(state.comparator.mode, kSecondRow, upper);
-        ShowCompValue(limit.value, limit.unit, upper ? 28 : 13, Highlight::Before,
-                      Transmit::RedrawOnly);
+        ShowCompValue(limit.value, limit.unit, binSetupField::Limit(kSecondRow, upper),
+                      Highlight::Before, Transmit::RedrawOnly);
     }
     context_.link.SendAndConfirm(link::commands::Aux(on), onOff);
 }
@@ -302,8 +299,8 @@ void Comparator::SetCompMode(int mode, Transmit transmit) {
         for (const bool upper : {false, true}) {
             const ComparatorLimits::Entry limit =
                 state.comparator.limits.get(state.comparator.mode, bin, upper);
-            ShowCompValue(limit.value, limit.unit, upper ? bin + 18 : bin + 3, Highlight::Before,
-                          transmit);
+            ShowCompValue(limit.value, limit.unit, binSetupField::Limit(bin, upper),
+                          Highlight::Before, transmit);
         }
     }
 }
@@ -369,8 +366,8 @@ void Comparator::RedrawLimits() {
         for (const bool upper : {false, true}) {
             const ComparatorLimits::Entry limit =
                 state.comparator.limits.get(state.comparator.mode, bin, upper);
-            ShowCompValue(limit.value, limit.unit, upper ? bin + 18 : bin + 3, Highlight::Before,
-                          Transmit::RedrawOnly);
+            ShowCompValue(limit.value, limit.unit, binSetupField::Limit(bin, upper),
+                          Highlight::Before, Transmit::RedrawOnly);
         }
     }
 }
@@ -389,13 +386,13 @@ void Comparator::EditLimitTable(LimitTableEdit edit) {
         SetCompMode(static_cast<int>(state.comparator.mode), Transmit::Send);
         return;
     }
-    const int field = state.navigation.cursorField;
-    const bool upperField = field >= 19 && field <= 28;
-    if (!upperField && !(field >= 4 && field <= 13)) return;
-    const int bin = upperField ? field - 18 : field - 3;
+    const std::optional<LimitPlace> limit = LimitPlaceOf(state.navigation.cursorField);
+    if (!limit) return;
+    const int bin = limit->bin;
+    const bool upperField = limit->upper;
     const auto clear = [&](bool upper) {
         state.comparator.limits.set(state.comparator.mode, bin, upper, {});
-        ShowCompValue(0, 1, upper ? bin + 18 : bin + 3, Highlight::Before, Transmit::Send);
+        ShowCompValue(0, 1, binSetupField::Limit(bin, upper), Highlight::Before, Transmit::Send);
     };
     if (edit == LimitTableEdit::Delete) {
         clear(upperField);

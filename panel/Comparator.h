@@ -31,7 +31,8 @@ class Comparator {
     // Shows (and stores) one nominal (field 15 of MEAS SETUP, 14 of BIN
     // SETUP) or limit (4..13 lower, 19..28 upper of bins 1..9 and the 2nd
     // row); Highlight::Now draws it highlighted; Transmit::Send also sends it.
-    void ShowCompValue(std::int64_t value, int unit, int field, Highlight look, Transmit transmit);
+    void ShowCompValue(std::int64_t value, int unit, Field field, Highlight look,
+                       Transmit transmit);
     // One limit line for bin 1..10 in the current mode, written straight to
     // the port, then the line's fixed wait.
     void SendLimitPair(int bin, const std::string& unitWord);

@@ -4,6 +4,7 @@
 #include "panel/Pages.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kvx::panel {
@@ -57,7 +58,7 @@ enum class Look : std::uint8_t {
 
 struct FieldRow {
     Page page;
-    int field;
+    int field;  // its number on the page, as a Field holds it
     std::string control;
     Look look;
     bool navy;  // sits on the navy band of its page
@@ -173,9 +174,9 @@ const std::vector<FieldRow>& FieldTable() {
     return table;
 }
 
-const FieldRow* FindField(Page page, int field) {
+const FieldRow* FindField(Page page, Field field) {
     for (const FieldRow& row : FieldTable()) {
-        if (row.page == page && row.field == field) return &row;
+        if (row.page == page && row.field == FieldNumber(field)) return &row;
     }
     return nullptr;
 }
@@ -184,7 +185,7 @@ bool IsNominalMonitor(int monitor) {
     return monitor == measure::kMonitorAbs || monitor == measure::kMonitorRel;
 }
 
-bool Holds(When when, const PanelState& state, int field) {
+bool Holds(When when, const PanelState& state, Field field) {
     const MeasurementSettings& settings = state.settings;
     const bool dcr = settings.function == measure::kFunctionDcr;
     const bool nominal = IsNominalMonitor(settings.monitor1) || IsNominalMonitor(settings.monitor2);
@@ -204,19 +205,23 @@ bool Holds(When when, const PanelState& state, int field) {
         case When::AuxNotDcr:
             return state.comparator.auxOn && !dcr;
         case When::NextBinInUse:
-            return (field <= 12 ? field - 3 : field - 18) < state.comparator.binCount;
+            return LimitPlaceOf(field)->bin < state.comparator.binCount;
     }
     return false;
 }
 
-int Target(const Step& step, const PanelState& state, int field) {
+// The field reached, or nothing where the key does nothing.
+std::optional<Field> Target(const Step& step, const PanelState& state, Field field) {
     for (const Choice& choice : step) {
         if (!Holds(choice.when, state, field)) continue;
-        if (choice.to == kLowerOfLastBin) return 3 + state.comparator.binCount;
-        if (choice.to == kUpperOfLastBin) return 18 + state.comparator.binCount;
-        return choice.to;
+        if (choice.to == kLowerOfLastBin)
+            return binSetupField::LowerLimit(state.comparator.binCount);
+        if (choice.to == kUpperOfLastBin)
+            return binSetupField::UpperLimit(state.comparator.binCount);
+        if (choice.to == kNoMove) return std::nullopt;
+        return Field{choice.to};
     }
-    return kNoMove;
+    return std::nullopt;
 }
 
 bool IsZTheta(int function) { return function == 13 || function == 14; }
@@ -239,10 +244,10 @@ void Cursor::MoveCursor(CursorDirection direction) {
     const FieldRow* row = FindField(state_.page, state_.navigation.cursorField);
     if (row == nullptr) return;  // ENLARGE DISPLAY has no fields
     const Step* steps[] = {&row->up, &row->down, &row->left, &row->right};
-    const int target =
+    const std::optional<Field> target =
         Target(*steps[static_cast<int>(direction) - 1], state_, state_.navigation.cursorField);
-    if (target == kNoMove) return;
-    state_.navigation.cursorField = target;
+    if (!target) return;
+    state_.navigation.cursorField = *target;
     DrawField(Highlight::Before);
     DrawField(Highlight::Now);
     state_.navigation.lastCursorField = state_.navigation.cursorField;
@@ -251,7 +256,7 @@ void Cursor::MoveCursor(CursorDirection direction) {
 
 void Cursor::DrawField(Highlight look) {
     const bool now = look == Highlight::Now;
-    const int field = now ? state_.navigation.cursorField : state_.navigation.lastCursorField;
+    const Field field = now ? state_.navigation.cursorField : state_.navigation.lastCursorField;
     const FieldRow* row = FindField(state_.page, field);
     if (row == nullptr) return;
     const MeasurementSettings& settings = state_.settings;
@@ -312,14 +317,14 @@ void Cursor::recolour(const std::string& control, bool highlighted, bool navy) {
     }
 }
 
-void Cursor::drawLimit(int field, Highlight look) {
-    const bool upper = field >= 19;
-    const int bin = upper ? field - 18 : field - 3;
+void Cursor::drawLimit(Field field, Highlight look) {
+    const LimitPlace place = *LimitPlaceOf(field);
     const ComparatorLimits::Entry limit =
-        state_.comparator.limits.get(state_.comparator.mode, bin, upper);
+        state_.comparator.limits.get(state_.comparator.mode, place.bin, place.upper);
     actions_.ShowCompValue(limit.value, limit.unit, field, look, Transmit::RedrawOnly);
     // The bin is in use: its copy on BIN COUNT reads white on its own background.
-    screen_.setFontColor((upper ? "BinCountUpLab" : "BinCountLowLab") + BinName(bin), kWhite);
+    screen_.setFontColor((place.upper ? "BinCountUpLab" : "BinCountLowLab") + BinName(place.bin),
+                         kWhite);
 }
 
 }  // namespace kvx::panel

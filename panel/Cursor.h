@@ -44,7 +44,7 @@ class Cursor {
 
   private:
     void recolour(const std::string& control, bool highlighted, bool navy);
-    void drawLimit(int field, Highlight look);
+    void drawLimit(Field field, Highlight look);
 
     PanelState& state_;
     seams::ScreenModel& screen_;

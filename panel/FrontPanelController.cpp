@@ -111,8 +111,9 @@ measure::MeasurementContext FrontPanelController::measurementContext() const {
     // BIN MEAS asks for "FETC?" alone: it shows no monitors.
     context.monitorsFollowFetch = !dcr && state_.page != Page::BinMeas;
     context.dcrNominalFieldLive =
-        (state_.page == Page::MeasSetup && state_.navigation.cursorField == 15) ||
-        (state_.page == Page::BinSetup && state_.navigation.cursorField == 14);
+        (state_.page == Page::MeasSetup &&
+         state_.navigation.cursorField == measSetupField::kNominal) ||
+        (state_.page == Page::BinSetup && state_.navigation.cursorField == binSetupField::kNominal);
     context.oddLengthAnswers = measure::OddLengthAnswer::CutOrDiscard;
     return context;
 }

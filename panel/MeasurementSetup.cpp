@@ -66,12 +66,12 @@ constexpr std::array<std::string_view, 4> kDcrUnitNames = {"DCRmohm", "ohm", "Ko
 struct SetupScreen {
     Page page;
     std::string prefix;
-    int rangeField;
+    Field rangeField;
 };
 const std::array<SetupScreen, 3> kSetupScreens = {{
-    {Page::MeasDisplay, "MeasDisp", 5},
-    {Page::MeasSetup, "MeasSetup", 9},
-    {Page::BinMeas, "BinMeas", 5},
+    {Page::MeasDisplay, "MeasDisp", measDisplayField::kRange},
+    {Page::MeasSetup, "MeasSetup", measSetupField::kRange},
+    {Page::BinMeas, "BinMeas", binMeasField::kRange},
 }};
 
 // The FUNC fields that follow the function; those of the measuring and
@@ -79,14 +79,14 @@ const std::array<SetupScreen, 3> kSetupScreens = {{
 struct FunctionField {
     Page page;
     std::string prefix;
-    int field;
+    Field field;
     bool keptUnderAutoLcz;
 };
 const std::array<FunctionField, 4> kFunctionFields = {{
-    {Page::MeasDisplay, "MeasDisp", 1, true},
-    {Page::MeasSetup, "MeasSetup", 1, true},
-    {Page::BinMeas, "BinMeas", 1, true},
-    {Page::BinSetup, "BinSetup", 16, false},
+    {Page::MeasDisplay, "MeasDisp", kFunctionField, true},
+    {Page::MeasSetup, "MeasSetup", kFunctionField, true},
+    {Page::BinMeas, "BinMeas", kFunctionField, true},
+    {Page::BinSetup, "BinSetup", binSetupField::kFunction, false},
 }};
 
 // Parameter labels of the readings: primary and secondary name (or the θ
@@ -376,9 +376,11 @@ void MeasurementSetup::showNominal(bool dcr) {
     // The page's own nominal is sent: MEAS SETUP's on MEAS SETUP, BIN SETUP's
     // anywhere else and always under DC resistance.
     const bool measSetupSends = !dcr && state.page == Page::MeasSetup;
-    comparator_.ShowCompValue(settings.nominal, settings.nominalUnit, 15, Highlight::Before,
+    comparator_.ShowCompValue(settings.nominal, settings.nominalUnit, measSetupField::kNominal,
+                              Highlight::Before,
                               measSetupSends ? Transmit::Send : Transmit::RedrawOnly);
-    comparator_.ShowCompValue(settings.nominal, settings.nominalUnit, 14, Highlight::Before,
+    comparator_.ShowCompValue(settings.nominal, settings.nominalUnit, binSetupField::kNominal,
+                              Highlight::Before,
                               measSetupSends ? Transmit::RedrawOnly : Transmit::Send);
 }
 
@@ -608,7 +610,8 @@ void MeasurementSetup::SetSourceResistance(int value, Transmit transmit) {
     PanelState& state = context_.state;
     if (value < 1 || value > 3) return;
     const std::string ohm(kSourceResistances[static_cast<std::size_t>(value) - 1]);
-    const bool underCursor = state.page == Page::MeasSetup && state.navigation.cursorField == 4;
+    const bool underCursor = state.page == Page::MeasSetup &&
+                             state.navigation.cursorField == measSetupField::kSourceResistance;
     context_.screen.setPicture("MeasSetupSRCIma",
                                "ViewParaSRC" + ohm + (underCursor ? "_G" : "_B") + ".bmp");
     if (transmit == Transmit::Send)
@@ -748,7 +751,8 @@ void MeasurementSetup::LoadPowerOnSettings() {
         [&] { monitors_.SetMonitor(MonitorSlot::Mon1, measure::kMonitorOff); },
         [&] { monitors_.SetMonitor(MonitorSlot::Mon2, measure::kMonitorOff); },
         [&] {
-            comparator_.ShowCompValue(1000000, 1, 15, Highlight::Before, Transmit::Send);
+            comparator_.ShowCompValue(1000000, 1, measSetupField::kNominal, Highlight::Before,
+                                      Transmit::Send);
             state.comparator.on = true;
             state.comparator.mode = measure::CompMode::Absolute;
             state.comparator.binCount = 1;
@@ -793,9 +797,10 @@ void MeasurementSetup::SwapMainViewSettings() {
         // "FUNC Cs-Rs" switched AUTO LCZ off on the instrument: on again, and
         // the nominal that SetFunction leaves alone under AUTO LCZ is sent.
         SetAutoLcz(true);
-        comparator_.ShowCompValue(state.settings.nominal, state.settings.nominalUnit,
-                                  state.page == Page::MeasSetup ? 15 : 14, Highlight::Before,
-                                  Transmit::Send);
+        comparator_.ShowCompValue(
+            state.settings.nominal, state.settings.nominalUnit,
+            state.page == Page::MeasSetup ? measSetupField::kNominal : binSetupField::kNominal,
+            Highlight::Before, Transmit::Send);
     } else {
         SetFunction(saved.function);
     }

@@ -12,9 +12,6 @@ namespace kvx::panel {
 
 namespace {
 
-constexpr int kMon1Field = 13;
-constexpr int kMon2Field = 14;
-
 constexpr std::array<ChoiceGroup, 4> kMonitorGroups{{
     {{"ViewOff", "ViewZ", "ViewD", "ViewQ"}, "ViewMore1.bmp"},
     {{"ViewVac", "ViewIac", "ViewAbs", "ViewRel"}, "ViewMore2.bmp"},
@@ -78,8 +75,10 @@ void Monitors::SetMonitor(MonitorSlot slot, int value) {
     }
 
     if (pictures != nullptr) {
-        const bool highlighted = state.page == Page::MeasSetup &&
-                                 state.navigation.cursorField == (first ? kMon1Field : kMon2Field);
+        const bool highlighted =
+            state.page == Page::MeasSetup &&
+            state.navigation.cursorField ==
+                (first ? measSetupField::kMonitor1 : measSetupField::kMonitor2);
         screen.setPicture(setupPicture,
                           std::string(pictures->setupBase) + (highlighted ? "_G.bmp" : "_B.bmp"));
         screen.setPicture(measPicture, pictures->measDisplay);
@@ -104,16 +103,16 @@ void Monitors::SetMonitor(MonitorSlot slot, int value) {
         screen.setVisible(control, nominal);
     }
     if (!nominal) return;
-    comparator_.ShowCompValue(state.settings.nominal, state.settings.nominalUnit, 15,
-                              Highlight::Before, Transmit::RedrawOnly);
+    comparator_.ShowCompValue(state.settings.nominal, state.settings.nominalUnit,
+                              measSetupField::kNominal, Highlight::Before, Transmit::RedrawOnly);
     screen.setFontColor("MeasSetupNomLab", kLime);
 }
 
 void Monitors::MonitorMenu(int key) {
     PanelState& state = context_.state;
-    const int field = state.navigation.cursorField;
-    if (field != kMon1Field && field != kMon2Field) return;
-    const bool first = field == kMon1Field;
+    const Field field = state.navigation.cursorField;
+    if (field != measSetupField::kMonitor1 && field != measSetupField::kMonitor2) return;
+    const bool first = field == measSetupField::kMonitor1;
     int& monitor = first ? state.settings.monitor1 : state.settings.monitor2;
     int& group = first ? state.navigation.monitor1Group : state.navigation.monitor2Group;
     const std::optional<int> chosen = kMonitorMenu.press(key, group, monitor, context_.screen);

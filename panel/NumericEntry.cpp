@@ -26,21 +26,14 @@ constexpr int kEsc = 13;
 constexpr int kEnter = 15;
 constexpr std::size_t kMaxEntryLength = 12;
 
-constexpr int kMeasSetupNominal = 15;
-constexpr int kBinSetupNominal = 14;
-constexpr int kFirstLowerLimit = 4;
-constexpr int kSecondRowLower = 13;
-constexpr int kFirstUpperLimit = 19;
-constexpr int kSecondRowUpper = 28;
-
-bool IsLimitField(int field) {
-    return (field >= kFirstLowerLimit && field <= kSecondRowLower) ||
-           (field >= kFirstUpperLimit && field <= kSecondRowUpper);
+bool IsNominalField(Page page, Field field) {
+    return (page == Page::MeasSetup && field == measSetupField::kNominal) ||
+           (page == Page::BinSetup && field == binSetupField::kNominal);
 }
 
-bool IsNominalField(Page page, int field) {
-    return (page == Page::MeasSetup && field == kMeasSetupNominal) ||
-           (page == Page::BinSetup && field == kBinSetupNominal);
+// The limit a BIN SETUP field holds; nothing on the other pages.
+std::optional<LimitPlace> LimitOn(Page page, Field field) {
+    return page == Page::BinSetup ? LimitPlaceOf(field) : std::nullopt;
 }
 
 // A typed number kept as its decimal text, so that scaling it by a power of
@@ -244,11 +237,12 @@ EntryCommit SecondRowLimit(const TypedNumber& number, int function, int key) {
     }
 }
 
-EntryCommit CompValue(const TypedNumber& number, Page page, int field, int key, int function,
+EntryCommit CompValue(const TypedNumber& number, Page page, Field field, int key, int function,
                       measure::CompMode compMode) {
-    const bool limit = page == Page::BinSetup && IsLimitField(field);
+    const std::optional<LimitPlace> place = LimitOn(page, field);
+    const bool limit = place.has_value();
     if (limit && compMode == measure::CompMode::Percent) return Limited(number, 1000);
-    if (limit && (field == kSecondRowLower || field == kSecondRowUpper)) {
+    if (limit && place->secondRow()) {
         return SecondRowLimit(number, function, key);
     }
     if (function == measure::kFunctionDcr) {
@@ -281,45 +275,38 @@ EntryUnits EntryUnitsOf(const PanelState& state) {
             state.entry.levelMicroAmp, state.entry.delayMs,        state.entry.unitKey};
 }
 
-bool AcceptsEntry(Page page, int field) {
+bool AcceptsEntry(Page page, Field field) {
+    using namespace measSetupField;
     switch (page) {
         case Page::MeasDisplay:
         case Page::BinMeas:
-            return field == 2 || field == 3;
+            return field == kFrequencyField || field == kLevelField;
         case Page::MeasSetup:
-            return field == 2 || field == 3 || field == 5 || field == 7 || field == 12 ||
-                   field == kMeasSetupNominal;
+            return field == kFrequencyField || field == kLevelField || field == kBias ||
+                   field == kDelay || field == kAverage || field == kNominal;
         case Page::BinSetup:
-            return field == kBinSetupNominal || IsLimitField(field);
+            return field == binSetupField::kNominal || LimitPlaceOf(field).has_value();
         default:
             return false;
     }
 }
 
-EntryOperation EntryOperationOf(Page page, int field, int function) {
+EntryOperation EntryOperationOf(Page page, Field field, int function) {
     if (!AcceptsEntry(page, field)) return EntryOperation::None;
     if (IsNominalField(page, field)) return EntryOperation::CompValue;
-    if (page == Page::BinSetup) {
+    if (const std::optional<LimitPlace> place = LimitOn(page, field)) {
         // DCR has no secondary parameter for the 2nd row to limit.
-        const bool secondRow = field == kSecondRowLower || field == kSecondRowUpper;
-        return secondRow && function == measure::kFunctionDcr ? EntryOperation::None
-                                                              : EntryOperation::CompValue;
+        return place->secondRow() && function == measure::kFunctionDcr ? EntryOperation::None
+                                                                       : EntryOperation::CompValue;
     }
-    switch (field) {
-        case 2:
-            return EntryOperation::Frequency;
-        case 3:
-            return EntryOperation::Level;
-        case 5:
-            return EntryOperation::Bias;
-        case 7:
-            return EntryOperation::Delay;
-        default:  // 12
-            return EntryOperation::Average;
-    }
+    if (field == kFrequencyField) return EntryOperation::Frequency;
+    if (field == kLevelField) return EntryOperation::Level;
+    if (field == measSetupField::kBias) return EntryOperation::Bias;
+    if (field == measSetupField::kDelay) return EntryOperation::Delay;
+    return EntryOperation::Average;
 }
 
-std::optional<EntryCommit> ConvertEntry(std::string_view text, Page page, int field,
+std::optional<EntryCommit> ConvertEntry(std::string_view text, Page page, Field field,
                                         const EntryUnits& units, int function,
                                         measure::CompMode compMode) {
     const std::optional<TypedNumber> number = TypedNumber::parse(text);
@@ -366,7 +353,7 @@ void NumericEntry::handleKey(int code) {
     const PanelState& state = context_.state;
     if (!context_.link.state().PowerOn) return;
     if (code == kEsc || code == kEnter) {
-        if (state.navigation.cursorField != 0) endEntry(code);
+        if (state.navigation.cursorField != kTitleField) endEntry(code);
         return;
     }
     if (code < 1 || code > kSign || !AcceptsEntry(state.page, state.navigation.cursorField)) return;

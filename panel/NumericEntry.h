@@ -47,19 +47,19 @@ struct EntryCommit {
 // True for the fields that take a typed number: FREQ and LEVEL of MEAS
 // DISPLAY and BIN MEAS; FREQ, LEVEL, BIAS, DELAY, AVG and NOMINAL of MEAS
 // SETUP; NOMINAL and the limits of BIN SETUP.
-bool AcceptsEntry(Page page, int field);
+bool AcceptsEntry(Page page, Field field);
 
 // The setting the field under the cursor takes a number for, under
 // `function` (the 2nd row of BIN SETUP limits the secondary parameter, and
 // DCR has none).
-EntryOperation EntryOperationOf(Page page, int field, int function);
+EntryOperation EntryOperationOf(Page page, Field field, int function);
 
 // Reads the entry text for the field and turns it into the value its setting
 // takes: scaled by the unit chosen, rounded, limited (a number too large for
 // its scale saturates first), and for a nominal or limit normalised to a
 // mantissa of 1 .. 999 where its unit family allows. No value when the text
 // is no number ("", "-").
-std::optional<EntryCommit> ConvertEntry(std::string_view text, Page page, int field,
+std::optional<EntryCommit> ConvertEntry(std::string_view text, Page page, Field field,
                                         const EntryUnits& units, int function,
                                         measure::CompMode compMode);
 

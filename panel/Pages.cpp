@@ -71,13 +71,13 @@ const Labels* LabelsOf(Page page) {
 }  // namespace
 
 void Pages::SwitchPage(Transmit transmit) {
-    if (state_.navigation.cursorField != 0) {
-        state_.navigation.cursorField = 0;
+    if (state_.navigation.cursorField != kTitleField) {
+        state_.navigation.cursorField = kTitleField;
         cursor_.DrawField(Highlight::Before);
         cursor_.DrawField(Highlight::Now);  // the title; draws the labels itself
     }
-    state_.navigation.cursorField = 0;
-    state_.navigation.lastCursorField = 0;
+    state_.navigation.cursorField = kTitleField;
+    state_.navigation.lastCursorField = kTitleField;
     if (transmit == Transmit::Send) announcePage();
     drawLabels();
 }
@@ -142,7 +142,7 @@ void Pages::MeasKey() {
         SwitchPage(Transmit::RedrawOnly);
         state_.page.set(Page::MeasDisplay);
         SwitchPage(Transmit::Send);
-    } else if (state_.navigation.cursorField != 0) {
+    } else if (state_.navigation.cursorField != kTitleField) {
         SwitchPage(Transmit::Send);  // back to the title, the page announced again
     }
 }
@@ -159,7 +159,7 @@ void Pages::SetupKey() {
         SwitchPage(Transmit::RedrawOnly);
         state_.page.set(Page::MeasSetup);
         SwitchPage(Transmit::Send);
-    } else if (state_.navigation.cursorField != 0) {
+    } else if (state_.navigation.cursorField != kTitleField) {
         SwitchPage(Transmit::Send);
     }
 }

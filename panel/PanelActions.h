@@ -29,7 +29,7 @@ class PanelActions {
     virtual void SetSourceResistance(int value, Transmit transmit) = 0;
     // A nominal (field 15 of MEAS SETUP, 14 of BIN SETUP) or limit (4..13,
     // 19..28 of BIN SETUP) value with its unit index.
-    virtual void ShowCompValue(std::int64_t value, int unit, int field, Highlight look,
+    virtual void ShowCompValue(std::int64_t value, int unit, Field field, Highlight look,
                                Transmit transmit) = 0;
 
     // The BIN COUNT page: 1 counting on, 2 off, 5 reset.

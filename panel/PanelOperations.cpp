@@ -69,7 +69,7 @@ void PanelOperations::SetRange(RangeSetting range, Transmit transmit) {
 void PanelOperations::SetSourceResistance(int value, Transmit transmit) {
     parts().setup.SetSourceResistance(value, transmit);
 }
-void PanelOperations::ShowCompValue(std::int64_t value, int unit, int field, Highlight look,
+void PanelOperations::ShowCompValue(std::int64_t value, int unit, Field field, Highlight look,
                                     Transmit transmit) {
     parts().comparator.ShowCompValue(value, unit, field, look, transmit);
 }

@@ -61,7 +61,7 @@ class PanelOperations final : public PanelActions {
     void SetMonitor(MonitorSlot slot, int value) override;
     void SetRange(RangeSetting range, Transmit transmit) override;
     void SetSourceResistance(int value, Transmit transmit) override;
-    void ShowCompValue(std::int64_t value, int unit, int field, Highlight look,
+    void ShowCompValue(std::int64_t value, int unit, Field field, Highlight look,
                        Transmit transmit) override;
     void ShowBinCount(int code) override;
     void KeypadKey(int code) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measure/MeasurementContext.h"
+#include "panel/Fields.h"
 #include "session/Page.h"
 
 #include <array>
@@ -92,8 +93,8 @@ struct ComparatorLimits {
 // soft-key group here too (written by the menu that draws it).
 struct Navigation {
     bool enlargePreferred = false;
-    int cursorField = 0;
-    int lastCursorField = 0;
+    Field cursorField = kTitleField;
+    Field lastCursorField = kTitleField;
     int pressedSoftKey = 0;
     // Soft-key groups of the menus that keep theirs between visits, 0 until first drawn.
     int monitor1Group = 0;

@@ -83,15 +83,13 @@ std::vector<std::string> LimitUnitKeys(int function, bool secondRow) {
     }
 }
 
-bool IsLimitField(int field) { return (field >= 4 && field <= 13) || (field >= 19 && field <= 28); }
-
 }  // namespace
 
 // Which handler serves a page's field, with or without an entry open.
 enum class EntryState { None, Open, Any };
 struct SoftKeys::Route {
     Page page;
-    int firstField;
+    int firstField;  // field numbers on the page
     int lastField;
     EntryState entry;
     bool (SoftKeys::*handler)(int key, SoftKeyLabels& labels);
@@ -160,28 +158,32 @@ void SoftKeys::SoftKeyDispatch(int key) {
     if (!context_.link.state().LinkConnected) return;
     PanelState& state = context_.state;
     const Page page = state.page;
-    const int field = state.navigation.cursorField;
+    const Field field = state.navigation.cursorField;
     const bool measuringPage = page == Page::MeasDisplay || page == Page::BinMeas;
     // Every key that leaves the page is refused while the log records it.
     const bool leavesPage = (key >= 1 && key <= 4) || (key == 5 && page == Page::MeasDisplay);
-    if (measuringPage && field == 0 && state.settings.logRunning && leavesPage) {
+    if (measuringPage && field == kTitleField && state.settings.logRunning && leavesPage) {
         context_.dialogs.warning("Must stop log before switching page !");
         return;
     }
 
     const bool functionField =
         ((page == Page::MeasDisplay || page == Page::MeasSetup || page == Page::BinMeas) &&
-         field == 1) ||
-        (page == Page::BinSetup && field == 16);
+         field == kFunctionField) ||
+        (page == Page::BinSetup && field == binSetupField::kFunction);
     if (functionField) return FunctionMenu(key);
-    if (page == Page::MeasSetup && (field == 13 || field == 14)) {
+    if (page == Page::MeasSetup &&
+        (field == measSetupField::kMonitor1 || field == measSetupField::kMonitor2)) {
         return targets_.monitors.MonitorMenu(key);
     }
-    if (page == Page::BinSetup && field == 18) return targets_.comparator.OpenMenu(key);
-    if (page == Page::BinSetup && field == 3) return targets_.comparator.BinsMenu(key);
+    if (page == Page::BinSetup && field == binSetupField::kOpen)
+        return targets_.comparator.OpenMenu(key);
+    if (page == Page::BinSetup && field == binSetupField::kBins)
+        return targets_.comparator.BinsMenu(key);
 
     for (const Route& route : routes()) {
-        if (route.page != page || field < route.firstField || field > route.lastField) continue;
+        const int number = FieldNumber(field);
+        if (route.page != page || number < route.firstField || number > route.lastField) continue;
         if (route.entry == EntryState::Open && !state.entry.inProgress) continue;
         if (route.entry == EntryState::None && state.entry.inProgress) continue;
         SoftKeyLabels labels;
@@ -575,16 +577,16 @@ bool SoftKeys::limitTable(int key, SoftKeyLabels& labels) {
 
 bool SoftKeys::limitUnits(int key, SoftKeyLabels& labels) {
     PanelState& state = context_.state;
-    const int field = state.navigation.cursorField;
+    const std::optional<LimitPlace> limit = LimitPlaceOf(state.navigation.cursorField);
     const std::vector<std::string> units =
-        LimitUnitKeys(state.settings.function, field == 13 || field == 28);
+        LimitUnitKeys(state.settings.function, limit && limit->secondRow());
     if (key == 0) {
         std::copy(units.begin(), units.end(), labels.begin());
         return true;
     }
     // Any key ends the entry, an unlabelled one too: a key without a unit of
     // its own reads the number as ENTER does.
-    if (!IsLimitField(field)) return false;
+    if (!limit) return false;
     state.entry.unitKey = key;
     labels = {"ViewDelete_Y.bmp", kEmpty, "ViewDeleteLine_Y.bmp", kEmpty, "ViewClearTable_Y.bmp"};
     return commitEntry();

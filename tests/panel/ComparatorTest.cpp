@@ -56,7 +56,7 @@ class ComparatorTest : public test::OperationsFixture {
     ComparatorTest() {
         PanelState& s = state();
         s.page.set(Page::BinSetup);
-        s.navigation.cursorField = 0;
+        s.navigation.cursorField = kTitleField;
         s.settings.function = kCsD;
         s.comparator.on = true;
         s.comparator.mode = CompMode::Absolute;
@@ -155,7 +155,7 @@ TEST_F(ComparatorTest, UnitPicturesFollowTheLookThePageAndTheBinsInUse) {
         s.powerOnRunning = c.powerOnRunning;
         s.comparator.binCount = c.binCount;
         s.comparator.auxOn = c.auxOn;
-        comparator().ShowCompValue(1234567, c.unit, c.field, c.look, Transmit::RedrawOnly);
+        comparator().ShowCompValue(1234567, c.unit, Field{c.field}, c.look, Transmit::RedrawOnly);
         EXPECT_EQ(control(c.setupControl).picture, c.setupPicture) << c.what;
         EXPECT_EQ(control(c.countControl).picture, c.countPicture) << c.what;
     }
@@ -164,7 +164,7 @@ TEST_F(ComparatorTest, UnitPicturesFollowTheLookThePageAndTheBinsInUse) {
 
 TEST_F(ComparatorTest, ALimitIsStoredInItsModeAndShownOnBinSetupAndBinCount) {
     state().comparator.mode = CompMode::Sequential;
-    comparator().ShowCompValue(-123456789, 2, 21, Highlight::Now, Transmit::RedrawOnly);
+    comparator().ShowCompValue(-123456789, 2, Field{21}, Highlight::Now, Transmit::RedrawOnly);
     const ComparatorLimits::Entry upper =
         state().comparator.limits.get(CompMode::Sequential, 3, true);
     EXPECT_EQ(upper.value, -123456789);
@@ -175,7 +175,7 @@ TEST_F(ComparatorTest, ALimitIsStoredInItsModeAndShownOnBinSetupAndBinCount) {
 
     // A Q limit of 100000 keeps every digit.
     state().settings.function = kRsQ;
-    comparator().ShowCompValue(10000000000, 1, 28, Highlight::Before, Transmit::RedrawOnly);
+    comparator().ShowCompValue(10000000000, 1, Field{28}, Highlight::Before, Transmit::RedrawOnly);
     EXPECT_EQ(state().comparator.limits.get(CompMode::Sequential, 10, true).value, 10000000000);
     EXPECT_EQ(control("BinSetupUpLab2nd").text, " 100000");
     EXPECT_THAT(lines(), IsEmpty());
@@ -183,7 +183,7 @@ TEST_F(ComparatorTest, ALimitIsStoredInItsModeAndShownOnBinSetupAndBinCount) {
 
 TEST_F(ComparatorTest, TheNominalIsShownOnEveryPageThatCopiesIt) {
     state().page.set(Page::MeasSetup);
-    comparator().ShowCompValue(4700000, 2, 15, Highlight::Before, Transmit::RedrawOnly);
+    comparator().ShowCompValue(4700000, 2, Field{15}, Highlight::Before, Transmit::RedrawOnly);
     EXPECT_EQ(state().settings.nominal, 4700000);
     EXPECT_EQ(state().settings.nominalUnit, 2);
     for (const char* label :
@@ -198,7 +198,7 @@ TEST_F(ComparatorTest, TheNominalIsShownOnEveryPageThatCopiesIt) {
 
     // BIN COUNT neither stores nor sends a nominal.
     state().page.set(Page::BinCount);
-    comparator().ShowCompValue(100000, 1, 14, Highlight::Before, Transmit::Send);
+    comparator().ShowCompValue(100000, 1, Field{14}, Highlight::Before, Transmit::Send);
     EXPECT_EQ(state().settings.nominal, 4700000);
     EXPECT_EQ(control("BinSetupNomLab").text, " 47.0000");
     EXPECT_THAT(lines(), IsEmpty());
@@ -240,10 +240,10 @@ TEST_F(ComparatorTest, ANominalIsSentInItsUnitAndConfirmedAtOnce) {
         PanelState& s = state();
         s.settings.function = c.function;
         s.page.set(c.page);
-        s.navigation.cursorField = c.cursorField;
+        s.navigation.cursorField = Field{c.cursorField};
         s.powerOnRunning = c.powerOnRunning;
         clearRecords();
-        comparator().ShowCompValue(c.value, c.unit, c.page == Page::MeasSetup ? 15 : 14,
+        comparator().ShowCompValue(c.value, c.unit, Field{c.page == Page::MeasSetup ? 15 : 14},
                                    Highlight::Before, Transmit::Send);
         EXPECT_THAT(lines(), ElementsAre(c.line)) << c.what;
     }
@@ -329,8 +329,8 @@ TEST_F(ComparatorTest, ALimitPairIsOneUnansweredLineInItsUnits) {
         setLimits(c.mode, c.bin, c.lower, c.upper);
         clearRecords();
         const std::int64_t start = clock.nowMs();
-        comparator().ShowCompValue(c.upper.value, c.upper.unit, c.bin + 18, Highlight::Before,
-                                   Transmit::Send);
+        comparator().ShowCompValue(c.upper.value, c.upper.unit, Field{c.bin + 18},
+                                   Highlight::Before, Transmit::Send);
         EXPECT_THAT(lines(), ElementsAre(c.line)) << c.what;
         EXPECT_EQ(clock.nowMs() - start, 50) << c.what;
     }
@@ -447,7 +447,7 @@ TEST_F(ComparatorTest, BeepAndOpenAreSentAsTheirWords) {
 }
 
 TEST_F(ComparatorTest, OpenMenuGroupsSelectTheValueInForce) {
-    state().navigation.cursorField = 18;
+    state().navigation.cursorField = Field{18};
     comparator().OpenMenu(0);
     EXPECT_THAT(labels(), ElementsAre("ViewOff_R.bmp", "View2Per_Y.bmp", "View5Per_Y.bmp",
                                       "View10Per_Y.bmp", "ViewMore1.bmp"));
@@ -476,7 +476,7 @@ TEST_F(ComparatorTest, OpenMenuGroupsSelectTheValueInForce) {
 }
 
 TEST_F(ComparatorTest, BinsMenuCyclesThreeGroupsAndItsEmptyKeysDoNothing) {
-    state().navigation.cursorField = 3;
+    state().navigation.cursorField = Field{3};
     comparator().BinsMenu(0);
     EXPECT_THAT(labels(), ElementsAre("View1Bins_R.bmp", "View2Bins_Y.bmp", "View3Bins_Y.bmp",
                                       "View4Bins_Y.bmp", "ViewMore1.bmp"));
@@ -503,7 +503,7 @@ TEST_F(ComparatorTest, BinsMenuCyclesThreeGroupsAndItsEmptyKeysDoNothing) {
 TEST_F(ComparatorTest, DeleteClearsOnlyTheSideUnderTheCursor) {
     setLimits(CompMode::Absolute, 2, {100000, 2}, {200000, 2});
     state().comparator.binCount = 2;
-    state().navigation.cursorField = 20;  // UPPER of bin 2
+    state().navigation.cursorField = Field{20};  // UPPER of bin 2
     comparator().EditLimitTable(LimitTableEdit::Delete);
     EXPECT_THAT(lines(), ElementsAre("COMP:TOL:BIN 2,1.00000n,0.00000p"));
     const ComparatorLimits::Entry upper =
@@ -517,7 +517,7 @@ TEST_F(ComparatorTest, DeleteClearsOnlyTheSideUnderTheCursor) {
 
 TEST_F(ComparatorTest, DeleteLineClearsTheLowerSideThenTheUpper) {
     setLimits(CompMode::Absolute, 2, {100000, 2}, {200000, 2});
-    state().navigation.cursorField = 5;  // LOWER of bin 2
+    state().navigation.cursorField = Field{5};  // LOWER of bin 2
     comparator().EditLimitTable(LimitTableEdit::DeleteLine);
     EXPECT_THAT(lines(), ElementsAre("COMP:TOL:BIN 2,0.00000p,2.00000n",
                                      "COMP:TOL:BIN 2,0.00000p,0.00000p"));

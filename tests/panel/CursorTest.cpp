@@ -56,7 +56,7 @@ bool Condition(const std::string& text, const Conditions& c) {
 
 constexpr int kNothing = -1;
 
-int Field(const std::string& text, const Conditions& c) {
+int FieldIn(const std::string& text, const Conditions& c) {
     if (text == "—") return kNothing;
     if (text == "3 + B") return 3 + c.B;
     if (text == "18 + B") return 18 + c.B;
@@ -70,9 +70,9 @@ int Evaluate(const std::string& cell, const Conditions& c) {
         if (part.rfind("else ", 0) == 0) part = part.substr(5);
         const std::size_t at = part.find(" if ");
         if (at == std::string::npos) {
-            otherwise = Field(part, c);
+            otherwise = FieldIn(part, c);
         } else if (Condition(part.substr(at + 4), c)) {
-            return Field(part.substr(0, at), c);
+            return FieldIn(part.substr(0, at), c);
         }
     }
     if (!otherwise) ADD_FAILURE() << "no plain alternative in " << cell;
@@ -169,8 +169,8 @@ class CursorTest : public test::PanelFixture {
   protected:
     void at(Page page, int field) {
         state().page.set(page);
-        state().navigation.cursorField = field;
-        state().navigation.lastCursorField = field;
+        state().navigation.cursorField = Field{field};
+        state().navigation.lastCursorField = Field{field};
         actions.calls.clear();
     }
     void openEntry() {
@@ -224,11 +224,14 @@ TEST_F(CursorTest, EveryFieldMovesAsItsTableSaysUnderEveryCondition) {
                               << " key " << d + 1 << " D" << c.D << " L" << c.L << " M" << c.M
                               << " A" << c.A << " B" << bins;
                         if (expected == kNothing) {
-                            ASSERT_EQ(state().navigation.cursorField, row.field) << where.str();
+                            ASSERT_EQ(state().navigation.cursorField, Field{row.field})
+                                << where.str();
                             ASSERT_THAT(actions.calls, IsEmpty()) << where.str();
                         } else {
-                            ASSERT_EQ(state().navigation.cursorField, expected) << where.str();
-                            ASSERT_EQ(state().navigation.lastCursorField, expected) << where.str();
+                            ASSERT_EQ(state().navigation.cursorField, Field{expected})
+                                << where.str();
+                            ASSERT_EQ(state().navigation.lastCursorField, Field{expected})
+                                << where.str();
                             ASSERT_FALSE(actions.calls.empty()) << where.str();
                             ASSERT_EQ(actions.calls.back(), "SoftKeyDispatch 0") << where.str();
                         }
@@ -269,7 +272,7 @@ TEST_F(CursorTest, FieldsLightUpLimeAndFallBackToTheirBand) {
         SCOPED_TRACE(c.control);
         at(c.page, c.from);
         panel.pressKey(c.on);
-        ASSERT_EQ(state().navigation.cursorField, c.field);
+        ASSERT_EQ(state().navigation.cursorField, Field{c.field});
         EXPECT_EQ(back(c.control), kLime);
         EXPECT_EQ(font(c.control), kBlack);
         panel.pressKey(c.off);
@@ -481,14 +484,14 @@ TEST_F(CursorTest, ACursorKeyCancelsAnEntryAndStillMoves) {
     openEntry();
     panel.pressKey(Key::Down);
     expectEntryCancelled();
-    EXPECT_EQ(state().navigation.cursorField, 1);
+    EXPECT_EQ(state().navigation.cursorField, Field{1});
 
     // A move the table forbids still throws the entry away, and redraws nothing.
     openEntry();
     actions.calls.clear();
     panel.pressKey(Key::Left);
     expectEntryCancelled();
-    EXPECT_EQ(state().navigation.cursorField, 1);
+    EXPECT_EQ(state().navigation.cursorField, Field{1});
     EXPECT_THAT(actions.calls, IsEmpty());
 
     // ENLARGE DISPLAY has no fields: the keys only cancel.
@@ -497,7 +500,7 @@ TEST_F(CursorTest, ACursorKeyCancelsAnEntryAndStillMoves) {
         openEntry();
         panel.pressKey(key);
         expectEntryCancelled();
-        EXPECT_EQ(state().navigation.cursorField, 0);
+        EXPECT_EQ(state().navigation.cursorField, kTitleField);
         EXPECT_THAT(actions.calls, IsEmpty());
     }
 }
@@ -508,7 +511,7 @@ TEST_F(CursorTest, NothingMovesWhileThePanelIsOff) {
     at(Page::MeasDisplay, 0);
     openEntry();
     panel.pressKey(Key::Down);
-    EXPECT_EQ(state().navigation.cursorField, 0);
+    EXPECT_EQ(state().navigation.cursorField, kTitleField);
     EXPECT_TRUE(state().entry.inProgress);
     EXPECT_THAT(actions.calls, IsEmpty());
 }

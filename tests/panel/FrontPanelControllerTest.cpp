@@ -91,7 +91,7 @@ TEST_F(FrontPanelTest, MeasuresWithItsOwnSettingsAndPage) {
     for (const Case& c : cases) {
         state.page.set(c.page);
         state.settings.function = c.function;
-        state.navigation.cursorField = c.cursorField;
+        state.navigation.cursorField = Field{c.cursorField};
         const measure::MeasurementContext context = panel.measurementContext();
         EXPECT_EQ(context.function, c.function) << c.label;
         EXPECT_EQ(context.dcrMode, c.dcrMode) << c.label;

@@ -331,7 +331,7 @@ TEST_F(MeasurementSetupTest, RangesShowTextsOrPicturesAndSendTheirCommand) {
 
 TEST_F(MeasurementSetupTest, RangePictureUnderTheCursorIsHighlightedAndRedrawSendsNothing) {
     state().page.set(Page::MeasSetup);
-    state().navigation.cursorField = 9;
+    state().navigation.cursorField = Field{9};
     setup().SetRange({RangeMode::Fixed, 4}, Transmit::RedrawOnly);
     EXPECT_EQ(control("MeasSetupRangeIma").picture, "ViewParaRange1K_G.bmp");
     EXPECT_EQ(control("MeasDispRangeIma").picture, "ViewParaRange1K_B.bmp");
@@ -391,7 +391,7 @@ TEST_F(MeasurementSetupTest, TheDcrCommandItselfTakesTheLongPause) {
 
 TEST_F(MeasurementSetupTest, ZThetaFunctionsShowPictures) {
     state().page.set(Page::MeasSetup);
-    state().navigation.cursorField = 1;
+    state().navigation.cursorField = Field{1};
     state().settings.function = 13;
     setup().SetFunction(13);
     EXPECT_THAT(setupLines(), ElementsAre("FUNC Z-thr;:FUNC?"));
@@ -541,7 +541,7 @@ TEST_F(MeasurementSetupTest, AverageAndSourceResistance) {
     setup().SetSourceResistance(1, Transmit::Send);
     EXPECT_EQ(control("MeasSetupSRCIma").picture, "ViewParaSRC30_B.bmp");
     state().page.set(Page::MeasSetup);
-    state().navigation.cursorField = 4;
+    state().navigation.cursorField = Field{4};
     setup().SetSourceResistance(2, Transmit::RedrawOnly);
     EXPECT_EQ(control("MeasSetupSRCIma").picture, "ViewParaSRC50_G.bmp");
     EXPECT_EQ(state().settings.sourceResistance, 2);

@@ -26,7 +26,7 @@ class MonitorsTest : public test::OperationsFixture {
     Monitors& monitors() { return operations.monitors(); }
     // The cursor on MON 1 (13) or MON 2 (14), its menu drawn as the cursor draws it.
     void onField(int field) {
-        state().navigation.cursorField = field;
+        state().navigation.cursorField = Field{field};
         monitors().MonitorMenu(0);
     }
     bool visible(const std::string& name) const { return control(name).visible; }
@@ -62,7 +62,7 @@ TEST_F(MonitorsTest, RelOnMonitorTwoShowsPicturesAndTheNominal) {
     EXPECT_EQ(control("MeasSetupNomIma").picture, "ViewParapF_B.bmp");
 
     // The cursor gone from MON 2, a redraw gives the normal picture.
-    state().navigation.cursorField = 13;
+    state().navigation.cursorField = Field{13};
     monitors().SetMonitor(MonitorSlot::Mon2, 7);
     EXPECT_EQ(control("MeasSetupMon2Ima").picture, "ViewParaREL_B.bmp");
 }
@@ -138,7 +138,7 @@ TEST_F(MonitorsTest, TheKeyInForceMoreAndTheEmptyKeySendNothing) {
     monitors().MonitorMenu(5);
     onField(14);
     EXPECT_EQ(state().navigation.monitor2Group, 1);
-    state().navigation.cursorField = 13;
+    state().navigation.cursorField = Field{13};
     monitors().MonitorMenu(3);  // D, in group 1
     EXPECT_THAT(lines(), ElementsAre("FUNC:MON1 D;:FUNC:MON1?"));
     EXPECT_EQ(state().settings.monitor1, 2);

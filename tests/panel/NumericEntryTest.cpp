@@ -184,7 +184,7 @@ class ConvertEntryTest : public ::testing::TestWithParam<ConversionCase> {};
 
 TEST_P(ConvertEntryTest, GivesTheValueItsSettingTakes) {
     const ConversionCase& c = GetParam();
-    EXPECT_EQ(ConvertEntry(c.text, c.page, c.field, c.units, c.function, c.mode), c.expected)
+    EXPECT_EQ(ConvertEntry(c.text, c.page, Field{c.field}, c.units, c.function, c.mode), c.expected)
         << c.what << ": " << c.text;
 }
 
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(NominalsAndLimits, ConvertEntryTest, ::testing::ValuesI
 
 TEST(ConvertEntry, TextsThatAreNoNumber) {
     for (const char* text : {"", "-", "1-2", "1.2.3", "."}) {
-        EXPECT_EQ(ConvertEntry(text, kMeas, 2, KHz(), kCsD, kAbs), std::nullopt) << text;
+        EXPECT_EQ(ConvertEntry(text, kMeas, Field{2}, KHz(), kCsD, kAbs), std::nullopt) << text;
     }
 }
 
@@ -213,12 +213,12 @@ TEST(AcceptsEntry, OnlyTheFieldsThatTakeANumber) {
         for (int field = 0; field <= 30; ++field) {
             const bool expected =
                 std::find(c.fields.begin(), c.fields.end(), field) != c.fields.end();
-            EXPECT_EQ(AcceptsEntry(c.page, field), expected)
+            EXPECT_EQ(AcceptsEntry(c.page, Field{field}), expected)
                 << "page " << static_cast<int>(c.page) << " field " << field;
         }
     }
     for (Page page : {Page::Off, Page::EnlargeDisplay, Page::BinCount}) {
-        for (int field = 0; field <= 30; ++field) EXPECT_FALSE(AcceptsEntry(page, field));
+        for (int field = 0; field <= 30; ++field) EXPECT_FALSE(AcceptsEntry(page, Field{field}));
     }
 }
 
@@ -232,7 +232,7 @@ class NumericEntryTest : public test::OperationsFixture {
     }
     void onField(Page page, int field) {
         state().page.set(page);
-        state().navigation.cursorField = field;
+        state().navigation.cursorField = Field{field};
     }
     bool stripShown() const { return control(kEntryStrip).visible; }
     std::string edit() const { return control(kEntryEdit).text; }
@@ -318,10 +318,10 @@ TEST_F(NumericEntryTest, UnderDcrTheSignKeyNeverTypesAMinus) {
 TEST_F(NumericEntryTest, EscWithoutAnEntryReturnsTheCursorToTheTitle) {
     press(Key::Down);
     press(Key::Down);  // FREQ
-    ASSERT_EQ(state().navigation.cursorField, 2);
+    ASSERT_EQ(state().navigation.cursorField, Field{2});
     clearRecords();
     press(Key::Esc);
-    EXPECT_EQ(state().navigation.cursorField, 0);
+    EXPECT_EQ(state().navigation.cursorField, kTitleField);
     EXPECT_THAT(lines(), IsEmpty());  // the page is not announced again
 }
 
@@ -334,7 +334,7 @@ TEST_F(NumericEntryTest, EscWithAnEntryThrowsItAway) {
     EXPECT_EQ(edit(), "");
     EXPECT_EQ(state().entry.text, "");
     EXPECT_FALSE(state().entry.minus);
-    EXPECT_EQ(state().navigation.cursorField, 2);  // the cursor stays
+    EXPECT_EQ(state().navigation.cursorField, Field{2});  // the cursor stays
 
     press(Key::Digit7);  // a new entry starts empty
     EXPECT_EQ(edit(), "7");
@@ -343,7 +343,7 @@ TEST_F(NumericEntryTest, EscWithAnEntryThrowsItAway) {
 TEST_F(NumericEntryTest, EnterAndEscOnTheTitleDoNothing) {
     press(Key::Esc);
     press(Key::Enter);
-    EXPECT_EQ(state().navigation.cursorField, 0);
+    EXPECT_EQ(state().navigation.cursorField, kTitleField);
     EXPECT_FALSE(stripShown());
     EXPECT_THAT(dialogs.shown, IsEmpty());
 }
@@ -435,7 +435,7 @@ TEST_F(NumericEntryTest, NothingHappensWhileThePanelIsOff) {
     EXPECT_FALSE(stripShown());
     EXPECT_FALSE(state().entry.inProgress);
     press(Key::Esc);
-    EXPECT_EQ(state().navigation.cursorField, 2);
+    EXPECT_EQ(state().navigation.cursorField, Field{2});
 }
 
 }  // namespace

@@ -137,8 +137,8 @@ TEST_F(PagesTest, KeysMoveBetweenPagesInStepWithTheInstrument) {
         SCOPED_TRACE(c.label);
         goTo(c.from);
         state().navigation.enlargePreferred = c.enlargePreferred;
-        state().navigation.cursorField = c.cursorField;
-        state().navigation.lastCursorField = c.cursorField;
+        state().navigation.cursorField = Field{c.cursorField};
+        state().navigation.lastCursorField = Field{c.cursorField};
         const Labels before = labels();
         clearRecords();
 
@@ -156,7 +156,7 @@ TEST_F(PagesTest, KeysMoveBetweenPagesInStepWithTheInstrument) {
         EXPECT_EQ(state().navigation.enlargePreferred, c.enlargePreferredAfter);
         EXPECT_THAT(visibleScreens(), ElementsAre(kPanelOfPage.at(c.to)));
         EXPECT_EQ(polling(), c.to == p1 || c.to == p3 || c.to == p4);
-        EXPECT_EQ(state().navigation.cursorField, c.announced ? 0 : c.cursorField);
+        EXPECT_EQ(state().navigation.cursorField, Field{c.announced ? 0 : c.cursorField});
         if (c.to == p3) {
             // ENLARGE DISPLAY keeps the labels of the page it was entered from.
             Labels expected = c.from == p3 ? before : kLabelsOfPage.at(c.from);
@@ -249,16 +249,16 @@ TEST_F(PagesTest, SwitchPageOnTheTabsAndWithoutSendingOnlyDrawsTheLabels) {
 
 TEST_F(PagesTest, SwitchPageReturnsTheCursorToTheTitle) {
     state().settings.range = {RangeMode::Auto, 5};
-    state().navigation.cursorField = 0;
+    state().navigation.cursorField = kTitleField;
     panel.pressKey(Key::Right);  // LOG
     panel.pressKey(Key::Down);   // RANGE
-    ASSERT_EQ(state().navigation.cursorField, 5);
+    ASSERT_EQ(state().navigation.cursorField, Field{5});
     clearRecords();
 
     panel.pages().SwitchPage(Transmit::RedrawOnly);
 
-    EXPECT_EQ(state().navigation.cursorField, 0);
-    EXPECT_EQ(state().navigation.lastCursorField, 0);
+    EXPECT_EQ(state().navigation.cursorField, kTitleField);
+    EXPECT_EQ(state().navigation.lastCursorField, kTitleField);
     EXPECT_THAT(actions.calls, ElementsAre("SetRange AUTO 5 No_Send"));
     EXPECT_EQ(screen.control("MeasDispRangeLab").fontColor, kLime);
     EXPECT_EQ(screen.control("MeasDispRangeLab").backColor, kBlack);
@@ -282,8 +282,8 @@ TEST_F(PagesTest, SoftKeysReachTheMenusWithTheKeyPressed) {
     EXPECT_THAT(actions.calls, IsEmpty());
 
     // View8 is soft key 8 while it runs: the range redrawn on its way out sees it.
-    state().navigation.cursorField = 5;
-    state().navigation.lastCursorField = 5;
+    state().navigation.cursorField = Field{5};
+    state().navigation.lastCursorField = Field{5};
     state().settings.range = {RangeMode::Fixed, 3};
     clearRecords();
     panel.pressKey(Key::Soft8);

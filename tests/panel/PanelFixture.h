@@ -41,10 +41,10 @@ class RecordingActions final : public PanelActions {
     void SetSourceResistance(int value, Transmit transmit) override {
         note("SetSourceResistance " + std::to_string(value) + " " + Word(transmit));
     }
-    void ShowCompValue(std::int64_t value, int unit, int field, Highlight look,
+    void ShowCompValue(std::int64_t value, int unit, Field field, Highlight look,
                        Transmit transmit) override {
         note("ShowCompValue " + std::to_string(value) + " " + std::to_string(unit) + " " +
-             std::to_string(field) + " " + Word(look) + " " + Word(transmit));
+             std::to_string(FieldNumber(field)) + " " + Word(look) + " " + Word(transmit));
     }
     void ShowBinCount(int code) override { note("ShowBinCount " + std::to_string(code)); }
     void KeypadKey(int code) override { note("KeypadKey " + std::to_string(code)); }

@@ -21,7 +21,7 @@ class SoftKeysTest : public OperationsFixture {
     // The cursor on `field` of `page`, its labels drawn.
     void onField(Page page, int field) {
         state().page.set(page);
-        state().navigation.cursorField = field;
+        state().navigation.cursorField = Field{field};
         operations.SoftKeyDispatch(0);
     }
     void softKey(int key) { press(static_cast<Key>(static_cast<int>(Key::Soft1) + key - 1)); }
@@ -43,7 +43,7 @@ TEST_F(SoftKeysTest, TitleKeysSwitchPages) {
     };
     for (const Case& c : cases) {
         state().page.set(c.from);
-        state().navigation.cursorField = 0;
+        state().navigation.cursorField = kTitleField;
         softKey(c.key);
         EXPECT_EQ(state().page, c.to) << static_cast<int>(c.from) << " key " << c.key;
     }
@@ -389,7 +389,7 @@ TEST_F(SoftKeysTest, PowerOffEndsARunningLog) {
 TEST_F(SoftKeysTest, EscWithoutAnEntryReturnsToTheTitle) {
     onField(Page::MeasSetup, 7);
     press(Key::Esc);
-    EXPECT_EQ(state().navigation.cursorField, 0);
+    EXPECT_EQ(state().navigation.cursorField, kTitleField);
     EXPECT_EQ(labels()[0], "ViewMeasDisplay.bmp");
 }
 
