@@ -33,7 +33,7 @@ class QuickReportView final : public QWidget {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
         report_.paintReport(painter, QRectF(rect()).adjusted(8, 8, -8, -8),
-                            QDateTime::currentDateTime());
+                            report_.clock().wallTime());
     }
 
   private:
@@ -42,8 +42,12 @@ class QuickReportView final : public QWidget {
 
 }  // namespace
 
-GraphReportTab::GraphReportTab(sweep::SweepGraph& graph, seams::Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), scene_(std::make_unique<QGraphicsScene>()) {
+GraphReportTab::GraphReportTab(sweep::SweepGraph& graph, seams::Dialogs& dialogs,
+                               const seams::Clock& clock, QWidget* parent)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      clock_(clock),
+      scene_(std::make_unique<QGraphicsScene>()) {
     setObjectName(QStringLiteral("GraphReportPan"));
     printChart_ = new QChart;
     printChart_->setObjectName(QStringLiteral("QRSweepGraphChart"));
@@ -55,7 +59,8 @@ GraphReportTab::GraphReportTab(sweep::SweepGraph& graph, seams::Dialogs& dialogs
 
 GraphReportTab::~GraphReportTab() = default;
 
-void GraphReportTab::paintReport(QPainter& painter, const QRectF& page, const QDateTime& printed) {
+void GraphReportTab::paintReport(QPainter& painter, const QRectF& page,
+                                 const seams::WallTime& printed) {
     const QPaintDevice& device = *painter.device();
     const double unit = device.logicalDpiY() / 72.0;  // device pixels per point
     painter.save();
@@ -67,7 +72,9 @@ void GraphReportTab::paintReport(QPainter& painter, const QRectF& page, const QD
     const double bandLine = page.top() + title.height() + 4 * unit;
     painter.setFont(PointFont(10, device));
     const QFontMetricsF small(painter.font());
-    const QString date = printed.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
+    const QString date =
+        QString::asprintf("%02d/%02d/%04d %02d:%02d:%02d", printed.month, printed.day, printed.year,
+                          printed.hour, printed.minute, printed.second);
     const double dateLeft = page.right() - small.horizontalAdvance(date);
     const QString caption = QStringLiteral("Print Date :");
     painter.drawText(
@@ -94,7 +101,7 @@ void SetUpReportPrinter(QPrinter& printer) {
     printer.setFullPage(false);
 }
 
-bool GraphReportTab::printReport(QPrinter& printer, const QDateTime& printed) {
+bool GraphReportTab::printReport(QPrinter& printer, const seams::WallTime& printed) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString target = printer.outputFileName().isEmpty()
@@ -115,7 +122,7 @@ void GraphReportTab::showPreview() {
     QPrintPreviewDialog preview(&printer, window());
     preview.setObjectName(QStringLiteral("GraphPreviewDialog"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { printReport(*target, QDateTime::currentDateTime()); });
+            [this](QPrinter* target) { printReport(*target, clock_.wallTime()); });
     preview.exec();
 }
 

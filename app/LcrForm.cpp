@@ -205,7 +205,8 @@ void TLCRForm::buildPages() {
                 listSetup->setEnabled(on);
                 sweepGraph->setEnabled(on);
             });
-    auto* report = new GraphReportTab(program_->sweepGraph(), context_.dialogs, pages_);
+    auto* report =
+        new GraphReportTab(program_->sweepGraph(), context_.dialogs, context_.clock, pages_);
     connect(sweepGraph, &SweepGraphTab::previewRequested, report, &GraphReportTab::showPreview);
     workingPanels_ = {frontPanel_, listMeas, listSetup, sweepGraph};
     sweepGraphTab_ = sweepGraph;

@@ -135,7 +135,7 @@ void RunRecording::setDut(const DutIdentity& dut) {
     dutChanged.notify();
 }
 
-std::int64_t RunRecording::nowMs() const {
+std::int64_t RunRecording::utcNowMs() const {
     return settings_.utcNow ? settings_.utcNow() : QDateTime::currentMSecsSinceEpoch();
 }
 
@@ -263,7 +263,7 @@ void RunRecording::ended(RunKind kind, session::RunEnd end) {
     const RunStatus status = StatusOf(end);
     if (kind == RunKind::Sweep && end == session::RunEnd::Terminated &&
         p_.sweepRun.pointUnderWay()) {
-        pendingEnd_ = PendingEnd{status, nowMs()};
+        pendingEnd_ = PendingEnd{status, utcNowMs()};
         return;
     }
     recorder_->endRun(status, counts_);

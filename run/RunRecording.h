@@ -93,6 +93,10 @@ class RunRecording {
     void setDut(const DutIdentity& dut);
     seams::Notifier<> dutChanged;
 
+    // Milliseconds since 1970 (UTC) from the clock runs are stamped with, so
+    // what reports a run beside the store tells the same times.
+    std::int64_t utcNowMs() const;
+
     // What went wrong with the store, once for each trouble; never a secret.
     seams::Notifier<const QString&> notice;
 
@@ -111,7 +115,6 @@ class RunRecording {
     void ended(results::RunKind kind, session::RunEnd end);
     void record(const results::Reading& reading);
     void finishPendingEnd();
-    std::int64_t nowMs() const;
 
     RecordingParts p_;
     RecordingSettings settings_;

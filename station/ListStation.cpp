@@ -163,14 +163,14 @@ class ListSession {
         outcome.serial = serial;
         program_.recording().setDut(
             {QString::fromStdString(serial), QString::fromStdString(options_.identity.lot)});
-        outcome.startedAt = UtcNow();
+        outcome.startedAt = UtcNow(program_.recording());
         reported_.clear();
         measuring_ = true;
         const bool terminated = station_.runWhile(
             [this] { program_.listRun().Start(); }, [this] { program_.listRun().Terminate(); },
             [this] { return !program_.runState().runIdle(); });
         measuring_ = false;
-        outcome.endedAt = UtcNow();
+        outcome.endedAt = UtcNow(program_.recording());
         outcome.uuid = station_.runUuid();
         if (!options_.quiet) station_.endReport();
 

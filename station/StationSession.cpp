@@ -4,7 +4,6 @@
 #include "link/LinkRules.h"
 #include "results/RunRecord.h"
 
-#include <QDateTime>
 #include <QJsonDocument>
 #include <QUuid>
 #include <algorithm>
@@ -169,8 +168,8 @@ QJsonObject ReadingJson(const std::string& text) {
             {"value", value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null)}};
 }
 
-std::string UtcNow() {
-    return results::IsoUtcText(QDateTime::currentMSecsSinceEpoch()).toStdString();
+std::string UtcNow(const run::RunRecording& recording) {
+    return results::IsoUtcText(recording.utcNowMs()).toStdString();
 }
 
 bool WriteJsonLine(const QJsonObject& object, const std::string& path, std::ostream& out,

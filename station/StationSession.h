@@ -145,8 +145,8 @@ class StationProgram {
 QJsonObject ReadingJson(const std::string& text);
 // The number of a shown reading in SI units; none when it holds no number.
 std::optional<double> SiValueOf(const std::string& shown);
-// Now, in ISO 8601 UTC.
-std::string UtcNow();
+// Now by the clock the runs are recorded with, in ISO 8601 UTC.
+std::string UtcNow(const run::RunRecording& recording);
 // One compact JSON object and a line end, to standard output for "-" or
 // appended to the file `path` (opened by the first record); false when the
 // file cannot be written.

@@ -90,7 +90,7 @@ class SweepSession {
             return station_.lost();
 
         program_.recording().setDut({Text(options_.identity.serial), Text(options_.identity.lot)});
-        const std::string startedAt = UtcNow();
+        const std::string startedAt = UtcNow(program_.recording());
         sweep::SweepRun& sweepRun = program_.sweepRun();
         int slicesAfterTerminate = 0;
         bool terminateAsked = false;
@@ -106,7 +106,7 @@ class SweepSession {
                                   return terminateAsked && sweepRun.pointUnderWay() &&
                                          ++slicesAfterTerminate <= kPointGraceSlices;
                               });
-        const std::string endedAt = UtcNow();
+        const std::string endedAt = UtcNow(program_.recording());
         if (!options_.quiet) station_.endReport();
 
         const bool offLine = station_.offLine();

@@ -237,7 +237,7 @@ TEST_F(SweepGraphTabTest, SaveGraphWritesTheChosenTypeUnlessTheNameSaysAnother) 
 }
 
 TEST_F(SweepGraphTabTest, TheReportPrintsOneLandscapePageAlsoWhenEmpty) {
-    GraphReportTab report(graph, dialogs);
+    GraphReportTab report(graph, dialogs, clock);
     for (bool measured : {false, true}) {
         if (measured) measureDefaults();
         const QString path = QDir(folder.path()).filePath(measured ? "full.pdf" : "empty.pdf");
@@ -246,7 +246,7 @@ TEST_F(SweepGraphTabTest, TheReportPrintsOneLandscapePageAlsoWhenEmpty) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
-        report.printReport(printer, QDateTime(QDate(2024, 3, 1), QTime(14, 5, 9)));
+        report.printReport(printer, seams::WallTime{2024, 3, 1, 14, 5, 9});
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray pdf = file.readAll();
@@ -258,7 +258,7 @@ TEST_F(SweepGraphTabTest, TheReportPrintsOneLandscapePageAlsoWhenEmpty) {
 }
 
 TEST_F(SweepGraphTabTest, AReportThatCannotBeWrittenIsSaid) {
-    GraphReportTab report(graph, dialogs);
+    GraphReportTab report(graph, dialogs, clock);
     QPrinter printer(QPrinter::HighResolution);
     SetUpReportPrinter(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -268,7 +268,7 @@ TEST_F(SweepGraphTabTest, AReportThatCannotBeWrittenIsSaid) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     printer.setOutputFileName(blocker + "/report.pdf");
-    EXPECT_FALSE(report.printReport(printer, QDateTime(QDate(2024, 3, 1), QTime(14, 5, 9))));
+    EXPECT_FALSE(report.printReport(printer, seams::WallTime{2024, 3, 1, 14, 5, 9}));
     EXPECT_EQ(
         dialogs.script.warnings(),
         std::vector<std::string>{"The report could not be printed: " +
@@ -291,7 +291,7 @@ TEST_F(SweepGraphTabTest, ScreenshotOfTheMeasuredTab) {
     EXPECT_TRUE(
         tab.grab().toImage().save(QStringLiteral(KVX_SCREENSHOT_DIR "/graph-parameter.png")));
     click("SweepGraphCancelBtn");
-    GraphReportTab report(graph, dialogs);
+    GraphReportTab report(graph, dialogs, clock);
     report.resize(1096, 508);
     report.show();
     EXPECT_TRUE(

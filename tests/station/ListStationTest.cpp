@@ -75,6 +75,9 @@ class ListStationTest : public testing::Test {
         settings.store.localFile = dir.filePath("Results.sqlite");
         settings.store.station = "line 1";
         settings.programVersion = "test";
+        // 2030-01-01T00:00:00Z on the virtual clock: no run of these tests
+        // can take that time from the system clock.
+        settings.utcNow = [this] { return 1'893'456'000'000 + clock.nowMs(); };
         return settings;
     }
     // The recorded run and how many rows it holds.
@@ -147,6 +150,12 @@ TEST_F(ListStationTest, RunsTheListAsTheTabDoesAndTellsEveryStep) {
     EXPECT_EQ(stored.info.station, "line 1");
     EXPECT_EQ(stored.info.listFile, "three_ListSetup.txt");
     EXPECT_EQ(storedRows, 3u);
+    // The record's times and the store's come from the same clock.
+    for (const QString& time : {record["started_at"].toString(), record["ended_at"].toString(),
+                                stored.startedAt, stored.endedAt}) {
+        EXPECT_TRUE(time.startsWith("2030-01-01T00:00:")) << time.toStdString();
+    }
+    EXPECT_LT(record["started_at"].toString(), record["ended_at"].toString());
 
     // Line for line what the window's List Meas tab sends for its list.
     EXPECT_THAT(test::LinesWithoutPolls(port.instrument().received()),
