@@ -3,19 +3,25 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace kvx::app {
 
 namespace {
 
-// At least `minimumWidth`, more where the tab has room.
+// At least `minimumWidth` and wide enough for its "optional" hint, more where
+// the tab has room.
 QLineEdit* Edit(const QString& name, const QString& label, int minimumWidth, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setAccessibleName(label);
     edit->setMaxLength(DutFields::kMaxLength);
-    edit->setMinimumWidth(minimumWidth);
-    edit->setPlaceholderText(QStringLiteral("optional"));
+    const QString hint = QStringLiteral("optional");
+    edit->setPlaceholderText(hint);
+    // The frame and the text margins of the style take about a dozen pixels.
+    constexpr int kFrameAndMargins = 14;
+    edit->setMinimumWidth(
+        std::max(minimumWidth, edit->fontMetrics().horizontalAdvance(hint) + kFrameAndMargins));
     return edit;
 }
 

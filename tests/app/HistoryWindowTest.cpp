@@ -115,6 +115,10 @@ TEST_F(HistoryWindowTest, RunsAreRecordedWithTheDutOfTheTabsAndFoundInTheHistory
     playUntilIdle();
     EXPECT_TRUE(sweepSerial->isEnabled());
     EXPECT_TRUE(find(form, "SweepGraphPan")->grab().save(KVX_SCREENSHOT_DIR "/SweepGraphDut.png"));
+    // On the crowded top row of the Sweep Graph tab the empty Lot still reads "optional" whole.
+    auto* sweepLot = find<QLineEdit>(form, "SweepGraphDutLotEdit");
+    EXPECT_GE(sweepLot->width(),
+              sweepLot->fontMetrics().horizontalAdvance(sweepLot->placeholderText()) + 10);
     EXPECT_EQ(listSerial->text(), "C-0043");
 
     HistoryWindow* history = openHistory();
