@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -81,7 +82,8 @@ HistoryWindow::HistoryWindow(run::RunRecording& recording, seams::Dialogs& dialo
     setObjectName(QStringLiteral("HistoryForm"));
     setWindowTitle(QStringLiteral("History"));
     auto* column = new QVBoxLayout(this);
-    column->addWidget(buildFilter());
+    // Today by the clock the runs are stamped with.
+    column->addWidget(buildFilter(QDateTime::fromMSecsSinceEpoch(recording.utcNowMs()).date()));
 
     source_ = new QLabel(this);
     source_->setObjectName(QStringLiteral("HistorySourceLab"));
@@ -147,11 +149,10 @@ HistoryWindow::HistoryWindow(run::RunRecording& recording, seams::Dialogs& dialo
     resize(1100, 700);
 }
 
-QWidget* HistoryWindow::buildFilter() {
+QWidget* HistoryWindow::buildFilter(const QDate& today) {
     auto* box = new QGroupBox(QStringLiteral("Find"), this);
     box->setObjectName(QStringLiteral("HistoryFilterGroup"));
     auto* grid = new QGridLayout(box);
-    const QDate today = QDate::currentDate();
     const auto dateField = [box](const char* checkName, const char* dateName, const QString& text,
                                  const QDate& date, QCheckBox*& check, QDateEdit*& edit) {
         check = new QCheckBox(text, box);

@@ -35,7 +35,7 @@ class HistoryWindow final : public QWidget {
     void find();
 
   private:
-    QWidget* buildFilter();
+    QWidget* buildFilter(const QDate& today);
     run::HistoryFilterFields filterFields() const;
     void openSelectedRun();
     void exportSelected();

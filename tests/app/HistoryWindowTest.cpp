@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -32,8 +33,10 @@ QPixmap Grey(const std::string&) {
     return pixmap;
 }
 
-run::RecordingSettings RecordingIn(const QString& file) {
+// Runs are stamped from 2030-06-15 12:00 UTC on the virtual clock.
+run::RecordingSettings RecordingIn(const QString& file, const seams::Clock& clock) {
     run::RecordingSettings settings;
+    settings.utcNow = [&clock] { return 1'907'755'200'000 + clock.nowMs(); };
     settings.store.localFile = file;
     settings.store.station = "Line 2";
     settings.operatorName = "ann";
@@ -49,7 +52,7 @@ class HistoryWindowTest : public testing::Test {
         : port(clock),
           form(FormContext{clock, port, dialogs,
                            shell::FixedFoldersUnder(root.path().toStdString()), Grey,
-                           RecordingIn(root.filePath("Results.sqlite"))}) {
+                           RecordingIn(root.filePath("Results.sqlite"), clock)}) {
         form.program().connection().ok(2, 4);
         form.program().frontPanel().state().settings.average = 1;
         tabs = form.findChild<QTabWidget*>("LCRPag");
@@ -130,6 +133,8 @@ TEST_F(HistoryWindowTest, RunsAreRecordedWithTheDutOfTheTabsAndFoundInTheHistory
     EXPECT_EQ(runs->model()->index(0, run::RunListModel::kKindColumn).data(), "sweep");
     EXPECT_EQ(runs->model()->index(1, run::RunListModel::kSerialColumn).data(), "C-0042");
     EXPECT_EQ(runs->model()->index(1, run::RunListModel::kStationColumn).data(), "Line 2");
+    // The filter's today is the day the runs are stamped on.
+    EXPECT_EQ(find<QDateEdit>(*history, "HistoryToDate")->date(), QDate(2030, 6, 15));
 
     // The list run opened shows the rows of the List Meas grid.
     runs->selectRow(1);
@@ -173,7 +178,7 @@ TEST_F(HistoryWindowTest, AResultsFailureShowsInTheStatusLineAndTheRunGoesOn) {
     sim::SimulatedPort otherPort(otherClock);
     TLCRForm failing(FormContext{otherClock, otherPort, dialogs,
                                  shell::FixedFoldersUnder(other.path().toStdString()), Grey,
-                                 RecordingIn(other.filePath("file/Results.sqlite"))});
+                                 RecordingIn(other.filePath("file/Results.sqlite"), otherClock)});
     failing.program().connection().ok(2, 4);
     failing.program().recording().flush();
     QApplication::processEvents();
