@@ -16,7 +16,8 @@ void BM_ConvertLimitMovedUp(benchmark::State& state) {
     const std::string text = "5000000";
     const panel::EntryUnits units{.unitKey = 1};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(panel::ConvertEntry(text, session::Page::BinSetup, 4, units, 2,
+        benchmark::DoNotOptimize(panel::ConvertEntry(text, session::Page::BinSetup, 4, units,
+                                                     measure::Function::CsD,
                                                      measure::CompMode::Absolute));
     }
 }
@@ -27,7 +28,8 @@ void BM_ConvertLimitMovedDown(benchmark::State& state) {
     const std::string text = "-0.12345";
     const panel::EntryUnits units{.unitKey = 2};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(panel::ConvertEntry(text, session::Page::BinSetup, 19, units, 9,
+        benchmark::DoNotOptimize(panel::ConvertEntry(text, session::Page::BinSetup, 19, units,
+                                                     measure::Function::RsQ,
                                                      measure::CompMode::Absolute));
     }
 }
@@ -38,7 +40,8 @@ void BM_ConvertLimitClamped(benchmark::State& state) {
     const std::string text = "999999999999";
     const panel::EntryUnits units{.unitKey = 1};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(panel::ConvertEntry(text, session::Page::BinSetup, 4, units, 12,
+        benchmark::DoNotOptimize(panel::ConvertEntry(text, session::Page::BinSetup, 4, units,
+                                                     measure::Function::Dcr,
                                                      measure::CompMode::Absolute));
     }
 }

@@ -186,7 +186,7 @@ bool IsNominalMonitor(int monitor) {
 
 bool Holds(When when, const PanelState& state, int field) {
     const MeasurementSettings& settings = state.settings;
-    const bool dcr = settings.function == measure::kFunctionDcr;
+    const bool dcr = settings.function == measure::Function::Dcr;
     const bool nominal = IsNominalMonitor(settings.monitor1) || IsNominalMonitor(settings.monitor2);
     switch (when) {
         case When::Always:
@@ -219,7 +219,6 @@ int Target(const Step& step, const PanelState& state, int field) {
     return kNoMove;
 }
 
-bool IsZTheta(int function) { return function == 13 || function == 14; }
 bool IsPictureMonitor(int monitor) { return monitor >= 6 && monitor <= 9; }
 
 }  // namespace
@@ -265,7 +264,7 @@ void Cursor::DrawField(Highlight look) {
             recolour(row->control, now, row->navy);
             return;
         case Look::Function:
-            if (IsZTheta(settings.function)) {
+            if (measure::IsZTheta(settings.function)) {
                 actions_.SetFunction(settings.function);
             } else {
                 recolour(row->control, now, row->navy);

@@ -95,9 +95,9 @@ void FrontPanelController::pressTrig() {
 
 measure::MeasurementContext FrontPanelController::measurementContext() const {
     const MeasurementSettings& settings = state_.settings;
-    const bool dcr = settings.function == measure::kFunctionDcr;
+    const bool dcr = settings.function == measure::Function::Dcr;
     measure::MeasurementContext context;
-    context.function = settings.function;
+    context.function = measure::FunctionNumberOf(settings.function);
     context.frequencyCentiHz = settings.frequency;
     context.speed = settings.speed;
     context.average = settings.average;
@@ -152,7 +152,7 @@ void FrontPanelController::cycleComplete() {
 }
 
 void FrontPanelController::readBackFunction() {
-    const std::optional<int> function = link_.readBackFunction();
+    const std::optional<measure::Function> function = link_.readBackFunction();
     if (!function) return;
     state_.settings.function = *function;
     state_.setup.autoLczFunction = *function;
@@ -161,7 +161,7 @@ void FrontPanelController::readBackFunction() {
 
 void FrontPanelController::readBackRange() {
     const std::optional<int> digit =
-        link_.readBackRange(state_.settings.function == measure::kFunctionDcr);
+        link_.readBackRange(state_.settings.function == measure::Function::Dcr);
     if (!digit) return;
     state_.settings.range = {RangeMode::Auto, *digit};
     const std::string text = " [" + std::to_string(*digit) + "]" + "  AUTO";

@@ -223,35 +223,36 @@ EntryCommit Limited(const TypedNumber& number, double bound) {
 }
 
 // The 2nd-row limit of `function`, by its secondary parameter.
-EntryCommit SecondRowLimit(const TypedNumber& number, int function, int key) {
+EntryCommit SecondRowLimit(const TypedNumber& number, measure::Function function, int key) {
+    using F = measure::Function;
     switch (function) {
-        case 2:
-        case 4:
-        case 15:  // D
+        case F::CsD:
+        case F::CpD:
+        case F::ZD:
             return Limited(number, 10);
-        case 6:
-        case 8:
-        case 9:
-        case 10:
-        case 16:  // Q
+        case F::LpQ:
+        case F::LsQ:
+        case F::RsQ:
+        case F::RpQ:
+        case F::ZQ:
             return Limited(number, 100000);
-        case 13:  // theta in radians
+        case F::ZThetaR:
             return Limited(number, 3.14159);
-        case 14:  // theta in degrees
+        case F::ZThetaD:
             return Limited(number, 180);
         default:  // an ohm secondary
             return Normalised(number, kOhmSecondary, key);
     }
 }
 
-EntryCommit CompValue(const TypedNumber& number, Page page, int field, int key, int function,
-                      measure::CompMode compMode) {
+EntryCommit CompValue(const TypedNumber& number, Page page, int field, int key,
+                      measure::Function function, measure::CompMode compMode) {
     const bool limit = page == Page::BinSetup && IsLimitField(field);
     if (limit && compMode == measure::CompMode::Percent) return Limited(number, 1000);
     if (limit && (field == kSecondRowLower || field == kSecondRowUpper)) {
         return SecondRowLimit(number, function, key);
     }
-    if (function == measure::kFunctionDcr) {
+    if (function == measure::Function::Dcr) {
         return Normalised(number, limit ? kDcrLimit : kDcrNominal, key);
     }
     switch (measure::FunctionFamilyOf(function)) {
@@ -296,14 +297,14 @@ bool AcceptsEntry(Page page, int field) {
     }
 }
 
-EntryOperation EntryOperationOf(Page page, int field, int function) {
+EntryOperation EntryOperationOf(Page page, int field, measure::Function function) {
     if (!AcceptsEntry(page, field)) return EntryOperation::None;
     if (IsNominalField(page, field)) return EntryOperation::CompValue;
     if (page == Page::BinSetup) {
         // DCR has no secondary parameter for the 2nd row to limit.
         const bool secondRow = field == kSecondRowLower || field == kSecondRowUpper;
-        return secondRow && function == measure::kFunctionDcr ? EntryOperation::None
-                                                              : EntryOperation::CompValue;
+        return secondRow && function == measure::Function::Dcr ? EntryOperation::None
+                                                               : EntryOperation::CompValue;
     }
     switch (field) {
         case 2:
@@ -320,7 +321,7 @@ EntryOperation EntryOperationOf(Page page, int field, int function) {
 }
 
 std::optional<EntryCommit> ConvertEntry(std::string_view text, Page page, int field,
-                                        const EntryUnits& units, int function,
+                                        const EntryUnits& units, measure::Function function,
                                         measure::CompMode compMode) {
     const std::optional<TypedNumber> number = TypedNumber::parse(text);
     if (!number) return std::nullopt;
@@ -392,7 +393,7 @@ void NumericEntry::typeKey(int code) {
         if (text.find('.') != std::string::npos) return;
         text += text.empty() || text == "-" ? "0." : ".";
     } else if (text.empty() && !state.entry.minus &&
-               state.settings.function != measure::kFunctionDcr) {
+               state.settings.function != measure::Function::Dcr) {
         text = "-";
         state.entry.minus = true;
     } else if (!text.empty()) {  // the sign key deletes
