@@ -27,8 +27,9 @@ analysis::Sweep Sweep1000(const sim::DeviceUnderTest& device, int function) {
         sample.frequencyHz = 20.0 * std::pow(300e3 / 20.0, i / 999.0);
         sample.impedance = device.impedance(sample.frequencyHz) *
                            std::complex<double>(1.0 + noise(random), noise(random));
-        sweep.points.push_back({sample.frequencyHz, 1.0, sim::PrimaryOf(function, sample),
-                                sim::SecondaryOf(function, sample)});
+        const measure::Function typed = *measure::FunctionFromNumber(function);
+        sweep.points.push_back({sample.frequencyHz, 1.0, sim::PrimaryOf(typed, sample),
+                                sim::SecondaryOf(typed, sample)});
     }
     return sweep;
 }

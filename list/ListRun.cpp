@@ -98,7 +98,7 @@ measure::MeasurementContext ListRun::measurementContext() const {
     const std::string function = cell(ListColumn::Function);
     const bool dcr = function == "DCR";
     measure::MeasurementContext context;
-    context.function = measure::FunctionNumber(function);
+    context.function = measure::FunctionNamed(function);
     context.frequencyCentiHz = link::FrequencyTextToCentiHz(
         cell(ListColumn::FreqValue), cell(ListColumn::FreqType) == "Freq(Hz)");
     context.speed = measure::Speed::Medium;

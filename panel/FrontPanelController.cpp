@@ -97,7 +97,7 @@ measure::MeasurementContext FrontPanelController::measurementContext() const {
     const MeasurementSettings& settings = state_.settings;
     const bool dcr = settings.function == measure::Function::Dcr;
     measure::MeasurementContext context;
-    context.function = measure::FunctionNumberOf(settings.function);
+    context.function = settings.function;
     context.frequencyCentiHz = settings.frequency;
     context.speed = settings.speed;
     context.average = settings.average;

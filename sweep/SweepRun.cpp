@@ -154,14 +154,17 @@ void SweepRun::sendNominal(const SweepSetup& setup) {
     const double inBaseUnit = measure::ShiftDecimal(setup.nominal, exponent);
     p_.link.SendAndConfirm(
         link::commands::Nominal(value + prefix),
-        link::ExpectedAnswerForValue(inBaseUnit, link::AnswerKind::Nominal, {setup.function}));
+        link::ExpectedAnswerForValue(
+            inBaseUnit, link::AnswerKind::Nominal,
+            {measure::FunctionFromNumber(setup.function).value_or(measure::Function::None)}));
 }
 
 measure::MeasurementContext SweepRun::measurementContext() const {
     const SweepSetup setup = p_.table.applied().value_or(SweepSetup{});
     const bool dcr = IsDcr(setup);
     measure::MeasurementContext context;
-    context.function = setup.function;
+    context.function =
+        measure::FunctionFromNumber(setup.function).value_or(measure::Function::None);
     // Settling follows the point under way (the last one set between points).
     context.frequencyCentiHz = link::FrequencyTextToCentiHz(
         p_.table.cell(p_.table.rowOf(p_.run.currentPoint, 1), kFrequencyColumn));

@@ -63,9 +63,10 @@ TEST(Impedance, PairsAreTheSimulatedInstrumentsOwn) {
         for (int function = 1; function <= measure::kFunctionCount; ++function) {
             if (function == measure::kFunctionDcr) continue;
             const MeasuredPair pair = PairFromImpedance(function, sample.impedance, 31622.0);
-            EXPECT_TRUE(CloseRelative(pair.primary, sim::PrimaryOf(function, sample), 1e-12))
+            const measure::Function typed = *measure::FunctionFromNumber(function);
+            EXPECT_TRUE(CloseRelative(pair.primary, sim::PrimaryOf(typed, sample), 1e-12))
                 << part.description() << " " << function;
-            EXPECT_TRUE(CloseRelative(pair.secondary, sim::SecondaryOf(function, sample), 1e-12))
+            EXPECT_TRUE(CloseRelative(pair.secondary, sim::SecondaryOf(typed, sample), 1e-12))
                 << part.description() << " " << function;
         }
     }

@@ -37,6 +37,8 @@ inline analysis::Sweep SimulatedSweep(const sim::DeviceUnderTest& device, int fu
     std::normal_distribution<double> normal(0.0, noise > 0.0 ? noise : 1.0);
     analysis::Sweep sweep;
     sweep.function = function;
+    const measure::Function typed =
+        measure::FunctionFromNumber(function).value_or(measure::Function::None);
     for (double f : frequencies) {
         sim::Sample sample;
         sample.frequencyHz = f;
@@ -47,8 +49,9 @@ inline analysis::Sweep SimulatedSweep(const sim::DeviceUnderTest& device, int fu
         analysis::SweepPoint point;
         point.frequencyHz = f;
         point.level = 1.0;
-        point.primary = AsAnswered(sim::PrimaryOf(function, sample));
-        if (function != 12) point.secondary = AsAnswered(sim::SecondaryOf(function, sample));
+        point.primary = AsAnswered(sim::PrimaryOf(typed, sample));
+        if (typed != measure::Function::Dcr)
+            point.secondary = AsAnswered(sim::SecondaryOf(typed, sample));
         sweep.points.push_back(point);
     }
     return sweep;

@@ -55,7 +55,7 @@ TEST(SweepResultReader, GivesBackEveryFunctionsPairAtTheFilesPrecision) {
             sample.dcResistance = choke.dcResistance();
             ASSERT_TRUE(point.primary) << function << " point " << p;
             // Six digits, but a resistance below 1 ohm is shown with five decimals.
-            const double primary = sim::PrimaryOf(function, sample);
+            const double primary = sim::PrimaryOf(*measure::FunctionFromNumber(function), sample);
             const bool ohm =
                 measure::PrimaryUnitFamily(function) == measure::UnitFamily::Resistance;
             EXPECT_NEAR(*point.primary, primary,
@@ -67,7 +67,8 @@ TEST(SweepResultReader, GivesBackEveryFunctionsPairAtTheFilesPrecision) {
             }
             ASSERT_TRUE(point.secondary);
             // The secondary keeps six digits behind the decimal point at most.
-            EXPECT_NEAR(*point.secondary, sim::SecondaryOf(function, sample),
+            EXPECT_NEAR(*point.secondary,
+                        sim::SecondaryOf(*measure::FunctionFromNumber(function), sample),
                         std::max(1e-5 * std::fabs(*point.secondary), 1e-5))
                 << measure::FunctionName(function) << " point " << p;
         }

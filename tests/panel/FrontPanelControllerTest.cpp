@@ -94,7 +94,7 @@ TEST_F(FrontPanelTest, MeasuresWithItsOwnSettingsAndPage) {
         state.settings.function = c.function;
         state.navigation.cursorField = c.cursorField;
         const measure::MeasurementContext context = panel.measurementContext();
-        EXPECT_EQ(context.function, measure::FunctionNumberOf(c.function)) << c.label;
+        EXPECT_EQ(context.function, c.function) << c.label;
         EXPECT_EQ(context.dcrMode, c.dcrMode) << c.label;
         EXPECT_EQ(context.monitorsFollowFetch, c.monitorsFollowFetch) << c.label;
         EXPECT_EQ(context.dcrNominalFieldLive, c.dcrNominalFieldLive) << c.label;

@@ -332,7 +332,8 @@ TEST_F(SweepRunTest, UnpluggedAtPointFourTheRunEndsWithOneWarningAndKeepsPointsO
 }
 
 TEST_F(SweepRunTest, MeasuresThePointUnderWayWithTheAppliedFunctionAndMonitors) {
-    EXPECT_EQ(run().measurementContext().function, 1);  // nothing applied: "Cs-Rs"
+    // Nothing applied: "Cs-Rs".
+    EXPECT_EQ(run().measurementContext().function, measure::Function::CsRs);
     EXPECT_EQ(run().measurementContext().frequencyCentiHz, 0);
 
     program.sweepPanel().functionChanged(measure::kFunctionDcr);
@@ -340,7 +341,7 @@ TEST_F(SweepRunTest, MeasuresThePointUnderWayWithTheAppliedFunctionAndMonitors) 
     apply();
     program.runState().currentPoint = 2;
     const measure::MeasurementContext point = run().measurementContext();
-    EXPECT_EQ(point.function, measure::kFunctionDcr);
+    EXPECT_EQ(point.function, measure::Function::Dcr);
     EXPECT_TRUE(point.dcrMode);
     EXPECT_FALSE(point.monitorsFollowFetch);
     EXPECT_EQ(point.monitorOn, (std::array<bool, 2>{true, false}));
