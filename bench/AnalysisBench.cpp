@@ -17,7 +17,7 @@ namespace {
 
 using namespace kvx;
 
-analysis::Sweep Sweep1000(const sim::DeviceUnderTest& device, int function) {
+analysis::Sweep Sweep1000(const sim::DeviceUnderTest& device, measure::Function function) {
     std::mt19937_64 random(1);
     std::normal_distribution<double> noise(0.0, 1e-4);
     analysis::Sweep sweep;
@@ -27,15 +27,15 @@ analysis::Sweep Sweep1000(const sim::DeviceUnderTest& device, int function) {
         sample.frequencyHz = 20.0 * std::pow(300e3 / 20.0, i / 999.0);
         sample.impedance = device.impedance(sample.frequencyHz) *
                            std::complex<double>(1.0 + noise(random), noise(random));
-        const measure::Function typed = *measure::FunctionFromNumber(function);
-        sweep.points.push_back({sample.frequencyHz, 1.0, sim::PrimaryOf(typed, sample),
-                                sim::SecondaryOf(typed, sample)});
+        sweep.points.push_back({sample.frequencyHz, 1.0, sim::PrimaryOf(function, sample),
+                                sim::SecondaryOf(function, sample)});
     }
     return sweep;
 }
 
 void BM_DerivedQuantities(benchmark::State& state) {
-    const analysis::Sweep sweep = Sweep1000(sim::DeviceUnderTest::Electrolytic(), 1);
+    const analysis::Sweep sweep =
+        Sweep1000(sim::DeviceUnderTest::Electrolytic(), measure::Function::CsRs);
     for (auto _ : state) {
         benchmark::DoNotOptimize(analysis::AnalyseSweep(sweep, analysis::ReactanceSign::Open));
     }
@@ -43,8 +43,9 @@ void BM_DerivedQuantities(benchmark::State& state) {
 BENCHMARK(BM_DerivedQuantities)->Unit(benchmark::kMicrosecond);
 
 void BM_Resonance(benchmark::State& state) {
-    const analysis::SweepAnalysis sweep = analysis::AnalyseSweep(
-        Sweep1000(sim::DeviceUnderTest::Piezo(), 14), analysis::ReactanceSign::Open);
+    const analysis::SweepAnalysis sweep =
+        analysis::AnalyseSweep(Sweep1000(sim::DeviceUnderTest::Piezo(), measure::Function::ZThetaD),
+                               analysis::ReactanceSign::Open);
     for (auto _ : state) benchmark::DoNotOptimize(analysis::FindResonances(sweep));
 }
 BENCHMARK(BM_Resonance)->Unit(benchmark::kMicrosecond);
@@ -52,10 +53,10 @@ BENCHMARK(BM_Resonance)->Unit(benchmark::kMicrosecond);
 // One model on its own part: D on the electrolytic, E (four elements) on the piezo.
 void BM_FitModel(benchmark::State& state) {
     const bool resonator = state.range(0) == 1;
-    const analysis::SweepAnalysis sweep =
-        analysis::AnalyseSweep(resonator ? Sweep1000(sim::DeviceUnderTest::Piezo(), 14)
-                                         : Sweep1000(sim::DeviceUnderTest::Electrolytic(), 1),
-                               analysis::ReactanceSign::Open);
+    const analysis::SweepAnalysis sweep = analysis::AnalyseSweep(
+        resonator ? Sweep1000(sim::DeviceUnderTest::Piezo(), measure::Function::ZThetaD)
+                  : Sweep1000(sim::DeviceUnderTest::Electrolytic(), measure::Function::CsRs),
+        analysis::ReactanceSign::Open);
     const analysis::CircuitModel model =
         resonator ? analysis::CircuitModel::E : analysis::CircuitModel::D;
     for (auto _ : state) {
@@ -68,8 +69,9 @@ void BM_FitModel(benchmark::State& state) {
 BENCHMARK(BM_FitModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FitAuto(benchmark::State& state) {
-    const analysis::SweepAnalysis sweep = analysis::AnalyseSweep(
-        Sweep1000(sim::DeviceUnderTest::Piezo(), 14), analysis::ReactanceSign::Open);
+    const analysis::SweepAnalysis sweep =
+        analysis::AnalyseSweep(Sweep1000(sim::DeviceUnderTest::Piezo(), measure::Function::ZThetaD),
+                               analysis::ReactanceSign::Open);
     for (auto _ : state) {
         const analysis::FitOutcome outcome = analysis::FitBestCircuit(sweep);
         if (!outcome.fit) state.SkipWithError(outcome.error.c_str());

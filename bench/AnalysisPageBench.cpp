@@ -32,7 +32,7 @@ using namespace kvx;
 analysis::Sweep Electrolytic1000() {
     const sim::DeviceUnderTest part = sim::DeviceUnderTest::Electrolytic();
     analysis::Sweep sweep;
-    sweep.function = 1;
+    sweep.function = measure::Function::CsRs;
     for (int i = 0; i < 1000; ++i) {
         sim::Sample sample;
         sample.frequencyHz = 20.0 + i * (100e3 - 20.0) / 999.0;

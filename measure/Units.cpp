@@ -181,18 +181,6 @@ UnitFamily MonitorUnitFamily(int monitorKind, Function function) {
     }
 }
 
-UnitFamily PrimaryUnitFamily(int function) {
-    return PrimaryUnitFamily(FunctionFromNumber(function).value_or(Function::None));
-}
-
-UnitFamily SecondaryUnitFamily(int function) {
-    return SecondaryUnitFamily(FunctionFromNumber(function).value_or(Function::None));
-}
-
-UnitFamily MonitorUnitFamily(int monitorKind, int function) {
-    return MonitorUnitFamily(monitorKind, FunctionFromNumber(function).value_or(Function::None));
-}
-
 UnitDisplay ResolveUnit(UnitFamily family, std::string_view displayText, UnitSlot slot) {
     const std::size_t prefixLength = std::min<std::size_t>(displayText.size(), 2);
     const std::string_view number = displayText.substr(0, displayText.size() - prefixLength);

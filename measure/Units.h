@@ -40,11 +40,6 @@ UnitFamily SecondaryUnitFamily(Function function);
 // Family of a monitor value: ABS follows the primary of the function; None for
 // OFF, for unknown kinds and whenever the function is DCR.
 UnitFamily MonitorUnitFamily(int monitorKind, Function function);
-// The same by function number, for code that still counts functions; numbers
-// outside 1..16 are no function.
-UnitFamily PrimaryUnitFamily(int function);
-UnitFamily SecondaryUnitFamily(int function);
-UnitFamily MonitorUnitFamily(int monitorKind, int function);
 
 // Main values (primary and secondary) and monitor values have pictures of
 // their own and are rescaled with digits kind 7 and 6 respectively.

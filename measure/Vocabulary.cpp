@@ -98,28 +98,6 @@ SecondaryKind SecondaryKindOf(Function function) {
     return info ? info->secondary : SecondaryKind::None;
 }
 
-std::string_view FunctionName(int number) {
-    return FunctionName(FunctionFromNumber(number).value_or(Function::None));
-}
-
-std::string_view FunctionCommandWord(int number) {
-    return FunctionCommandWord(FunctionFromNumber(number).value_or(Function::None));
-}
-
-std::string FunctionCommand(int number) {
-    return FunctionCommand(FunctionFromNumber(number).value_or(Function::None));
-}
-
-int FunctionNumber(std::string_view name) { return FunctionNumberOf(FunctionNamed(name)); }
-
-FunctionFamily FunctionFamilyOf(int number) {
-    return FunctionFamilyOf(FunctionFromNumber(number).value_or(Function::None));
-}
-
-SecondaryKind SecondaryKindOf(int number) {
-    return SecondaryKindOf(FunctionFromNumber(number).value_or(Function::None));
-}
-
 const std::array<MonitorParamInfo, kMonitorCount>& MonitorParams() { return kMonitors; }
 
 std::string_view MonitorName(int number) {

@@ -31,17 +31,11 @@ enum class Function : std::uint8_t {
 };
 constexpr int kFunctionCount = 16;
 
-// The function's number as files, combo boxes and the instrument's function
-// list count it: 1 to 16, 0 for None.
+// The function's number as the function combo boxes and the FUNC menu count
+// it (the instrument's order): 1 to 16, 0 for None.
 constexpr int FunctionNumberOf(Function function) { return static_cast<int>(function); }
 // The function numbered 1..16; nothing for any other number.
 std::optional<Function> FunctionFromNumber(int number);
-
-// The function numbers of code that still counts them; 0 means none.
-constexpr int kFunctionDcr = 12;
-// Shown as "AUTO_LCZ" while the instrument picks the function itself; never
-// stored, sent or returned by FunctionNumber.
-constexpr int kFunctionAutoLczDisplay = 17;
 
 enum class FunctionFamily { None, Capacitance, Inductance, Resistance };
 enum class SecondaryKind { None, Ohm, AngleRadians, AngleDegrees, Dimensionless };
@@ -72,15 +66,6 @@ SecondaryKind SecondaryKindOf(Function function);
 constexpr bool IsZTheta(Function function) {
     return function == Function::ZThetaR || function == Function::ZThetaD;
 }
-
-// The same by number, for code that still counts functions; empty or None
-// for numbers outside 1..16.
-std::string_view FunctionName(int number);
-std::string_view FunctionCommandWord(int number);
-std::string FunctionCommand(int number);
-int FunctionNumber(std::string_view name);
-FunctionFamily FunctionFamilyOf(int number);
-SecondaryKind SecondaryKindOf(int number);
 
 // The fifteen monitor parameters (MonitorParam), numbered 0 ("OFF") to 14.
 constexpr int kMonitorCount = 15;

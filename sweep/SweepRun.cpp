@@ -20,7 +20,7 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool IsDcr(const SweepSetup& setup) { return setup.function == measure::kFunctionDcr; }
+bool IsDcr(const SweepSetup& setup) { return setup.function == measure::Function::Dcr; }
 
 // A unit one prefix too large for the instrument's nominal ("Mohm", "KH"):
 // it is sent one prefix lower, the value times 1000.
@@ -154,17 +154,14 @@ void SweepRun::sendNominal(const SweepSetup& setup) {
     const double inBaseUnit = measure::ShiftDecimal(setup.nominal, exponent);
     p_.link.SendAndConfirm(
         link::commands::Nominal(value + prefix),
-        link::ExpectedAnswerForValue(
-            inBaseUnit, link::AnswerKind::Nominal,
-            {measure::FunctionFromNumber(setup.function).value_or(measure::Function::None)}));
+        link::ExpectedAnswerForValue(inBaseUnit, link::AnswerKind::Nominal, {setup.function}));
 }
 
 measure::MeasurementContext SweepRun::measurementContext() const {
     const SweepSetup setup = p_.table.applied().value_or(SweepSetup{});
     const bool dcr = IsDcr(setup);
     measure::MeasurementContext context;
-    context.function =
-        measure::FunctionFromNumber(setup.function).value_or(measure::Function::None);
+    context.function = setup.function;
     // Settling follows the point under way (the last one set between points).
     context.frequencyCentiHz = link::FrequencyTextToCentiHz(
         p_.table.cell(p_.table.rowOf(p_.run.currentPoint, 1), kFrequencyColumn));
@@ -197,7 +194,7 @@ bool SweepRun::takeReading(const std::string& answer, measure::PollQuery query) 
         measure::ParsePollAnswer(answer, query, layout);
     if (!values) return false;
 
-    const int function = setup->function;
+    const measure::Function function = setup->function;
     const auto put = [this](const std::optional<std::string>& text, measure::UnitFamily family,
                             measure::UnitSlot slot, int column) {
         if (!text) return;

@@ -30,15 +30,14 @@ inline std::vector<double> LogFrequencies(double fromHz, double toHz, int count)
     return frequencies;
 }
 
-inline analysis::Sweep SimulatedSweep(const sim::DeviceUnderTest& device, int function,
+inline analysis::Sweep SimulatedSweep(const sim::DeviceUnderTest& device,
+                                      measure::Function function,
                                       const std::vector<double>& frequencies, double noise = 0.0,
                                       unsigned seed = 7) {
     std::mt19937_64 random(seed);
     std::normal_distribution<double> normal(0.0, noise > 0.0 ? noise : 1.0);
     analysis::Sweep sweep;
     sweep.function = function;
-    const measure::Function typed =
-        measure::FunctionFromNumber(function).value_or(measure::Function::None);
     for (double f : frequencies) {
         sim::Sample sample;
         sample.frequencyHz = f;
@@ -49,9 +48,9 @@ inline analysis::Sweep SimulatedSweep(const sim::DeviceUnderTest& device, int fu
         analysis::SweepPoint point;
         point.frequencyHz = f;
         point.level = 1.0;
-        point.primary = AsAnswered(sim::PrimaryOf(typed, sample));
-        if (typed != measure::Function::Dcr)
-            point.secondary = AsAnswered(sim::SecondaryOf(typed, sample));
+        point.primary = AsAnswered(sim::PrimaryOf(function, sample));
+        if (function != measure::Function::Dcr)
+            point.secondary = AsAnswered(sim::SecondaryOf(function, sample));
         sweep.points.push_back(point);
     }
     return sweep;

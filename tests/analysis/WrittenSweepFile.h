@@ -40,8 +40,7 @@ inline void MeasureRun(sweep::SweepResultTable& table, const sim::DeviceUnderTes
         sample.frequencyHz = CellFrequencyHz(table, table.rowOf(point, slot));
         sample.impedance = device.impedance(sample.frequencyHz);
         sample.dcResistance = device.dcResistance();
-        const measure::Function function =
-            measure::FunctionFromNumber(setup.function).value_or(measure::Function::None);
+        const measure::Function function = setup.function;
         const auto put = [&](int column, double value, measure::UnitFamily family,
                              measure::UnitSlot unitSlot) {
             table.setReading(point, slot, column, CellText(value, family, unitSlot));
