@@ -147,7 +147,9 @@ std::string AnalysisJson(const AnalysisReport& report) {
         analysis.points.begin(), analysis.points.end(),
         [](const AnalysedPoint& point) { return point.measured.primary.has_value(); });
     std::string json = "{\"function\": ";
-    json += analysis.function == 0 ? "null" : JsonString(measure::FunctionName(analysis.function));
+    json += analysis.function == measure::Function::None
+                ? "null"
+                : JsonString(measure::FunctionName(analysis.function));
     json += ", \"points\": " + std::to_string(points);
     if (analysis.signChosenByHand) {
         json += ", \"reactance\": ";

@@ -284,7 +284,7 @@ std::string_view FitChoiceName(FitChoice choice) {
     return "auto (lowest residual)";
 }
 
-std::array<Quantity, 2> DefaultQuantities(int function) {
+std::array<Quantity, 2> DefaultQuantities(measure::Function function) {
     switch (measure::FunctionFamilyOf(function)) {
         case measure::FunctionFamily::Capacitance:
             return {Quantity::Cs, Quantity::Rs};
@@ -295,9 +295,9 @@ std::array<Quantity, 2> DefaultQuantities(int function) {
     }
 }
 
-std::vector<Quantity> ApplicableQuantities(int function, ReactanceSign sign) {
+std::vector<Quantity> ApplicableQuantities(measure::Function function, ReactanceSign sign) {
     if (measure::FunctionFamilyOf(function) == measure::FunctionFamily::None) return {};
-    if (function == measure::kFunctionDcr) {
+    if (function == measure::Function::Dcr) {
         return {Quantity::Impedance, Quantity::Rs, Quantity::Rp, Quantity::G, Quantity::Admittance};
     }
     if (LeavesReactanceSignOpen(function) && sign == ReactanceSign::Open) {
@@ -308,7 +308,7 @@ std::vector<Quantity> ApplicableQuantities(int function, ReactanceSign sign) {
 }
 
 AnalysisPageModel::AnalysisPageModel() {
-    const std::array<Quantity, 2> defaults = DefaultQuantities(0);
+    const std::array<Quantity, 2> defaults = DefaultQuantities(measure::Function::None);
     for (std::size_t a = 0; a < 2; ++a) axes_[a] = {defaults[a], DefaultScale(defaults[a])};
 }
 
@@ -363,7 +363,7 @@ std::string AnalysisPageModel::sourceText() const {
         }
         return text + ", " + std::to_string(measured) + " points measured";
     }
-    if (analysis_.function == 0) return "Current run: no sweep set up";
+    if (analysis_.function == measure::Function::None) return "Current run: no sweep set up";
     return "Current run: " + std::to_string(measured) + " of " +
            std::to_string(analysis_.points.size()) + " points measured";
 }
@@ -725,11 +725,11 @@ MarkerReadout AnalysisPageModel::readout() const {
 }
 
 std::string AnalysisPageModel::resonanceText() const {
-    if (analysis_.function == 0) return {};
+    if (analysis_.function == measure::Function::None) return {};
     if (!analysis_.hasImpedanceCurve()) {
         if (analysis_.variable != SweepVariable::Frequency)
             return "A level sweep has no self-resonance.";
-        if (analysis_.function == measure::kFunctionDcr)
+        if (analysis_.function == measure::Function::Dcr)
             return "A DC resistance has no self-resonance.";
         return "Choose capacitive or inductive to find the self-resonance.";
     }

@@ -36,12 +36,12 @@ std::string EngineeringText(double value, std::string_view unit);
 // The quantities the two value axes start with: Cs and Rs (the ESR) for the
 // capacitance functions, Ls and Rs for the inductance functions, |Z| and θ
 // for the others.
-std::array<Quantity, 2> DefaultQuantities(int function);
+std::array<Quantity, 2> DefaultQuantities(measure::Function function);
 
 // The quantities a function's sweep can state: none before a sweep is set
 // up; |Z|, Rs, Rp, G and |Y| for DCR; those and D and Q while the reactance's
 // sign is open; every one otherwise.
-std::vector<Quantity> ApplicableQuantities(int function, ReactanceSign sign);
+std::vector<Quantity> ApplicableQuantities(measure::Function function, ReactanceSign sign);
 
 enum class AxisScale { Linear, Logarithmic };
 enum class MarkerSearch { Maximum, Minimum, Resonance };

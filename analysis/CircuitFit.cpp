@@ -302,8 +302,8 @@ std::string ValueText(double value) {
 
 std::optional<std::string> NoFitReason(const SweepAnalysis& analysis) {
     const std::string_view name = measure::FunctionName(analysis.function);
-    if (analysis.function == 0) return "the sweep holds no readings";
-    if (analysis.function == measure::kFunctionDcr)
+    if (analysis.function == measure::Function::None) return "the sweep holds no readings";
+    if (analysis.function == measure::Function::Dcr)
         return "a DC resistance sweep has no equivalent circuit";
     if (analysis.variable != SweepVariable::Frequency)
         return "a level sweep has no equivalent circuit: it needs a frequency sweep";

@@ -33,93 +33,96 @@ std::optional<Complex> FromAdmittance(double g, double b) {
 
 }  // namespace
 
-bool LeavesReactanceSignOpen(int function) {
-    return function == 9 || function == 10 || function == 15 || function == 16;
+bool LeavesReactanceSignOpen(measure::Function function) {
+    using F = measure::Function;
+    return function == F::RsQ || function == F::RpQ || function == F::ZD || function == F::ZQ;
 }
 
-std::optional<Complex> ImpedanceFromPair(int function, double primary, double secondary,
-                                         double frequencyHz, ReactanceSign sign) {
+std::optional<Complex> ImpedanceFromPair(measure::Function function, double primary,
+                                         double secondary, double frequencyHz, ReactanceSign sign) {
+    using F = measure::Function;
     const double w = Omega(frequencyHz);
     switch (function) {
-        case 1:  // Cs-Rs
+        case F::CsRs:  // Cs-Rs
             return Finite({secondary, -1.0 / (w * primary)});
-        case 2: {  // Cs-D
+        case F::CsD: {  // Cs-D
             const double x = -1.0 / (w * primary);
             return Finite({secondary * std::fabs(x), x});
         }
-        case 3:  // Cp-Rp
+        case F::CpRp:  // Cp-Rp
             return FromAdmittance(1.0 / secondary, w * primary);
-        case 4: {  // Cp-D
+        case F::CpD: {  // Cp-D
             const double b = w * primary;
             return FromAdmittance(secondary * std::fabs(b), b);
         }
-        case 5:  // Lp-Rp
+        case F::LpRp:  // Lp-Rp
             return FromAdmittance(1.0 / secondary, -1.0 / (w * primary));
-        case 6: {  // Lp-Q
+        case F::LpQ: {  // Lp-Q
             const double b = -1.0 / (w * primary);
             return FromAdmittance(std::fabs(b) / secondary, b);
         }
-        case 7:  // Ls-Rs
+        case F::LsRs:  // Ls-Rs
             return Finite({secondary, w * primary});
-        case 8: {  // Ls-Q
+        case F::LsQ: {  // Ls-Q
             const double x = w * primary;
             return Finite({std::fabs(x) / secondary, x});
         }
-        case 9:  // Rs-Q
+        case F::RsQ:  // Rs-Q
             return Finite({primary, Signed(std::fabs(secondary * primary), sign)});
-        case 10: {  // Rp-Q: |B| = Q G; a capacitive part has B > 0
+        case F::RpQ: {  // Rp-Q: |B| = Q G; a capacitive part has B > 0
             const double g = 1.0 / primary;
             return FromAdmittance(g, -Signed(std::fabs(secondary * g), sign));
         }
-        case 11:  // R-X
+        case F::RX:  // R-X
             return Finite({primary, secondary});
-        case 13:  // Z-thr
+        case F::ZThetaR:  // Z-thr
             return Finite(std::polar(primary, secondary));
-        case 14:  // Z-thd
+        case F::ZThetaD:  // Z-thd
             return Finite(std::polar(primary, secondary * std::numbers::pi / 180.0));
-        case 15:  // Z-D
+        case F::ZD:  // Z-D
             return Finite(std::polar(primary, Signed(PhaseMagnitude(1.0 / secondary), sign)));
-        case 16:  // Z-Q
+        case F::ZQ:  // Z-Q
             return Finite(std::polar(primary, Signed(PhaseMagnitude(secondary), sign)));
-        default:  // DCR and numbers outside the table
+        default:  // DCR and None
             return std::nullopt;
     }
 }
 
-MeasuredPair PairFromImpedance(int function, Complex impedance, double frequencyHz) {
+MeasuredPair PairFromImpedance(measure::Function function, Complex impedance, double frequencyHz) {
+    using F = measure::Function;
     const DerivedQuantities q = QuantitiesOf(impedance, frequencyHz);
     switch (function) {
-        case 1:
+        case F::CsRs:
             return {q.csFarad, q.rsOhm};
-        case 2:
+        case F::CsD:
             return {q.csFarad, q.d};
-        case 3:
+        case F::CpRp:
             return {q.cpFarad, q.rpOhm};
-        case 4:
+        case F::CpD:
             return {q.cpFarad, q.d};
-        case 5:
+        case F::LpRp:
             return {q.lpHenry, q.rpOhm};
-        case 6:
+        case F::LpQ:
             return {q.lpHenry, q.q};
-        case 7:
+        case F::LsRs:
             return {q.lsHenry, q.rsOhm};
-        case 8:
+        case F::LsQ:
             return {q.lsHenry, q.q};
-        case 9:
+        case F::RsQ:
             return {q.rsOhm, q.q};
-        case 10:
+        case F::RpQ:
             return {q.rpOhm, q.q};
-        case 11:
+        case F::RX:
             return {q.rsOhm, q.xsOhm};
-        case 12:
+        case F::Dcr:
             return {q.rsOhm, 0.0};
-        case 13:
+        case F::ZThetaR:
             return {q.impedanceOhm, std::arg(impedance)};
-        case 14:
+        case F::ZThetaD:
             return {q.impedanceOhm, q.thetaDeg};
-        case 15:
+        case F::ZD:
             return {q.impedanceOhm, q.d};
-        case 16:
+        case F::ZQ:
             return {q.impedanceOhm, q.q};
         default:
             return {kNaN, kNaN};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measure/Vocabulary.h"
+
 #include <complex>
 #include <optional>
 
@@ -12,15 +14,15 @@ enum class ReactanceSign { Open, Capacitive, Inductive };
 
 // True for the functions whose pair does not tell a capacitive part from an
 // inductive one: Rs-Q, Rp-Q, Z-D and Z-Q.
-bool LeavesReactanceSignOpen(int function);
+bool LeavesReactanceSignOpen(measure::Function function);
 
 // The impedance R + jX that a function's pair states at a frequency. For a
 // function that leaves the sign open, `sign` decides it (Open gives the
 // inductive one; callers blank what depends on it). No value for DCR, for
-// function numbers outside 1..16 and for pairs that state no finite
+// None and for pairs that state no finite
 // impedance (a zero capacitance, a non-finite value).
-std::optional<Complex> ImpedanceFromPair(int function, double primary, double secondary,
-                                         double frequencyHz, ReactanceSign sign);
+std::optional<Complex> ImpedanceFromPair(measure::Function function, double primary,
+                                         double secondary, double frequencyHz, ReactanceSign sign);
 
 // The pair a function gives for an impedance, as the instrument computes it
 // (D = R/|X|, Q = |X|/R, Cs = -1/(wX), Lp = -1/(wB) ...). DCR gives R.
@@ -28,7 +30,7 @@ struct MeasuredPair {
     double primary = 0.0;
     double secondary = 0.0;
 };
-MeasuredPair PairFromImpedance(int function, Complex impedance, double frequencyHz);
+MeasuredPair PairFromImpedance(measure::Function function, Complex impedance, double frequencyHz);
 
 // Every quantity of one point in SI base units (ohm, degree for theta,
 // farad, henry, siemens; D and Q plain ratios). A quantity that does not

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measure/Vocabulary.h"
+
 #include <optional>
 #include <vector>
 
@@ -21,10 +23,10 @@ struct SweepPoint {
     std::optional<double> secondary;
 };
 
-// A sweep in memory: the measurement function (1 to 16, 0 when the sweep
-// was never set), what was swept, and the points in the order measured.
+// A sweep in memory: the measurement function (None when the sweep was
+// never set), what was swept, and the points in the order measured.
 struct Sweep {
-    int function = 0;
+    measure::Function function = measure::Function::None;
     SweepVariable variable = SweepVariable::Frequency;
     std::vector<SweepPoint> points;
 };

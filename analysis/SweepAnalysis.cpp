@@ -5,7 +5,7 @@
 namespace kvx::analysis {
 
 bool SweepAnalysis::hasImpedanceCurve() const {
-    return variable == SweepVariable::Frequency && function != measure::kFunctionDcr &&
+    return variable == SweepVariable::Frequency && function != measure::Function::Dcr &&
            measure::FunctionFamilyOf(function) != measure::FunctionFamily::None &&
            !(LeavesReactanceSignOpen(function) && sign == ReactanceSign::Open);
 }
@@ -21,7 +21,7 @@ SweepAnalysis AnalyseSweep(const Sweep& sweep, ReactanceSign chosenSign) {
     analysis.points.reserve(sweep.points.size());
     for (const SweepPoint& point : sweep.points) {
         AnalysedPoint analysed{point, std::nullopt, NoQuantities()};
-        if (sweep.function == measure::kFunctionDcr) {
+        if (sweep.function == measure::Function::Dcr) {
             if (point.primary) analysed.quantities = QuantitiesOfDcResistance(*point.primary);
         } else if (point.primary && point.secondary) {
             analysed.impedance = ImpedanceFromPair(sweep.function, *point.primary, *point.secondary,

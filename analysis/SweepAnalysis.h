@@ -21,7 +21,7 @@ struct AnalysedPoint {
 // the functions that leave it open; Open when nobody chose it, in which case
 // the points carry only the quantities that do not depend on it.
 struct SweepAnalysis {
-    int function = 0;
+    measure::Function function = measure::Function::None;
     SweepVariable variable = SweepVariable::Frequency;
     ReactanceSign sign = ReactanceSign::Open;
     bool signChosenByHand = false;

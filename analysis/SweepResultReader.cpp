@@ -111,16 +111,17 @@ std::optional<double> Reading(std::string_view number, std::string_view unit, in
     return value;
 }
 
-int FunctionOfName(std::string_view name) {
-    const int number = measure::FunctionNumber(name);
-    if (measure::FunctionName(number) == name || measure::FunctionCommandWord(number) == name)
-        return number;
-    return 0;
+// The function a shown name or command word names exactly; None for any other text.
+measure::Function FunctionOfName(std::string_view name) {
+    const measure::Function function = measure::FunctionNamed(name);
+    if (measure::FunctionName(function) == name || measure::FunctionCommandWord(function) == name)
+        return function;
+    return measure::Function::None;
 }
 
 struct Row {
     int line;
-    int function;
+    measure::Function function;
     std::string_view frequencyText;
     std::string_view levelText;
     double frequencyHz;
@@ -135,10 +136,10 @@ std::optional<Row> DataRow(const std::vector<std::string_view>& fields, int line
                                     std::to_string(fields.size())};
         return std::nullopt;
     }
-    Row row{line, 0, fields[2], fields[3], 0.0, 0.0, {}};
+    Row row{line, measure::Function::None, fields[2], fields[3], 0.0, 0.0, {}};
     if (fields[1] == kNull && fields[2] == kNull && fields[3] == kNull) return row;
     row.function = FunctionOfName(fields[1]);
-    if (row.function == 0) {
+    if (row.function == measure::Function::None) {
         error = LineError{line, "unknown function " + Quoted(fields[1])};
         return std::nullopt;
     }
@@ -158,7 +159,7 @@ std::optional<Row> DataRow(const std::vector<std::string_view>& fields, int line
     row.point.level = *level;
     row.point.primary = Reading(fields[4], fields[5], line, error);
     if (error) return std::nullopt;
-    if (row.function != measure::kFunctionDcr) {
+    if (row.function != measure::Function::Dcr) {
         row.point.secondary = Reading(fields[6], fields[7], line, error);
         if (error) return std::nullopt;
     }
@@ -193,7 +194,8 @@ std::variant<SweepResultContents, LineError> Parse(std::string_view text) {
         std::optional<LineError> error;
         std::optional<Row> row = DataRow(Fields(lines[index]), line, error);
         if (error) return *error;
-        if (row->function == 0) continue;  // the empty row of a sweep never set
+        // The empty row of a sweep never set.
+        if (row->function == measure::Function::None) continue;
         if (!rows.empty() && row->function != rows.front().function) {
             return LineError{line, "the function " + Quoted(measure::FunctionName(row->function)) +
                                        " differs from the one of line " +
@@ -222,7 +224,8 @@ std::variant<SweepResultContents, LineError> Parse(std::string_view text) {
     };
 
     SweepResultContents contents;
-    contents.runs.push_back({rows.empty() ? 0 : rows.front().function, variable, {}});
+    contents.runs.push_back(
+        {rows.empty() ? measure::Function::None : rows.front().function, variable, {}});
     for (std::size_t i = 0; i < rows.size(); ++i) {
         // The schedule rises; starting over is the next run's block.
         if (i > 0 && swept(rows[i]) < swept(rows[i - 1])) {

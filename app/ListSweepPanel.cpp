@@ -222,7 +222,9 @@ void ListSweepPanel::build() {
         sync();
     });
     connect(funBox_, &QComboBox::activated, this, [this](int index) {
-        generator_.SweepFunBoxChange(index + 1);
+        // The list holds the functions in the instrument's order.
+        if (const auto function = measure::FunctionFromNumber(index + 1))
+            generator_.SweepFunBoxChange(*function);
         sync();
     });
     for (int which : {1, 2}) {
@@ -270,7 +272,7 @@ void ListSweepPanel::sync() {
     SetText(freqEdit_, f.fixedFrequency);
     SetText(levelEdit_, f.fixedLevel);
     SetText(nomEdit_, f.nominal);
-    funBox_->setCurrentIndex(f.function - 1);
+    funBox_->setCurrentIndex(measure::FunctionNumberOf(f.function) - 1);
     mon1Box_->setCurrentIndex(f.monitor1);
     mon2Box_->setCurrentIndex(f.monitor2);
     levelTypeBox_->setCurrentIndex(static_cast<int>(f.levelType));

@@ -368,7 +368,9 @@ QWidget* SweepGraphTab::buildSweepPage() {
         syncSweepPage();
     });
     connect(funBox_, &QComboBox::activated, this, [this](int index) {
-        c_.panel.functionChanged(index + 1);
+        // The list holds the functions in the instrument's order.
+        if (const auto function = measure::FunctionFromNumber(index + 1))
+            c_.panel.functionChanged(*function);
         syncSweepPage();
     });
     for (int which : {1, 2}) {
@@ -592,7 +594,7 @@ void SweepGraphTab::syncSweepPage() {
     SetText(freqEdit_, f.fixedFrequency);
     SetText(levelEdit_, f.fixedLevel);
     SetText(nomEdit_, f.nominal);
-    funBox_->setCurrentIndex(f.function - 1);
+    funBox_->setCurrentIndex(measure::FunctionNumberOf(f.function) - 1);
     mon1Box_->setCurrentIndex(f.monitor1);
     mon2Box_->setCurrentIndex(f.monitor2);
     levelTypeBox_->setCurrentIndex(static_cast<int>(f.levelType));

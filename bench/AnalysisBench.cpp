@@ -17,7 +17,7 @@ namespace {
 
 using namespace kvx;
 
-analysis::Sweep Sweep1000(const sim::DeviceUnderTest& device, int function) {
+analysis::Sweep Sweep1000(const sim::DeviceUnderTest& device, measure::Function function) {
     std::mt19937_64 random(1);
     std::normal_distribution<double> noise(0.0, 1e-4);
     analysis::Sweep sweep;
@@ -34,7 +34,8 @@ analysis::Sweep Sweep1000(const sim::DeviceUnderTest& device, int function) {
 }
 
 void BM_DerivedQuantities(benchmark::State& state) {
-    const analysis::Sweep sweep = Sweep1000(sim::DeviceUnderTest::Electrolytic(), 1);
+    const analysis::Sweep sweep =
+        Sweep1000(sim::DeviceUnderTest::Electrolytic(), measure::Function::CsRs);
     for (auto _ : state) {
         benchmark::DoNotOptimize(analysis::AnalyseSweep(sweep, analysis::ReactanceSign::Open));
     }
@@ -42,8 +43,9 @@ void BM_DerivedQuantities(benchmark::State& state) {
 BENCHMARK(BM_DerivedQuantities)->Unit(benchmark::kMicrosecond);
 
 void BM_Resonance(benchmark::State& state) {
-    const analysis::SweepAnalysis sweep = analysis::AnalyseSweep(
-        Sweep1000(sim::DeviceUnderTest::Piezo(), 14), analysis::ReactanceSign::Open);
+    const analysis::SweepAnalysis sweep =
+        analysis::AnalyseSweep(Sweep1000(sim::DeviceUnderTest::Piezo(), measure::Function::ZThetaD),
+                               analysis::ReactanceSign::Open);
     for (auto _ : state) benchmark::DoNotOptimize(analysis::FindResonances(sweep));
 }
 BENCHMARK(BM_Resonance)->Unit(benchmark::kMicrosecond);
@@ -51,10 +53,10 @@ BENCHMARK(BM_Resonance)->Unit(benchmark::kMicrosecond);
 // One model on its own part: D on the electrolytic, E (four elements) on the piezo.
 void BM_FitModel(benchmark::State& state) {
     const bool resonator = state.range(0) == 1;
-    const analysis::SweepAnalysis sweep =
-        analysis::AnalyseSweep(resonator ? Sweep1000(sim::DeviceUnderTest::Piezo(), 14)
-                                         : Sweep1000(sim::DeviceUnderTest::Electrolytic(), 1),
-                               analysis::ReactanceSign::Open);
+    const analysis::SweepAnalysis sweep = analysis::AnalyseSweep(
+        resonator ? Sweep1000(sim::DeviceUnderTest::Piezo(), measure::Function::ZThetaD)
+                  : Sweep1000(sim::DeviceUnderTest::Electrolytic(), measure::Function::CsRs),
+        analysis::ReactanceSign::Open);
     const analysis::CircuitModel model =
         resonator ? analysis::CircuitModel::E : analysis::CircuitModel::D;
     for (auto _ : state) {
@@ -67,8 +69,9 @@ void BM_FitModel(benchmark::State& state) {
 BENCHMARK(BM_FitModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FitAuto(benchmark::State& state) {
-    const analysis::SweepAnalysis sweep = analysis::AnalyseSweep(
-        Sweep1000(sim::DeviceUnderTest::Piezo(), 14), analysis::ReactanceSign::Open);
+    const analysis::SweepAnalysis sweep =
+        analysis::AnalyseSweep(Sweep1000(sim::DeviceUnderTest::Piezo(), measure::Function::ZThetaD),
+                               analysis::ReactanceSign::Open);
     for (auto _ : state) {
         const analysis::FitOutcome outcome = analysis::FitBestCircuit(sweep);
         if (!outcome.fit) state.SkipWithError(outcome.error.c_str());

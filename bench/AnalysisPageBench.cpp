@@ -32,13 +32,14 @@ using namespace kvx;
 analysis::Sweep Electrolytic1000() {
     const sim::DeviceUnderTest part = sim::DeviceUnderTest::Electrolytic();
     analysis::Sweep sweep;
-    sweep.function = 1;
+    sweep.function = measure::Function::CsRs;
     for (int i = 0; i < 1000; ++i) {
         sim::Sample sample;
         sample.frequencyHz = 20.0 + i * (100e3 - 20.0) / 999.0;
         sample.impedance = part.impedance(sample.frequencyHz);
-        sweep.points.push_back(
-            {sample.frequencyHz, 1.0, sim::PrimaryOf(1, sample), sim::SecondaryOf(1, sample)});
+        sweep.points.push_back({sample.frequencyHz, 1.0,
+                                sim::PrimaryOf(measure::Function::CsRs, sample),
+                                sim::SecondaryOf(measure::Function::CsRs, sample)});
     }
     return sweep;
 }
@@ -87,9 +88,11 @@ std::string ResultFile1000() {
         sample.frequencyHz *= 1000.0;
         sample.impedance = part.impedance(sample.frequencyHz);
         table.setReading(point, 1, sweep::kPrimaryColumn,
-                         cell(sim::PrimaryOf(1, sample), measure::PrimaryUnitFamily(1)));
+                         cell(sim::PrimaryOf(measure::Function::CsRs, sample),
+                              measure::PrimaryUnitFamily(measure::Function::CsRs)));
         table.setReading(point, 1, sweep::kSecondColumn,
-                         cell(sim::SecondaryOf(1, sample), measure::SecondaryUnitFamily(1)));
+                         cell(sim::SecondaryOf(measure::Function::CsRs, sample),
+                              measure::SecondaryUnitFamily(measure::Function::CsRs)));
     }
     return sweep::SweepResultFileBytes(table, {"2024/03/01", "14:05:09", "/r/a.txt", ""});
 }

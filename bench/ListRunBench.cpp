@@ -30,7 +30,7 @@ list::ListResultRow measuredRow(int n) {
     list::ListResultRow row;
     row.loop = n / 1000 + 1;
     row.step = static_cast<std::int16_t>(n % 1000 + 1);
-    row.function = 1;
+    row.function = measure::Function::CsRs;
     row.monitor1 = 4;
     row.monitor2 = 0;
     row.frequency.assign("1.000");

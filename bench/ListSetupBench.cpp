@@ -164,7 +164,7 @@ list::ListSweepPlan sweepOf999() {
     fields.start = "0.01";
     fields.end = "300";
     fields.points = "999";
-    fields.function = 1;
+    fields.function = measure::Function::CsRs;
     fields.monitor2 = measure::kMonitorRel;
     fields.limitType = 2;  // "Both"
     return *list::ReadListSweepPlan(fields);

@@ -37,7 +37,7 @@ struct LogOnPanel {
         actions.attach(panel.state(), panel.pages(), panel.cursor(), panel.lastReading());
         panel::PanelState& state = panel.state();
         state.page.set(session::Page::MeasDisplay);
-        state.settings.function = 1;
+        state.settings.function = measure::Function::CsRs;
         state.settings.range = {panel::RangeMode::Auto, 5};
         state.settings.monitor1 = 1;
         state.settings.monitor2 = 4;

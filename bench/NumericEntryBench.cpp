@@ -16,9 +16,9 @@ void BM_ConvertLimitMovedUp(benchmark::State& state) {
     const std::string text = "5000000";
     const panel::EntryUnits units{.unitKey = 1};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(panel::ConvertEntry(text, session::Page::BinSetup,
-                                                     panel::binSetupField::LowerLimit(1), units, 2,
-                                                     measure::CompMode::Absolute));
+        benchmark::DoNotOptimize(
+            panel::ConvertEntry(text, session::Page::BinSetup, panel::binSetupField::LowerLimit(1),
+                                units, measure::Function::CsD, measure::CompMode::Absolute));
     }
 }
 BENCHMARK(BM_ConvertLimitMovedUp);
@@ -28,9 +28,9 @@ void BM_ConvertLimitMovedDown(benchmark::State& state) {
     const std::string text = "-0.12345";
     const panel::EntryUnits units{.unitKey = 2};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(panel::ConvertEntry(text, session::Page::BinSetup,
-                                                     panel::binSetupField::UpperLimit(1), units, 9,
-                                                     measure::CompMode::Absolute));
+        benchmark::DoNotOptimize(
+            panel::ConvertEntry(text, session::Page::BinSetup, panel::binSetupField::UpperLimit(1),
+                                units, measure::Function::RsQ, measure::CompMode::Absolute));
     }
 }
 BENCHMARK(BM_ConvertLimitMovedDown);
@@ -40,9 +40,9 @@ void BM_ConvertLimitClamped(benchmark::State& state) {
     const std::string text = "999999999999";
     const panel::EntryUnits units{.unitKey = 1};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(panel::ConvertEntry(text, session::Page::BinSetup,
-                                                     panel::binSetupField::LowerLimit(1), units, 12,
-                                                     measure::CompMode::Absolute));
+        benchmark::DoNotOptimize(
+            panel::ConvertEntry(text, session::Page::BinSetup, panel::binSetupField::LowerLimit(1),
+                                units, measure::Function::Dcr, measure::CompMode::Absolute));
     }
 }
 BENCHMARK(BM_ConvertLimitClamped);

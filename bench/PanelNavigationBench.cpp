@@ -41,7 +41,7 @@ void BM_MoveCursorBinSetup(benchmark::State& state) {
     panel::PanelState& panel = bench.panel.state();
     panel.comparator.binCount = 9;
     panel.comparator.auxOn = true;
-    panel.settings.function = 1;
+    panel.settings.function = measure::Function::CsRs;
     panel.page.set(session::Page::BinSetup);
     bench.panel.pages().SwitchPage(panel::Transmit::Send);
     for (auto _ : state) bench.panel.pressKey(panel::Key::Down);

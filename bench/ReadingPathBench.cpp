@@ -90,7 +90,7 @@ struct MeasuringPanel {
         program.link().setBaudCode(5);
         kvx::panel::PanelState& panel = program.frontPanel().state();
         panel.page.set(kvx::session::Page::MeasDisplay);
-        panel.settings.function = 1;
+        panel.settings.function = kvx::measure::Function::CsRs;
         panel.settings.monitor1 = 1;
         panel.settings.monitor2 = kvx::measure::kMonitorVac;
         panel.comparator.on = true;

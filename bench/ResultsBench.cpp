@@ -195,7 +195,7 @@ void RecordThousandStepListRun(benchmark::State& state, const Target& target) {
         list::ListResultRow settings;
         settings.loop = 1;
         settings.step = static_cast<std::int16_t>(row + 1);
-        settings.function = 1;
+        settings.function = measure::Function::CsRs;
         settings.monitor1 = 0;
         settings.monitor2 = 0;
         settings.frequency.assign("1.000");

@@ -211,7 +211,7 @@ int Link::abandonOverduePoll() {
     return ++state_.OverduePolls;
 }
 
-std::optional<int> Link::readBackFunction() {
+std::optional<measure::Function> Link::readBackFunction() {
     // Written straight to the port: LastAsked keeps naming the poll.
     writeLine("FUNC?");
     sleep(waitMs(100, 50));
@@ -222,7 +222,7 @@ std::optional<int> Link::readBackFunction() {
         answer = ReadAnswer();
     }
     if (answer.empty()) return std::nullopt;
-    return measure::FunctionNumber(answer);
+    return measure::FunctionNamed(answer);
 }
 
 std::optional<int> Link::readBackRange(bool dcr) {

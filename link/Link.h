@@ -5,6 +5,7 @@
 #include "link/LinkRules.h"
 #include "link/Roles.h"
 #include "measure/PollAnswer.h"
+#include "measure/Vocabulary.h"
 #include "seams/Clock.h"
 #include "seams/Notifier.h"
 #include "seams/Port.h"
@@ -112,7 +113,7 @@ class Link {
     // The instrument's own choice of function (AUTO LCZ) and of range (AUTO
     // ranging), asked for at the end of a front-panel cycle: the function's
     // number, or the range digit 0..8; nothing when no usable answer came.
-    std::optional<int> readBackFunction();
+    std::optional<measure::Function> readBackFunction();
     std::optional<int> readBackRange(bool dcr);
 
     // Selects the line speed by BaudCode 1..5; applies at once, also to an open port.

@@ -133,19 +133,19 @@ std::string NominalText(measure::ValueParts parts, const NominalContext& context
     const measure::ValueParts normal = measure::NormaliseExponent(parts);
     double value = normal.mantissa;
     std::string_view prefix = PrefixLetter(normal.exponent);
-    const int function = context.function;
-    const bool dcr = function == measure::kFunctionDcr;
-    if (function >= 1 && function <= 4) {
+    const bool dcr = context.function == measure::Function::Dcr;
+    const measure::FunctionFamily family = measure::FunctionFamilyOf(context.function);
+    if (family == measure::FunctionFamily::Capacitance) {
         if (prefix == "f") {
             prefix = "p";
             value *= 0.001;
         }
-    } else if (function >= 5 && function <= 8) {
+    } else if (family == measure::FunctionFamily::Inductance) {
         if (prefix == "K") {
             prefix = "";
             value *= 1000.0;
         }
-    } else if (function >= 9) {
+    } else if (family == measure::FunctionFamily::Resistance) {
         if (prefix == "G") {
             prefix = "M";
             value *= 1000.0;

@@ -43,7 +43,7 @@ enum class AnswerKind { Frequency, VoltageLevel, CurrentLevel, Nominal };
 // nominal's prefix depends on the function in use and, for DCR, on whether
 // the DCR nominal field is live.
 struct NominalContext {
-    int function = 0;
+    measure::Function function = measure::Function::None;
     bool dcrNominalFieldLive = false;
 };
 std::string AnswerToDisplay(std::string_view answer, AnswerKind kind,

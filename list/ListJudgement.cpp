@@ -11,8 +11,8 @@ namespace kvx::list {
 
 namespace {
 
-bool HasOhmSecondary(int function) {
-    return function == 1 || function == 3 || function == 5 || function == 7 || function == 11;
+bool HasOhmSecondary(measure::Function function) {
+    return measure::SecondaryKindOf(function) == measure::SecondaryKind::Ohm;
 }
 
 // The number at the front of a reading text; nothing for "--------".
@@ -49,7 +49,7 @@ struct Limits {
 };
 
 Verdict Judge(const ListStep& step, std::string_view text, const Limits& columns, RankKind kind) {
-    const int f = step.function() == kNoChoice ? 0 : step.function();
+    const measure::Function f = step.function();
     const Reading reading = SplitReading(text);
     if (!reading.value) return Verdict::High;  // an overflow never passes
     const double r = *reading.value;
@@ -113,7 +113,7 @@ std::string_view SideHint(Verdict verdict) {
 
 }  // namespace
 
-int PrefixRank(int function, char letter, RankKind kind) {
+int PrefixRank(measure::Function function, char letter, RankKind kind) {
     if (kind == RankKind::Secondary) {
         if (!HasOhmSecondary(function)) return 0;
         return letter == ' ' ? 1 : letter == 'K' ? 2 : letter == 'M' ? 3 : 0;
@@ -141,7 +141,7 @@ int PrefixRank(int function, char letter, RankKind kind) {
 
 StepVerdict JudgeStep(const ListStep& step, std::string_view primary, std::string_view secondary) {
     const LimitType type = step.limitType();
-    const bool dcr = step.function() == measure::kFunctionDcr;
+    const bool dcr = step.function() == measure::Function::Dcr;
     StepVerdict verdict;
     if (type == LimitType::Primary || type == LimitType::Both) {
         verdict.primary =

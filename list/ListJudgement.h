@@ -24,9 +24,9 @@ enum class RankKind { Primary, Secondary };
 
 // Rank of a prefix letter (or blank) within the unit family of function f:
 // primary C "p" 1 .. "m" 4, L "u" 1 .. "K" 4, R/Z blank 1, "K" 2, "M" 3;
-// secondary (functions 1, 3, 5, 7, 11 only) blank 1, "K" 2, "M" 3. 0 when
+// secondary (the functions with an ohm secondary only) blank 1, "K" 2, "M" 3. 0 when
 // the letter or the function does not fit.
-int PrefixRank(int function, char letter, RankKind kind);
+int PrefixRank(measure::Function function, char letter, RankKind kind);
 
 // Judges a step's readings (the texts kept for the result grid: number,
 // blank, unit with its prefix letter) against the step's limits, as its

@@ -56,7 +56,7 @@ int ResultColumnWidth(int column);
 struct ListResultRow {
     std::int32_t loop = 0;  // 0: empty row
     std::int16_t step = 0;
-    std::int8_t function = 0;  // MeasFunction number, 0 none
+    measure::Function function = measure::Function::None;
     std::int8_t monitor1 = -1;
     std::int8_t monitor2 = -1;  // MonitorParam number, -1 none
     bool frequencyInHertz = false;

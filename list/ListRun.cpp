@@ -34,7 +34,7 @@ std::string Trimmed(const std::string& text) {
 
 // The word after "FUNC ": the function's command word, or the cell as it stands.
 std::string FunctionWord(const ListStep& step) {
-    if (step.function() != kNoChoice)
+    if (step.function() != measure::Function::None)
         return std::string(measure::FunctionCommandWord(step.function()));
     return step.cellText(ListColumn::Function);
 }
@@ -98,7 +98,7 @@ measure::MeasurementContext ListRun::measurementContext() const {
     const std::string function = cell(ListColumn::Function);
     const bool dcr = function == "DCR";
     measure::MeasurementContext context;
-    context.function = measure::FunctionNumber(function);
+    context.function = measure::FunctionNamed(function);
     context.frequencyCentiHz = link::FrequencyTextToCentiHz(
         cell(ListColumn::FreqValue), cell(ListColumn::FreqType) == "Freq(Hz)");
     context.speed = measure::Speed::Medium;
@@ -124,8 +124,8 @@ bool ListRun::takeReading(const std::string& answer, measure::PollQuery query) {
         return true;
     }
     const ListStep& step = table_.step(stepRow);
-    const int function = measure::FunctionNumber(step.cellText(ListColumn::Function));
-    const bool dcr = function == measure::kFunctionDcr;
+    const measure::Function function = measure::FunctionNamed(step.cellText(ListColumn::Function));
+    const bool dcr = function == measure::Function::Dcr;
     const int monitor1 = step.monitor(ListColumn::Monitor1);
     const int monitor2 = step.monitor(ListColumn::Monitor2);
     measure::PollAnswerLayout layout;
@@ -252,8 +252,7 @@ void ListRun::SendStepSettings(int s) {
     ListResultRow settings;
     settings.loop = run_.currentLoop;
     settings.step = static_cast<std::int16_t>(s);
-    settings.function =
-        static_cast<std::int8_t>(step.function() == kNoChoice ? 0 : step.function());
+    settings.function = step.function();
     settings.monitor1 = static_cast<std::int8_t>(step.monitor(ListColumn::Monitor1));
     settings.monitor2 = static_cast<std::int8_t>(step.monitor(ListColumn::Monitor2));
     settings.frequencyInHertz = step.freqUnit() == FreqUnit::Hz;

@@ -173,7 +173,8 @@ int nominalUnitIndex(measure::FunctionFamily family, std::string_view token) {
 // form, so a file cannot join a command of its own to a setting.
 std::optional<ListColumn> unsafeCell(const ListStep& step) {
     auto named = [&step](ListColumn column, bool ok) { return ok || step.cellEmpty(column); };
-    if (!named(ListColumn::Function, step.function() != kNoChoice)) return ListColumn::Function;
+    if (!named(ListColumn::Function, step.function() != measure::Function::None))
+        return ListColumn::Function;
     if (step.freqUnit() == FreqUnit::Other) return ListColumn::FreqType;
     if (!measure::IsNumberText(step.cellText(ListColumn::FreqValue))) return ListColumn::FreqValue;
     if (step.levelKind() == LevelKind::Other) return ListColumn::LevelType;

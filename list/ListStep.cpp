@@ -137,13 +137,14 @@ void ListStep::clearCells(ListColumn first, ListColumn last) {
     for (int c = columnIndex(first); c <= columnIndex(last); ++c) setCellText(columnAt(c), "");
 }
 
-void ListStep::setFunction(int number) {
-    function_ = number >= 1 && number <= measure::kFunctionCount ? number : kNoChoice;
+void ListStep::setFunction(measure::Function function) {
+    function_ = function;
     forget(ListColumn::Function);
 }
 
 measure::FunctionFamily ListStep::family() const {
-    return measure::FunctionFamilyOf(function_ == kNoChoice ? 1 : function_);
+    return measure::FunctionFamilyOf(function_ == measure::Function::None ? measure::Function::CsRs
+                                                                          : function_);
 }
 
 LimitUnit ListStep::unit(ListColumn column) const {
@@ -236,10 +237,12 @@ void ListStep::convertFrom(ListColumn column, std::string_view text) {
         case ListColumn::SecondStd:
             return;
         case ListColumn::Function: {
-            // FunctionNumber falls back to "Cs-Rs"; a text that names nothing is no function.
-            const int number = measure::FunctionNumber(text);
-            const bool named = !text.empty() && (number != 1 || text == measure::FunctionName(1));
-            setFunction(named ? number : kNoChoice);
+            // FunctionNamed falls back to "Cs-Rs"; a text that names nothing is no function.
+            const measure::Function function = measure::FunctionNamed(text);
+            const bool named =
+                !text.empty() && (function != measure::Function::CsRs ||
+                                  text == measure::FunctionName(measure::Function::CsRs));
+            setFunction(named ? function : measure::Function::None);
             return;
         }
         case ListColumn::FreqType:
@@ -276,7 +279,7 @@ void ListStep::convertFrom(ListColumn column, std::string_view text) {
 
 ListStep DefaultListStep() {
     ListStep step;
-    step.setFunction(1);
+    step.setFunction(measure::Function::CsRs);
     step.setFreqUnit(FreqUnit::KHz);
     step.setNumber(ListColumn::FreqValue, FixedNumber{1.0, 3});
     step.setLevelKind(LevelKind::Volt);

@@ -88,8 +88,8 @@ std::string FixedText(FixedNumber number);
 // plain number ("1e3" reads as 1000 with 0 decimals, "abc" as nothing).
 std::optional<FixedNumber> ReadFixedNumber(std::string_view text);
 
-// Function numbers and monitor numbers of a step; kNoChoice for an empty
-// cell or a text that names no function or monitor.
+// Monitor numbers of a step; kNoChoice for an empty cell or a text that
+// names no monitor.
 constexpr int kNoChoice = -1;
 
 // One step of the list: its measurement function, frequency, level, limits
@@ -110,8 +110,9 @@ class ListStep {
     void clearCells();
     void clearCells(ListColumn first, ListColumn last);
 
-    int function() const { return function_; }
-    void setFunction(int number);
+    // None for an empty cell or a text that names no function.
+    measure::Function function() const { return function_; }
+    void setFunction(measure::Function function);
     // The family whose units the step's limits and nominal use; an empty
     // function cell counts as "Cs-Rs", as every function name read.
     measure::FunctionFamily family() const;
@@ -157,7 +158,7 @@ class ListStep {
     std::string convertedText(ListColumn column) const;
     void convertFrom(ListColumn column, std::string_view text);
 
-    int function_ = kNoChoice;
+    measure::Function function_ = measure::Function::None;
     FreqUnit freqUnit_ = FreqUnit::Empty;
     LevelKind levelKind_ = LevelKind::Empty;
     LimitType limitType_ = LimitType::Empty;

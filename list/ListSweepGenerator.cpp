@@ -34,7 +34,7 @@ FixedNumber FixedFrequency(double kHz) {
     return read ? *read : FixedNumber{kHz, 3};
 }
 
-LimitUnit SecondUnitOf(int function) {
+LimitUnit SecondUnitOf(measure::Function function) {
     switch (measure::SecondaryKindOf(function)) {
         case measure::SecondaryKind::Ohm:
             return LimitUnit::Ohm;
@@ -325,7 +325,7 @@ void ListSweepGenerator::SweepLevelTypeBoxChange(sweep::LevelType type) {
     sweep::SweepLevelTypeBoxChange(setup_, type);
 }
 
-void ListSweepGenerator::SweepFunBoxChange(int function) {
+void ListSweepGenerator::SweepFunBoxChange(measure::Function function) {
     setup_.function = function;
     sweep::SweepFunctionOrMonitorChange(setup_);
 }

@@ -98,7 +98,7 @@ class ListSweepGenerator {
 
     void SweepTypeGroupClick(sweep::SweepType type);
     void SweepLevelTypeBoxChange(sweep::LevelType type);
-    void SweepFunBoxChange(int function);
+    void SweepFunBoxChange(measure::Function function);
     // which: 1 or 2.
     void SweepMon1BoxChange(int which, int monitor);
     void SweepLimitTypeBoxChange(int index) { setup_.limitType = index; }

@@ -118,11 +118,11 @@ PickEffect ListTable::pick(int row, ListColumn column, std::string_view text) {
     s.setCellText(column, text);
     switch (column) {
         case ListColumn::Function: {
-            const int function = s.function();
+            const measure::Function function = s.function();
             const ListStep fresh = DefaultListStep();
             s = fresh;
             s.setFunction(function);
-            if (function == kNoChoice) s.setCellText(ListColumn::Function, text);
+            if (function == measure::Function::None) s.setCellText(ListColumn::Function, text);
             s.setUnit(ListColumn::PrimaryUnit, defaultPrimaryUnit(s));
             break;
         }
@@ -174,7 +174,7 @@ bool IsEditable(const ListStep& step, ListColumn column) {
             return step.limitType() != LimitType::Off && step.limitType() != LimitType::Primary;
         case ListColumn::Monitor1:
         case ListColumn::Monitor2:
-            return step.function() != measure::kFunctionDcr;
+            return step.function() != measure::Function::Dcr;
         default:
             return true;
     }
@@ -212,7 +212,7 @@ std::vector<std::string> DropDownItems(const ListStep& step, ListColumn column) 
             break;
         case ListColumn::LimitType:
             items = {"Primary"};
-            if (step.function() != measure::kFunctionDcr)
+            if (step.function() != measure::Function::Dcr)
                 items.insert(items.end(), {"Second", "Both"});
             items.push_back("OFF");
             break;

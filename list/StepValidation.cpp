@@ -108,11 +108,12 @@ LimitRule secondRule(const ListStep& step, ListColumn column) {
     const std::string per100 = message(name, bounds("-100 %", "<=", name, "<=", "100 %"));
     const Range perRange{-1000, 1000, true};
 
+    using F = measure::Function;
     switch (step.function()) {
-        case 1:    // Cs-Rs
-        case 3:    // Cp-Rp
-        case 5:    // Lp-Rp
-        case 7: {  // Ls-Rs
+        case F::CsRs:
+        case F::CpRp:
+        case F::LpRp:
+        case F::LsRs: {
             const LimitUnit unit = step.unit(ListColumn::SecondUnit);
             const std::string word(unitWord(unit));
             LimitRule rule;
@@ -128,21 +129,21 @@ LimitRule secondRule(const ListStep& step, ListColumn column) {
             if (per) rule.message = per1000;
             return rule;
         }
-        case 2:  // Cs-D
-        case 4:  // Cp-D
+        case F::CsD:
+        case F::CpD:
             if (per) return {perRange, per1000};
             return {{-10, 10, true}, message(name, bounds("-10", "<=", name, "<", "10"))};
-        case 15:  // Z-D
+        case F::ZD:
             if (per) return {perRange, per1000};
             return {{-10, 10, true}, message(name, bounds("-10", "<", name, "<", "10"))};
-        case 6:  // Lp-Q
-        case 8:  // Ls-Q
+        case F::LpQ:
+        case F::LsQ:
             if (per) return {perRange, per100};
             return {{-100000, 100000, true},
                     message(name, bounds("-100000", "<", name, "<", "100000"))};
-        case 9:   // Rs-Q
-        case 10:  // Rp-Q
-        case 16:  // Z-Q
+        case F::RsQ:
+        case F::RpQ:
+        case F::ZQ:
             if (per) return {perRange, per100};
             return {
                 {-100000, 100000, true},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measure/Vocabulary.h"
+
 #include <array>
 
 namespace kvx::measure {
@@ -26,7 +28,7 @@ enum class OddLengthAnswer {
 // What the link needs to know of the measurement under way, published by
 // whoever measures now: the front panel, the list run or the sweep run.
 struct MeasurementContext {
-    int function = 0;  // MeasFunction number of the function in use, 0 none
+    Function function = Function::None;  // the function in use
     long long frequencyCentiHz = 0;
     Speed speed = Speed::Slow;
     int average = 1;

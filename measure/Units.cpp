@@ -120,7 +120,7 @@ std::span<const UnitName> UnitNames(FunctionFamily family) {
     return {};
 }
 
-UnitFamily PrimaryUnitFamily(int function) {
+UnitFamily PrimaryUnitFamily(Function function) {
     switch (FunctionFamilyOf(function)) {
         case FunctionFamily::Capacitance:
             return UnitFamily::Capacitance;
@@ -134,7 +134,7 @@ UnitFamily PrimaryUnitFamily(int function) {
     return UnitFamily::None;
 }
 
-UnitFamily SecondaryUnitFamily(int function) {
+UnitFamily SecondaryUnitFamily(Function function) {
     switch (SecondaryKindOf(function)) {
         case SecondaryKind::Ohm:
             return UnitFamily::Resistance;
@@ -150,8 +150,8 @@ UnitFamily SecondaryUnitFamily(int function) {
     return UnitFamily::None;
 }
 
-UnitFamily MonitorUnitFamily(int monitorKind, int function) {
-    if (function == kFunctionDcr) return UnitFamily::None;
+UnitFamily MonitorUnitFamily(int monitorKind, Function function) {
+    if (function == Function::Dcr) return UnitFamily::None;
     switch (monitorKind) {
         case 1:   // Z
         case 10:  // R

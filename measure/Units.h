@@ -33,13 +33,13 @@ enum class UnitFamily {
     Dimensionless,
 };
 
-// Family of a function's primary value; None for 0 and other numbers outside 1..16.
-UnitFamily PrimaryUnitFamily(int function);
-// Family of a function's secondary value; None for DCR and numbers outside 1..16.
-UnitFamily SecondaryUnitFamily(int function);
+// Family of a function's primary value; None for None.
+UnitFamily PrimaryUnitFamily(Function function);
+// Family of a function's secondary value; None for DCR and None.
+UnitFamily SecondaryUnitFamily(Function function);
 // Family of a monitor value: ABS follows the primary of the function; None for
 // OFF, for unknown kinds and whenever the function is DCR.
-UnitFamily MonitorUnitFamily(int monitorKind, int function);
+UnitFamily MonitorUnitFamily(int monitorKind, Function function);
 
 // Main values (primary and secondary) and monitor values have pictures of
 // their own and are rescaled with digits kind 7 and 6 respectively.

@@ -4,26 +4,27 @@ namespace kvx::measure {
 
 namespace {
 
+using F = Function;
 using FF = FunctionFamily;
 using SK = SecondaryKind;
 
 constexpr std::array<MeasFunctionInfo, kFunctionCount> kFunctions{{
-    {1, "Cs-Rs", "Cs-Rs", "F", "ohm", FF::Capacitance, SK::Ohm},
-    {2, "Cs-D", "Cs-D", "F", "", FF::Capacitance, SK::Dimensionless},
-    {3, "Cp-Rp", "Cp-Rp", "F", "ohm", FF::Capacitance, SK::Ohm},
-    {4, "Cp-D", "Cp-D", "F", "", FF::Capacitance, SK::Dimensionless},
-    {5, "Lp-Rp", "Lp-Rp", "H", "ohm", FF::Inductance, SK::Ohm},
-    {6, "Lp-Q", "Lp-Q", "H", "", FF::Inductance, SK::Dimensionless},
-    {7, "Ls-Rs", "Ls-Rs", "H", "ohm", FF::Inductance, SK::Ohm},
-    {8, "Ls-Q", "Ls-Q", "H", "", FF::Inductance, SK::Dimensionless},
-    {9, "Rs-Q", "Rs-Q", "ohm", "", FF::Resistance, SK::Dimensionless},
-    {10, "Rp-Q", "Rp-Q", "ohm", "", FF::Resistance, SK::Dimensionless},
-    {11, "R-X", "R-X", "ohm", "ohm", FF::Resistance, SK::Ohm},
-    {12, "DCR", "DCR", "ohm", "", FF::Resistance, SK::None},
-    {13, "Z_theta_r", "Z-thr", "ohm", "r", FF::Resistance, SK::AngleRadians},
-    {14, "Z_theta_d", "Z-thd", "ohm", "d", FF::Resistance, SK::AngleDegrees},
-    {15, "Z-D", "Z-D", "ohm", "", FF::Resistance, SK::Dimensionless},
-    {16, "Z-Q", "Z-Q", "ohm", "", FF::Resistance, SK::Dimensionless},
+    {F::CsRs, "Cs-Rs", "Cs-Rs", "F", "ohm", FF::Capacitance, SK::Ohm},
+    {F::CsD, "Cs-D", "Cs-D", "F", "", FF::Capacitance, SK::Dimensionless},
+    {F::CpRp, "Cp-Rp", "Cp-Rp", "F", "ohm", FF::Capacitance, SK::Ohm},
+    {F::CpD, "Cp-D", "Cp-D", "F", "", FF::Capacitance, SK::Dimensionless},
+    {F::LpRp, "Lp-Rp", "Lp-Rp", "H", "ohm", FF::Inductance, SK::Ohm},
+    {F::LpQ, "Lp-Q", "Lp-Q", "H", "", FF::Inductance, SK::Dimensionless},
+    {F::LsRs, "Ls-Rs", "Ls-Rs", "H", "ohm", FF::Inductance, SK::Ohm},
+    {F::LsQ, "Ls-Q", "Ls-Q", "H", "", FF::Inductance, SK::Dimensionless},
+    {F::RsQ, "Rs-Q", "Rs-Q", "ohm", "", FF::Resistance, SK::Dimensionless},
+    {F::RpQ, "Rp-Q", "Rp-Q", "ohm", "", FF::Resistance, SK::Dimensionless},
+    {F::RX, "R-X", "R-X", "ohm", "ohm", FF::Resistance, SK::Ohm},
+    {F::Dcr, "DCR", "DCR", "ohm", "", FF::Resistance, SK::None},
+    {F::ZThetaR, "Z_theta_r", "Z-thr", "ohm", "r", FF::Resistance, SK::AngleRadians},
+    {F::ZThetaD, "Z_theta_d", "Z-thd", "ohm", "d", FF::Resistance, SK::AngleDegrees},
+    {F::ZD, "Z-D", "Z-D", "ohm", "", FF::Resistance, SK::Dimensionless},
+    {F::ZQ, "Z-Q", "Z-Q", "ohm", "", FF::Resistance, SK::Dimensionless},
 }};
 
 constexpr std::array<MonitorParamInfo, kMonitorCount> kMonitors{{
@@ -44,9 +45,9 @@ constexpr std::array<MonitorParamInfo, kMonitorCount> kMonitors{{
     {14, "Y", "Y", "S"},
 }};
 
-const MeasFunctionInfo* FindFunction(int number) {
-    if (number < 1 || number > kFunctionCount) return nullptr;
-    return &kFunctions[static_cast<std::size_t>(number - 1)];
+const MeasFunctionInfo* FindFunction(Function function) {
+    if (function == Function::None) return nullptr;
+    return &kFunctions[static_cast<std::size_t>(FunctionNumberOf(function) - 1)];
 }
 
 const MonitorParamInfo* FindMonitor(int number) {
@@ -58,37 +59,42 @@ const MonitorParamInfo* FindMonitor(int number) {
 
 const std::array<MeasFunctionInfo, kFunctionCount>& MeasFunctions() { return kFunctions; }
 
-std::string_view FunctionName(int number) {
-    const MeasFunctionInfo* info = FindFunction(number);
+std::optional<Function> FunctionFromNumber(int number) {
+    if (number < 1 || number > kFunctionCount) return std::nullopt;
+    return static_cast<Function>(number);
+}
+
+std::string_view FunctionName(Function function) {
+    const MeasFunctionInfo* info = FindFunction(function);
     return info ? info->name : std::string_view{};
 }
 
-std::string_view FunctionCommandWord(int number) {
-    const MeasFunctionInfo* info = FindFunction(number);
+std::string_view FunctionCommandWord(Function function) {
+    const MeasFunctionInfo* info = FindFunction(function);
     return info ? info->commandWord : std::string_view{};
 }
 
-std::string FunctionCommand(int number) {
-    return "FUNC " + std::string(FunctionCommandWord(number));
+std::string FunctionCommand(Function function) {
+    return "FUNC " + std::string(FunctionCommandWord(function));
 }
 
-int FunctionNumber(std::string_view name) {
+Function FunctionNamed(std::string_view name) {
     for (const MeasFunctionInfo& info : kFunctions) {
-        if (info.name == name) return info.number;
+        if (info.name == name) return info.function;
     }
     // The instrument's own short forms of the two impedance-angle functions.
-    if (name == "Z-thr") return 13;
-    if (name == "Z-thd") return 14;
-    return 1;
+    if (name == "Z-thr") return Function::ZThetaR;
+    if (name == "Z-thd") return Function::ZThetaD;
+    return Function::CsRs;
 }
 
-FunctionFamily FunctionFamilyOf(int number) {
-    const MeasFunctionInfo* info = FindFunction(number);
+FunctionFamily FunctionFamilyOf(Function function) {
+    const MeasFunctionInfo* info = FindFunction(function);
     return info ? info->family : FunctionFamily::None;
 }
 
-SecondaryKind SecondaryKindOf(int number) {
-    const MeasFunctionInfo* info = FindFunction(number);
+SecondaryKind SecondaryKindOf(Function function) {
+    const MeasFunctionInfo* info = FindFunction(function);
     return info ? info->secondary : SecondaryKind::None;
 }
 

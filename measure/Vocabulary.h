@@ -1,23 +1,47 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace kvx::measure {
 
-// The sixteen measurement functions (MeasFunction), numbered 1 to 16; 0 means none.
+// The sixteen measurement functions (MeasFunction) in the instrument's order;
+// None is no function (a sweep not set up, a list step left empty).
+enum class Function : std::uint8_t {
+    None = 0,
+    CsRs,
+    CsD,
+    CpRp,
+    CpD,
+    LpRp,
+    LpQ,
+    LsRs,
+    LsQ,
+    RsQ,
+    RpQ,
+    RX,
+    Dcr,
+    ZThetaR,
+    ZThetaD,
+    ZD,
+    ZQ,
+};
 constexpr int kFunctionCount = 16;
-constexpr int kFunctionDcr = 12;
-// Shown as "AUTO_LCZ" while the instrument picks the function itself; never
-// stored, sent or returned by FunctionNumber.
-constexpr int kFunctionAutoLczDisplay = 17;
+
+// The function's number as the function combo boxes and the FUNC menu count
+// it (the instrument's order): 1 to 16, 0 for None.
+constexpr int FunctionNumberOf(Function function) { return static_cast<int>(function); }
+// The function numbered 1..16; nothing for any other number.
+std::optional<Function> FunctionFromNumber(int number);
 
 enum class FunctionFamily { None, Capacitance, Inductance, Resistance };
 enum class SecondaryKind { None, Ohm, AngleRadians, AngleDegrees, Dimensionless };
 
 struct MeasFunctionInfo {
-    int number;
+    Function function;
     std::string_view name;           // as shown: "Cs-Rs", "Z_theta_r"
     std::string_view commandWord;    // as sent after "FUNC ": "Cs-Rs", "Z-thr"
     std::string_view primaryUnit;    // "F", "H", "ohm"
@@ -26,17 +50,22 @@ struct MeasFunctionInfo {
     SecondaryKind secondary;
 };
 
+// In the instrument's order, Cs-Rs first.
 const std::array<MeasFunctionInfo, kFunctionCount>& MeasFunctions();
-// Empty for numbers outside 1..16.
-std::string_view FunctionName(int number);
-std::string_view FunctionCommandWord(int number);
+// Empty for None.
+std::string_view FunctionName(Function function);
+std::string_view FunctionCommandWord(Function function);
 // "FUNC " + command word.
-std::string FunctionCommand(int number);
-// Exact match on the shown names, plus "Z-thr"/"Z-thd"; anything else gives 1.
-int FunctionNumber(std::string_view name);
-// None for numbers outside 1..16.
-FunctionFamily FunctionFamilyOf(int number);
-SecondaryKind SecondaryKindOf(int number);
+std::string FunctionCommand(Function function);
+// Exact match on the shown names, plus "Z-thr"/"Z-thd"; anything else gives Cs-Rs.
+Function FunctionNamed(std::string_view name);
+// None for None.
+FunctionFamily FunctionFamilyOf(Function function);
+SecondaryKind SecondaryKindOf(Function function);
+// Z-theta in radians or degrees: the functions drawn as pictures.
+constexpr bool IsZTheta(Function function) {
+    return function == Function::ZThetaR || function == Function::ZThetaD;
+}
 
 // The fifteen monitor parameters (MonitorParam), numbered 0 ("OFF") to 14.
 constexpr int kMonitorCount = 15;

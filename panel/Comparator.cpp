@@ -44,7 +44,7 @@ struct UnitScale {
     std::span<const CompUnit> units;
 };
 
-UnitScale PrimaryScale(int function) {
+UnitScale PrimaryScale(measure::Function function) {
     switch (measure::FunctionFamilyOf(function)) {
         case measure::FunctionFamily::Capacitance:
             return {"F", kCapacitanceUnits};
@@ -53,11 +53,11 @@ UnitScale PrimaryScale(int function) {
         default:
             break;
     }
-    if (function == measure::kFunctionDcr) return {"ohm", kDcrUnits};
+    if (function == measure::Function::Dcr) return {"ohm", kDcrUnits};
     return {"ohm", kResistanceUnits};
 }
 
-UnitScale SecondaryScale(int function) {
+UnitScale SecondaryScale(measure::Function function) {
     switch (measure::SecondaryKindOf(function)) {
         case measure::SecondaryKind::Ohm:
             return {"ohm", kResistanceUnits};
@@ -228,7 +228,7 @@ void Comparator::showNominal(std::int64_t value, int unit, bool now, bool send) 
 void Comparator::SendLimitPair(int bin, const std::string& unitWord) {
     if (bin < 1 || bin > kSecondRow) return;
     const PanelState& state = context_.state;
-    const int function = state.settings.function;
+    const measure::Function function = state.settings.function;
     // The unit word says whether the limits carry a letter at all (PER, θ,
     // D and Q do not); the function says which letters.
     UnitScale scale{};

@@ -187,7 +187,7 @@ bool IsNominalMonitor(int monitor) {
 
 bool Holds(When when, const PanelState& state, Field field) {
     const MeasurementSettings& settings = state.settings;
-    const bool dcr = settings.function == measure::kFunctionDcr;
+    const bool dcr = settings.function == measure::Function::Dcr;
     const bool nominal = IsNominalMonitor(settings.monitor1) || IsNominalMonitor(settings.monitor2);
     switch (when) {
         case When::Always:
@@ -224,7 +224,6 @@ std::optional<Field> Target(const Step& step, const PanelState& state, Field fie
     return std::nullopt;
 }
 
-bool IsZTheta(int function) { return function == 13 || function == 14; }
 bool IsPictureMonitor(int monitor) { return monitor >= 6 && monitor <= 9; }
 
 }  // namespace
@@ -270,7 +269,7 @@ void Cursor::DrawField(Highlight look) {
             recolour(row->control, now, row->navy);
             return;
         case Look::Function:
-            if (IsZTheta(settings.function)) {
+            if (measure::IsZTheta(settings.function)) {
                 actions_.SetFunction(settings.function);
             } else {
                 recolour(row->control, now, row->navy);

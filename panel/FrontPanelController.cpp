@@ -95,7 +95,7 @@ void FrontPanelController::pressTrig() {
 
 measure::MeasurementContext FrontPanelController::measurementContext() const {
     const MeasurementSettings& settings = state_.settings;
-    const bool dcr = settings.function == measure::kFunctionDcr;
+    const bool dcr = settings.function == measure::Function::Dcr;
     measure::MeasurementContext context;
     context.function = settings.function;
     context.frequencyCentiHz = settings.frequency;
@@ -153,7 +153,7 @@ void FrontPanelController::cycleComplete() {
 }
 
 void FrontPanelController::readBackFunction() {
-    const std::optional<int> function = link_.readBackFunction();
+    const std::optional<measure::Function> function = link_.readBackFunction();
     if (!function) return;
     state_.settings.function = *function;
     state_.setup.autoLczFunction = *function;
@@ -162,7 +162,7 @@ void FrontPanelController::readBackFunction() {
 
 void FrontPanelController::readBackRange() {
     const std::optional<int> digit =
-        link_.readBackRange(state_.settings.function == measure::kFunctionDcr);
+        link_.readBackRange(state_.settings.function == measure::Function::Dcr);
     if (!digit) return;
     state_.settings.range = {RangeMode::Auto, *digit};
     const std::string text = " [" + std::to_string(*digit) + "]" + "  AUTO";

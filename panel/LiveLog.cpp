@@ -177,10 +177,10 @@ std::string LiveLog::headerText(const QString& path, const QDateTime& time) cons
 
     header += onBinMeas() ? Line("**********Bin_Meas_Setup**********", 34)
                           : Line("**********Meas_Display_Setup**********", 38);
-    const int function = settings.function;
-    const bool zTheta = function == 13 || function == 14;
-    header +=
-        SetupLine("FUNC:", zTheta ? std::string(measure::FunctionName(function)) : text("FuncLab"));
+    const measure::Function function = settings.function;
+    header += SetupLine("FUNC:", measure::IsZTheta(function)
+                                     ? std::string(measure::FunctionName(function))
+                                     : text("FuncLab"));
     header += SetupLine("FREQ:", text("FreqLab"));
     header += SetupLine("LEVEL:", text("LevelLab"));
     header += SetupLine("RANGE:", RangeText(settings.range, text("RangeLab")));
@@ -274,7 +274,7 @@ bool LiveLog::askOverwrite() {
 }
 
 void LiveLog::colourFields(bool logging) {
-    const bool dcr = context_.state.settings.function == measure::kFunctionDcr;
+    const bool dcr = context_.state.settings.function == measure::Function::Dcr;
     context_.screen.setFontColor(field("FuncLab"), logging ? kGreyedText : kLime);
     for (const char* name : {"FreqLab", "LevelLab"}) {
         context_.screen.setFontColor(field(name), logging || dcr ? kGreyedText : kLime);

@@ -140,10 +140,9 @@ bool IsNominalMonitor(int monitor) {
     return monitor == measure::kMonitorAbs || monitor == measure::kMonitorRel;
 }
 
-bool IsZTheta(int function) { return function == 13 || function == 14; }
-
-bool SecondaryHasUnit(int function) {
-    const measure::SecondaryKind kind = measure::SecondaryKindOf(function);
+bool SecondaryHasUnit(std::optional<measure::Function> function) {
+    if (!function) return false;
+    const measure::SecondaryKind kind = measure::SecondaryKindOf(*function);
     return kind == measure::SecondaryKind::Ohm || kind == measure::SecondaryKind::AngleRadians ||
            kind == measure::SecondaryKind::AngleDegrees;
 }
@@ -214,9 +213,11 @@ std::string Upper(std::string_view text) {
 
 }  // namespace
 
-void MeasurementSetup::SetFunction(int function) {
+void MeasurementSetup::SetFunction(measure::Function function) { applyFunction(function); }
+
+void MeasurementSetup::applyFunction(std::optional<measure::Function> function) {
     PanelState& state = context_.state;
-    const bool dcr = function == measure::kFunctionDcr;
+    const bool dcr = function == measure::Function::Dcr;
     if (dcr) {
         state.setup.dcrShown = true;
         // "FUNC DCR" itself and the transaction after it wait longer.
@@ -228,12 +229,12 @@ void MeasurementSetup::SetFunction(int function) {
     }
 
     drawFunctionName(function);
-    if (function == measure::kFunctionAutoLczDisplay) state.setup.autoLczFunction = 6;
+    if (!function) state.setup.autoLczFunction = measure::Function::LpQ;
 
     const bool autoLcz = state.settings.autoLcz;
-    if (function != measure::kFunctionAutoLczDisplay && !autoLcz) {
+    if (function && !autoLcz) {
         const link::Setting setting =
-            link::commands::Function(measure::FunctionCommandWord(function));
+            link::commands::Function(measure::FunctionCommandWord(*function));
         context_.link.SendAndConfirm(setting, context_.link.ExpectedAnswer(setting));
     }
     if (!autoLcz) {
@@ -292,7 +293,7 @@ void MeasurementSetup::greyNominal() {
                                "ViewPara" + std::string(kDcrUnitNames[unit - 1]) + "_BG.bmp");
 }
 
-void MeasurementSetup::drawDcrEnabled(int function) {
+void MeasurementSetup::drawDcrEnabled(std::optional<measure::Function> function) {
     PanelState& state = context_.state;
     seams::ScreenModel& screen = context_.screen;
     const bool unit = SecondaryHasUnit(function);
@@ -313,14 +314,13 @@ void MeasurementSetup::drawDcrEnabled(int function) {
     monitors_.SetMonitor(MonitorSlot::Mon2, state.settings.monitor2);
 }
 
-void MeasurementSetup::drawFunctionName(int function) {
+void MeasurementSetup::drawFunctionName(std::optional<measure::Function> function) {
     const PanelState& state = context_.state;
     seams::ScreenModel& screen = context_.screen;
-    const bool zTheta = IsZTheta(function);
-    const std::string angle = function == 13 ? "Z_0r" : "Z_0d";
-    const std::string name = function == measure::kFunctionAutoLczDisplay
-                                 ? std::string("AUTO_LCZ")
-                                 : std::string(measure::FunctionName(function));
+    const bool zTheta = function && measure::IsZTheta(*function);
+    const std::string angle = function == measure::Function::ZThetaR ? "Z_0r" : "Z_0d";
+    const std::string name =
+        function ? std::string(measure::FunctionName(*function)) : std::string("AUTO_LCZ");
     for (const FunctionField& field : kFunctionFields) {
         if (field.keptUnderAutoLcz && state.settings.autoLcz) continue;
         const std::string text = field.prefix + "FuncLab";
@@ -346,7 +346,7 @@ void MeasurementSetup::drawFunctionName(int function) {
     // The parameter names: before and after the hyphen of the name.
     std::string primary = name;
     std::string secondary;
-    if (function == measure::kFunctionAutoLczDisplay) {
+    if (!function) {
         primary = "Lp";
         secondary = "Q";
     } else if (const std::size_t hyphen = name.find('-'); hyphen != std::string::npos) {
@@ -354,7 +354,7 @@ void MeasurementSetup::drawFunctionName(int function) {
         secondary = name.substr(hyphen + 1);
     }
     if (zTheta) primary = "Z";
-    const bool dcr = function == measure::kFunctionDcr;
+    const bool dcr = function == measure::Function::Dcr;
     for (const ReadingScreen& reading : kReadingScreens) {
         screen.setText(reading.prefix + "Func1Lab", primary);
         if (zTheta) {
@@ -526,7 +526,7 @@ void MeasurementSetup::SetRange(RangeSetting range, Transmit transmit) {
     PanelState& state = context_.state;
     seams::ScreenModel& screen = context_.screen;
     const int number = std::clamp(range.number, 0, 8);
-    const bool dcr = state.settings.function == measure::kFunctionDcr;
+    const bool dcr = state.settings.function == measure::Function::Dcr;
     state.settings.range = range;
 
     link::Setting setting;
@@ -643,14 +643,14 @@ void MeasurementSetup::setBias(int centiVolt) {
 
 void MeasurementSetup::SetAutoLcz(bool on) {
     PanelState& state = context_.state;
-    if (on) SetFunction(measure::kFunctionAutoLczDisplay);
+    if (on) applyFunction(std::nullopt);
     const std::string word = on ? "ON" : "OFF";
     context_.screen.setText("MeasSetupLczLab", " " + word);
     state.settings.autoLcz = on;
     context_.link.SendAndConfirm(link::commands::AutoLcz(on), word);
     if (!on) return;
     // The instrument's own choice becomes the function in use.
-    const std::optional<int> chosen = context_.link.readBackFunction();
+    const std::optional<measure::Function> chosen = context_.link.readBackFunction();
     if (!chosen) return;
     state.settings.function = *chosen;
     state.setup.autoLczFunction = *chosen;
@@ -712,7 +712,7 @@ void MeasurementSetup::LoadPowerOnSettings() {
     state.entry.levelMicroAmp = false;
 
     MeasurementSettings& settings = state.settings;
-    settings.function = 2;
+    settings.function = measure::Function::CsD;
     settings.frequency = FrequencyOf(6);
     settings.level = kVoltageOfStep[5];
     settings.sourceResistance = 3;
@@ -738,7 +738,7 @@ void MeasurementSetup::LoadPowerOnSettings() {
         [&] { SetFrequencyStep(6); },
         [&] { SetAutoLcz(false); },
         [&] { SetAlc(false); },
-        [&] { SetFunction(2); },
+        [&] { SetFunction(measure::Function::CsD); },
         [&] { SetLevelStep(5, Transmit::Send); },
         [&] {
             SetRange({RangeMode::Auto, 5}, Transmit::Send);
@@ -804,7 +804,7 @@ void MeasurementSetup::SwapMainViewSettings() {
     } else {
         SetFunction(saved.function);
     }
-    if (saved.function != measure::kFunctionDcr) {
+    if (saved.function != measure::Function::Dcr) {
         monitors_.SetMonitor(MonitorSlot::Mon1, saved.monitor1);
         monitors_.SetMonitor(MonitorSlot::Mon2, saved.monitor2);
         SetFrequencyValue(saved.frequency);

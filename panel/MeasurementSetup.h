@@ -2,9 +2,11 @@
 
 #include "measure/LastReading.h"
 #include "measure/MeasurementContext.h"
+#include "measure/Vocabulary.h"
 #include "panel/DrawModes.h"
 #include "panel/PanelContext.h"
 
+#include <optional>
 #include <string>
 
 namespace kvx::panel {
@@ -27,10 +29,10 @@ class MeasurementSetup {
           comparator_(comparator),
           lastReading_(lastReading) {}
 
-    // Function 1..16, or 17 for the AUTO LCZ display. Draws the screens for
-    // `function`, sends it unless AUTO LCZ is on, and shows the nominal for
-    // its unit family; it does not store it (callers set it first).
-    void SetFunction(int function);
+    // Draws the screens for `function`, sends it unless AUTO LCZ is on, and
+    // shows the nominal for its unit family; it does not store it (callers
+    // set it first).
+    void SetFunction(measure::Function function);
 
     // Frequency step 1..14 (the step table); frequencyStep is left as it is.
     void SetFrequencyStep(int step);
@@ -78,9 +80,12 @@ class MeasurementSetup {
     // The greyed look of the fields that DC resistance does without, and
     // their normal look again when another function follows.
     void drawDcrDisabled();
-    void drawDcrEnabled(int function);
+    // SetFunction, or with no function the "AUTO_LCZ" display shown while
+    // the instrument picks one itself (drawn, never sent).
+    void applyFunction(std::optional<measure::Function> function);
+    void drawDcrEnabled(std::optional<measure::Function> function);
     void greyNominal();
-    void drawFunctionName(int function);
+    void drawFunctionName(std::optional<measure::Function> function);
     void showNominal(bool dcr);
     // Stores, shows and sends a frequency in 0.01 Hz.
     void applyFrequency(int centiHz);

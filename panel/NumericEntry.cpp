@@ -216,36 +216,37 @@ EntryCommit Limited(const TypedNumber& number, double bound) {
 }
 
 // The 2nd-row limit of `function`, by its secondary parameter.
-EntryCommit SecondRowLimit(const TypedNumber& number, int function, int key) {
+EntryCommit SecondRowLimit(const TypedNumber& number, measure::Function function, int key) {
+    using F = measure::Function;
     switch (function) {
-        case 2:
-        case 4:
-        case 15:  // D
+        case F::CsD:
+        case F::CpD:
+        case F::ZD:
             return Limited(number, 10);
-        case 6:
-        case 8:
-        case 9:
-        case 10:
-        case 16:  // Q
+        case F::LpQ:
+        case F::LsQ:
+        case F::RsQ:
+        case F::RpQ:
+        case F::ZQ:
             return Limited(number, 100000);
-        case 13:  // theta in radians
+        case F::ZThetaR:
             return Limited(number, 3.14159);
-        case 14:  // theta in degrees
+        case F::ZThetaD:
             return Limited(number, 180);
         default:  // an ohm secondary
             return Normalised(number, kOhmSecondary, key);
     }
 }
 
-EntryCommit CompValue(const TypedNumber& number, Page page, Field field, int key, int function,
-                      measure::CompMode compMode) {
+EntryCommit CompValue(const TypedNumber& number, Page page, Field field, int key,
+                      measure::Function function, measure::CompMode compMode) {
     const std::optional<LimitPlace> place = LimitOn(page, field);
     const bool limit = place.has_value();
     if (limit && compMode == measure::CompMode::Percent) return Limited(number, 1000);
     if (limit && place->secondRow()) {
         return SecondRowLimit(number, function, key);
     }
-    if (function == measure::kFunctionDcr) {
+    if (function == measure::Function::Dcr) {
         return Normalised(number, limit ? kDcrLimit : kDcrNominal, key);
     }
     switch (measure::FunctionFamilyOf(function)) {
@@ -291,13 +292,13 @@ bool AcceptsEntry(Page page, Field field) {
     }
 }
 
-EntryOperation EntryOperationOf(Page page, Field field, int function) {
+EntryOperation EntryOperationOf(Page page, Field field, measure::Function function) {
     if (!AcceptsEntry(page, field)) return EntryOperation::None;
     if (IsNominalField(page, field)) return EntryOperation::CompValue;
     if (const std::optional<LimitPlace> place = LimitOn(page, field)) {
         // DCR has no secondary parameter for the 2nd row to limit.
-        return place->secondRow() && function == measure::kFunctionDcr ? EntryOperation::None
-                                                                       : EntryOperation::CompValue;
+        return place->secondRow() && function == measure::Function::Dcr ? EntryOperation::None
+                                                                        : EntryOperation::CompValue;
     }
     if (field == kFrequencyField) return EntryOperation::Frequency;
     if (field == kLevelField) return EntryOperation::Level;
@@ -307,7 +308,7 @@ EntryOperation EntryOperationOf(Page page, Field field, int function) {
 }
 
 std::optional<EntryCommit> ConvertEntry(std::string_view text, Page page, Field field,
-                                        const EntryUnits& units, int function,
+                                        const EntryUnits& units, measure::Function function,
                                         measure::CompMode compMode) {
     const std::optional<TypedNumber> number = TypedNumber::parse(text);
     if (!number) return std::nullopt;
@@ -379,7 +380,7 @@ void NumericEntry::typeKey(int code) {
         if (text.find('.') != std::string::npos) return;
         text += text.empty() || text == "-" ? "0." : ".";
     } else if (text.empty() && !state.entry.minus &&
-               state.settings.function != measure::kFunctionDcr) {
+               state.settings.function != measure::Function::Dcr) {
         text = "-";
         state.entry.minus = true;
     } else if (!text.empty()) {  // the sign key deletes

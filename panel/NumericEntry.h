@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measure/MeasurementContext.h"
+#include "measure/Vocabulary.h"
 #include "panel/PanelContext.h"
 
 #include <cstdint>
@@ -52,7 +53,7 @@ bool AcceptsEntry(Page page, Field field);
 // The setting the field under the cursor takes a number for, under
 // `function` (the 2nd row of BIN SETUP limits the secondary parameter, and
 // DCR has none).
-EntryOperation EntryOperationOf(Page page, Field field, int function);
+EntryOperation EntryOperationOf(Page page, Field field, measure::Function function);
 
 // Reads the entry text for the field and turns it into the value its setting
 // takes: scaled by the unit chosen, rounded, limited (a number too large for
@@ -60,7 +61,7 @@ EntryOperation EntryOperationOf(Page page, Field field, int function);
 // mantissa of 1 .. 999 where its unit family allows. No value when the text
 // is no number ("", "-").
 std::optional<EntryCommit> ConvertEntry(std::string_view text, Page page, Field field,
-                                        const EntryUnits& units, int function,
+                                        const EntryUnits& units, measure::Function function,
                                         measure::CompMode compMode);
 
 // The keypad: typing a number into the field under the cursor in the entry

@@ -23,7 +23,7 @@ class PanelActions {
 
     // Re-applies of the fields that are drawn as pictures. A Z-θ function and
     // a picture monitor are sent again, as the instrument's own cursor does.
-    virtual void SetFunction(int function) = 0;
+    virtual void SetFunction(measure::Function function) = 0;
     virtual void SetMonitor(MonitorSlot slot, int value) = 0;
     virtual void SetRange(RangeSetting range, Transmit transmit) = 0;
     virtual void SetSourceResistance(int value, Transmit transmit) = 0;

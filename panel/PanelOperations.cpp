@@ -59,7 +59,9 @@ NumericEntry& PanelOperations::entry() { return parts().entry; }
 SoftKeys& PanelOperations::softKeys() { return parts().softKeys; }
 
 void PanelOperations::SoftKeyDispatch(int key) { parts().softKeys.SoftKeyDispatch(key); }
-void PanelOperations::SetFunction(int function) { parts().setup.SetFunction(function); }
+void PanelOperations::SetFunction(measure::Function function) {
+    parts().setup.SetFunction(function);
+}
 void PanelOperations::SetMonitor(MonitorSlot slot, int value) {
     parts().monitors.SetMonitor(slot, value);
 }

@@ -57,7 +57,7 @@ class PanelOperations final : public PanelActions {
 
     // PanelActions
     void SoftKeyDispatch(int key) override;
-    void SetFunction(int function) override;
+    void SetFunction(measure::Function function) override;
     void SetMonitor(MonitorSlot slot, int value) override;
     void SetRange(RangeSetting range, Transmit transmit) override;
     void SetSourceResistance(int value, Transmit transmit) override;

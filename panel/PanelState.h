@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measure/MeasurementContext.h"
+#include "measure/Vocabulary.h"
 #include "panel/Fields.h"
 #include "session/Page.h"
 
@@ -31,7 +32,7 @@ struct RangeSetting {
 // this type, so saving and restoring are plain assignments.
 struct MeasurementSettings {
     bool logRunning = false;
-    int function = 0;
+    measure::Function function = measure::Function::None;
     int frequency = 0;  // 0.01 Hz
     int level = 0;
     int sourceResistance = 0;
@@ -109,7 +110,7 @@ struct Navigation {
 // current, and the function read back after a cycle sets the AUTO LCZ one.
 struct SetupState {
     int functionGroup = 0;
-    int autoLczFunction = 6;
+    measure::Function autoLczFunction = measure::Function::LpQ;
     int frequencyStep = 0;
     int levelStep = 0;
     bool levelIsCurrent = false;

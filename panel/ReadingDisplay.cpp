@@ -29,19 +29,19 @@ void ShowMainNumber(seams::ScreenModel& screen, const std::string& field, const 
     screen.setAlign(field, text == kOverflow ? seams::TextAlign::Center : seams::TextAlign::Left);
 }
 
-bool SecondaryHasPicture(int function) {
+bool SecondaryHasPicture(measure::Function function) {
     const measure::SecondaryKind kind = measure::SecondaryKindOf(function);
     return kind == measure::SecondaryKind::Ohm || kind == measure::SecondaryKind::AngleRadians ||
            kind == measure::SecondaryKind::AngleDegrees;
 }
 
 // D and Q are plain numbers: no unit picture beside them.
-bool MonitorHasPicture(int kind, int function) {
+bool MonitorHasPicture(int kind, measure::Function function) {
     return kind != measure::kMonitorOff && kind != 2 && kind != 3 &&
-           function != measure::kFunctionDcr;
+           function != measure::Function::Dcr;
 }
 
-void ShowPrimary(seams::ScreenModel& screen, int function, const std::string& value,
+void ShowPrimary(seams::ScreenModel& screen, measure::Function function, const std::string& value,
                  measure::LastReading& last) {
     const measure::UnitDisplay unit =
         measure::ResolveUnit(measure::PrimaryUnitFamily(function), value, measure::UnitSlot::Main);
@@ -63,7 +63,7 @@ void HideSecondary(seams::ScreenModel& screen) {
     }
 }
 
-void ShowSecondary(seams::ScreenModel& screen, int function, const std::string& value,
+void ShowSecondary(seams::ScreenModel& screen, measure::Function function, const std::string& value,
                    measure::LastReading& last) {
     const measure::UnitDisplay unit = measure::ResolveUnit(measure::SecondaryUnitFamily(function),
                                                            value, measure::UnitSlot::Main);
@@ -80,8 +80,8 @@ void ShowSecondary(seams::ScreenModel& screen, int function, const std::string& 
     screen.setText(kReadingEdits[1], last.secondary);
 }
 
-void ShowMonitor(seams::ScreenModel& screen, std::size_t which, int kind, int function,
-                 const std::string& value, std::string& stored) {
+void ShowMonitor(seams::ScreenModel& screen, std::size_t which, int kind,
+                 measure::Function function, const std::string& value, std::string& stored) {
     const measure::UnitDisplay unit = measure::ResolveUnit(
         measure::MonitorUnitFamily(kind, function), value, measure::UnitSlot::Monitor);
     stored = unit.StoredText();
@@ -116,7 +116,7 @@ void ShowVerdict(seams::ScreenModel& screen, std::string_view field) {
 measure::PollAnswerLayout FrontPanelLayout(const PanelState& state) {
     const MeasurementSettings& settings = state.settings;
     measure::PollAnswerLayout layout;
-    layout.dcrMode = settings.function == measure::kFunctionDcr;
+    layout.dcrMode = settings.function == measure::Function::Dcr;
     layout.monitorOn = {settings.monitor1 != measure::kMonitorOff,
                         settings.monitor2 != measure::kMonitorOff};
     layout.takeComparator = true;
@@ -128,13 +128,13 @@ measure::PollAnswerLayout FrontPanelLayout(const PanelState& state) {
 void ShowReading(seams::ScreenModel& screen, const PanelState& state,
                  const measure::PollValues& values, measure::LastReading& last) {
     const MeasurementSettings& settings = state.settings;
-    const int function = settings.function;
+    const measure::Function function = settings.function;
     if (values.comparator) {
         last.comparator = *values.comparator;
         if (state.comparator.on) ShowVerdict(screen, *values.comparator);
     }
     if (values.primary) ShowPrimary(screen, function, *values.primary, last);
-    if (function == measure::kFunctionDcr) {
+    if (function == measure::Function::Dcr) {
         // DC resistance has no secondary, and its answers carry no monitors.
         if (values.primary) HideSecondary(screen);
         return;
@@ -166,7 +166,7 @@ void ClearReadings(seams::ScreenModel& screen, const MeasurementSettings& settin
     const auto plainPicture = [](measure::UnitFamily family, measure::UnitSlot slot) {
         return std::string(measure::ResolveUnit(family, "  ", slot).picture);
     };
-    const int function = settings.function;
+    const measure::Function function = settings.function;
     const std::string primary =
         plainPicture(measure::PrimaryUnitFamily(function), measure::UnitSlot::Main);
     const std::string secondary =

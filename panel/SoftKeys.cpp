@@ -42,8 +42,8 @@ constexpr std::array<ChoiceGroup, 4> kFunctionGroups{{
 constexpr ChoiceMenu kFunctionMenu(kFunctionGroups, 1);
 
 // Unit keys of a nominal entry, by the function's unit family.
-std::vector<std::string> NominalUnitKeys(int function) {
-    if (function == measure::kFunctionDcr) {
+std::vector<std::string> NominalUnitKeys(measure::Function function) {
+    if (function == measure::Function::Dcr) {
         return {"ViewDCRmohm_Y.bmp", "Viewohm_Y.bmp", "ViewKohm_Y.bmp"};
     }
     switch (measure::FunctionFamilyOf(function)) {
@@ -60,23 +60,24 @@ std::vector<std::string> NominalUnitKeys(int function) {
 
 // Unit keys of a limit entry on BIN SETUP: bins 1..9 take the nominal's,
 // DCR with MΩ as a fourth; the 2nd row limits the secondary parameter.
-std::vector<std::string> LimitUnitKeys(int function, bool secondRow) {
+std::vector<std::string> LimitUnitKeys(measure::Function function, bool secondRow) {
+    using F = measure::Function;
     if (!secondRow) {
-        if (function == measure::kFunctionDcr) {
+        if (function == F::Dcr) {
             return {"ViewDCRmohm_Y.bmp", "Viewohm_Y.bmp", "ViewKohm_Y.bmp", "ViewMohm_Y.bmp"};
         }
         return NominalUnitKeys(function);
     }
     switch (function) {
-        case 1:
-        case 3:
-        case 5:
-        case 7:
-        case 11:
+        case F::CsRs:
+        case F::CpRp:
+        case F::LpRp:
+        case F::LsRs:
+        case F::RX:
             return {"Viewohm_Y.bmp", "ViewKohm_Y.bmp", "ViewMohm_Y.bmp"};
-        case 13:
+        case F::ZThetaR:
             return {"View0rr_Y.bmp"};
-        case 14:
+        case F::ZThetaD:
             return {"View0d0_Y.bmp"};
         default:
             return {};
@@ -635,10 +636,13 @@ void SoftKeys::FunctionMenu(int key) {
     PanelState& state = context_.state;
     MeasurementSettings& settings = state.settings;
     // More marks the function the instrument chose while AUTO LCZ is on.
-    const int reference =
+    const measure::Function reference =
         key == 5 && settings.autoLcz ? state.setup.autoLczFunction : settings.function;
-    const std::optional<int> chosen =
-        kFunctionMenu.press(key, state.setup.functionGroup, reference, context_.screen);
+    // The menu counts the functions by their numbers, in the instrument's order.
+    const std::optional<int> number = kFunctionMenu.press(
+        key, state.setup.functionGroup, measure::FunctionNumberOf(reference), context_.screen);
+    const std::optional<measure::Function> chosen =
+        number ? measure::FunctionFromNumber(*number) : std::nullopt;
     if (!chosen) return;
     if (settings.autoLcz) targets_.setup.SetAutoLcz(false);
     settings.function = *chosen;

@@ -68,62 +68,64 @@ bool BeyondRange(double ohms, int range, bool dcr) {
     return !std::isfinite(ohms) || ohms > reach;
 }
 
-double PrimaryOf(int function, const Sample& sample) {
+double PrimaryOf(measure::Function function, const Sample& sample) {
+    using F = measure::Function;
     switch (function) {
-        case 1:
-        case 2:
+        case F::CsRs:
+        case F::CsD:
             return Cs(sample);
-        case 3:
-        case 4:
+        case F::CpRp:
+        case F::CpD:
             return Cp(sample);
-        case 5:
-        case 6:
+        case F::LpRp:
+        case F::LpQ:
             return Lp(sample);
-        case 7:
-        case 8:
+        case F::LsRs:
+        case F::LsQ:
             return Ls(sample);
-        case 9:
-        case 11:
+        case F::RsQ:
+        case F::RX:
             return R(sample);
-        case 10:
+        case F::RpQ:
             return Rp(sample);
-        case measure::kFunctionDcr:
+        case F::Dcr:
             return sample.dcResistance;
         default:
             return std::abs(sample.impedance);
     }
 }
 
-double SecondaryOf(int function, const Sample& sample) {
+double SecondaryOf(measure::Function function, const Sample& sample) {
+    using F = measure::Function;
     switch (function) {
-        case 1:
-        case 7:
+        case F::CsRs:
+        case F::LsRs:
             return R(sample);
-        case 3:
-        case 5:
+        case F::CpRp:
+        case F::LpRp:
             return Rp(sample);
-        case 2:
-        case 4:
-        case 15:
+        case F::CsD:
+        case F::CpD:
+        case F::ZD:
             return D(sample);
-        case 6:
-        case 8:
-        case 9:
-        case 10:
-        case 16:
+        case F::LpQ:
+        case F::LsQ:
+        case F::RsQ:
+        case F::RpQ:
+        case F::ZQ:
             return Q(sample);
-        case 11:
+        case F::RX:
             return X(sample);
-        case 13:
+        case F::ZThetaR:
             return Theta(sample);
-        case 14:
+        case F::ZThetaD:
             return Theta(sample) * 180.0 / std::numbers::pi;
         default:
             return 0.0;
     }
 }
 
-double MonitorOf(int monitor, int function, double nominal, const Sample& sample) {
+double MonitorOf(int monitor, measure::Function function, double nominal, const Sample& sample) {
     switch (monitor) {
         case 1:
             return std::abs(sample.impedance);
@@ -158,13 +160,14 @@ double MonitorOf(int monitor, int function, double nominal, const Sample& sample
     }
 }
 
-int AutoLczFunction(std::complex<double> impedance) {
+measure::Function AutoLczFunction(std::complex<double> impedance) {
+    using F = measure::Function;
     const bool series = std::abs(impedance) < kSeriesBelowOhm;
     if (std::fabs(impedance.imag()) < kResistiveQ * std::fabs(impedance.real())) {
-        return series ? 9 : 10;  // Rs-Q, Rp-Q
+        return series ? F::RsQ : F::RpQ;
     }
-    if (impedance.imag() < 0.0) return series ? 2 : 4;  // Cs-D, Cp-D
-    return series ? 8 : 6;                              // Ls-Q, Lp-Q
+    if (impedance.imag() < 0.0) return series ? F::CsD : F::CpD;
+    return series ? F::LsQ : F::LpQ;
 }
 
 }  // namespace kvx::sim

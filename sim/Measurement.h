@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measure/Vocabulary.h"
+
 #include <complex>
 
 namespace kvx::sim {
@@ -27,15 +29,15 @@ int AutoRange(double ohms, bool dcr);
 // 100 Mohm on range 0.
 bool BeyondRange(double ohms, int range, bool dcr);
 
-// Values of a measurement function (1..16) and of a monitor parameter
+// Values of a measurement function and of a monitor parameter
 // (0..14); ABS and REL compare the primary with the nominal value.
 // Undefined values (a division by zero) are infinite.
-double PrimaryOf(int function, const Sample& sample);
-double SecondaryOf(int function, const Sample& sample);
-double MonitorOf(int monitor, int function, double nominal, const Sample& sample);
+double PrimaryOf(measure::Function function, const Sample& sample);
+double SecondaryOf(measure::Function function, const Sample& sample);
+double MonitorOf(int monitor, measure::Function function, double nominal, const Sample& sample);
 
 // The function AUTO LCZ picks for an impedance: C, L or R by its phase,
 // series forms below 1 kohm and parallel forms above.
-int AutoLczFunction(std::complex<double> impedance);
+measure::Function AutoLczFunction(std::complex<double> impedance);
 
 }  // namespace kvx::sim

@@ -245,10 +245,10 @@ struct SimulatedInstrument::Impl {
     std::vector<SimulatedAnswer> spoil(SimulatedAnswer answer,
                                        const std::vector<std::string>& queries);
 
-    int function() const {
+    measure::Function function() const {
         return s.autoLcz ? sim::AutoLczFunction(device.impedance(s.frequencyHz)) : s.function;
     }
-    bool dcr() const { return function() == measure::kFunctionDcr; }
+    bool dcr() const { return function() == measure::Function::Dcr; }
     bool alcHolds() const {
         return s.levelIsCurrent ? s.levelAmp <= kAlcMaxAmp : s.levelVolt <= kAlcMaxVolt;
     }
@@ -409,7 +409,7 @@ std::string SimulatedInstrument::Impl::comparatorField(double primary, double se
 
 std::string SimulatedInstrument::Impl::pollAnswer(Poll poll, SimTime& now) {
     const sim::Sample sample = fetch(now);
-    const int fn = function();
+    const measure::Function fn = function();
     const double primary = sample.overflow ? sim::kOverflowValue : sim::PrimaryOf(fn, sample);
     const double secondary = sample.overflow ? sim::kOverflowValue : sim::SecondaryOf(fn, sample);
     auto monitor = [&](std::size_t slot) {
@@ -455,10 +455,9 @@ const std::vector<SimulatedInstrument::Impl::Entry>& SimulatedInstrument::Impl::
         {"FUNCtion", false, true,
          [](C& c) {
              const std::string word = Upper(Trim(c.args));
-             for (int number = 1; number <= measure::kFunctionCount; ++number) {
-                 if (word == Upper(measure::FunctionCommandWord(number)) ||
-                     word == Upper(measure::FunctionName(number))) {
-                     c.s.function = number;
+             for (const measure::MeasFunctionInfo& info : measure::MeasFunctions()) {
+                 if (word == Upper(info.commandWord) || word == Upper(info.name)) {
+                     c.s.function = info.function;
                      c.s.autoLcz = false;
                      return Accepted();
                  }

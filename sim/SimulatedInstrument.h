@@ -41,7 +41,7 @@ struct LimitPair {
 
 // Everything the instrument has been told, with its power-on values.
 struct InstrumentSettings {
-    int function = 1;  // 1..16 as in measure/Vocabulary.h
+    measure::Function function = measure::Function::CsRs;
     bool autoLcz = false;
     double frequencyHz = 1000.0;
     bool levelIsCurrent = false;

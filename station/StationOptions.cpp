@@ -178,15 +178,15 @@ Parsed<SweepStationOptions> ParseSweepStationOptions(const std::vector<std::stri
     AddDeviceOptions(table, o.device);
     AddIdentityOptions(table, o.identity);
     table.valued["--function"] = [&o](const std::string& value) {
-        for (int number = 1; number <= measure::kFunctionCount; ++number) {
-            if (measure::FunctionName(number) == value) {
-                o.function = number;
+        for (const measure::MeasFunctionInfo& info : measure::MeasFunctions()) {
+            if (info.name == value) {
+                o.function = info.function;
                 return std::string();
             }
         }
         std::string names;
-        for (int number = 1; number <= measure::kFunctionCount; ++number) {
-            names += (number > 1 ? ", " : "") + std::string(measure::FunctionName(number));
+        for (const measure::MeasFunctionInfo& info : measure::MeasFunctions()) {
+            names += (names.empty() ? "" : ", ") + std::string(info.name);
         }
         return "one of " + names;
     };

@@ -41,7 +41,7 @@ struct ListStationOptions {
 // checked there once the instrument has told its model; a field not given
 // keeps what the page shows after the sweep type is chosen.
 struct SweepStationOptions {
-    int function = 1;  // "Cs-Rs"
+    measure::Function function = measure::Function::CsRs;
     sweep::SweepType type = sweep::SweepType::Frequency;
     sweep::LevelType levelUnit = sweep::LevelType::Volt;
     sweep::Spacing spacing = sweep::Spacing::Linear;

@@ -25,7 +25,7 @@ std::string_view Trimmed(std::string_view text) {
 
 std::size_t NumberWidth(bool monitor) { return monitor ? 7 : 8; }
 
-std::string_view BaseUnit(int function) {
+std::string_view BaseUnit(measure::Function function) {
     switch (measure::FunctionFamilyOf(function)) {
         case measure::FunctionFamily::Capacitance:
             return "F";
@@ -47,7 +47,7 @@ struct LabelsAndLimits {
 };
 
 // Labels and limits of a secondary curve; none for DCR, which keeps them.
-std::optional<LabelsAndLimits> SecondaryDefaults(int function) {
+std::optional<LabelsAndLimits> SecondaryDefaults(measure::Function function) {
     switch (measure::SecondaryKindOf(function)) {
         case measure::SecondaryKind::Ohm:
             return LabelsAndLimits{"ohm", "0.000", "999.999"};
@@ -56,7 +56,8 @@ std::optional<LabelsAndLimits> SecondaryDefaults(int function) {
         case measure::SecondaryKind::AngleDegrees:
             return LabelsAndLimits{"d", "0.000", "179.999"};
         case measure::SecondaryKind::Dimensionless:
-            if (function == 2 || function == 4 || function == 15) {
+            if (function == measure::Function::CsD || function == measure::Function::CpD ||
+                function == measure::Function::ZD) {
                 return LabelsAndLimits{"", "0.000", "9.999"};
             }
             return LabelsAndLimits{"", "0.000", "99999.9"};
@@ -120,7 +121,7 @@ std::string CellUnit(std::string_view text, bool monitor) {
 }
 
 std::string ToAbsUnit(std::string_view displayText, std::string_view nominalUnitEntry,
-                      int function) {
+                      measure::Function function) {
     const std::string_view number = displayText.substr(0, NumberWidth(true));
     const std::string unit = CellUnit(displayText, true);
     if (unit == nominalUnitEntry) return std::string(number);

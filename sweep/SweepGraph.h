@@ -35,7 +35,7 @@ std::string CellUnit(std::string_view text, bool monitor);
 // An ABS monitor reading in the unit of the nominal: "1.5 nF" against "pF"
 // gives "1500". Units scale by the powers of ten of their prefixes.
 std::string ToAbsUnit(std::string_view displayText, std::string_view nominalUnitEntry,
-                      int function);
+                      measure::Function function);
 
 // The "Graph Parameter" settings of one curve.
 struct CurveSettings {

@@ -134,7 +134,7 @@ void SweepParameterPanel::levelTypeChanged(LevelType type) {
     SweepLevelTypeBoxChange(fields_, type);
 }
 
-void SweepParameterPanel::functionChanged(int function) {
+void SweepParameterPanel::functionChanged(measure::Function function) {
     fields_.function = function;
     SweepFunctionOrMonitorChange(fields_);
 }

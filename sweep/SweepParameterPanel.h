@@ -76,7 +76,7 @@ class SweepParameterPanel {
 
     void typeChanged(SweepType type);
     void levelTypeChanged(LevelType type);
-    void functionChanged(int function);
+    void functionChanged(measure::Function function);
     void monitorChanged(int which, int monitor);
 
     // The control the focus goes to when `edit` failed while it was hidden

@@ -20,7 +20,7 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool IsDcr(const SweepSetup& setup) { return setup.function == measure::kFunctionDcr; }
+bool IsDcr(const SweepSetup& setup) { return setup.function == measure::Function::Dcr; }
 
 // A unit one prefix too large for the instrument's nominal ("Mohm", "KH"):
 // it is sent one prefix lower, the value times 1000.
@@ -194,7 +194,7 @@ bool SweepRun::takeReading(const std::string& answer, measure::PollQuery query) 
         measure::ParsePollAnswer(answer, query, layout);
     if (!values) return false;
 
-    const int function = setup->function;
+    const measure::Function function = setup->function;
     const auto put = [this](const std::optional<std::string>& text, measure::UnitFamily family,
                             measure::UnitSlot slot, int column) {
         if (!text) return;

@@ -35,7 +35,7 @@ struct SweepFields {
     std::string start = "1.00";
     std::string end = "200";  // the model's top frequency once identified
     std::string points = "10";
-    int function = 1;  // "Cs-Rs"
+    measure::Function function = measure::Function::CsRs;
     int monitor1 = measure::kMonitorOff;
     int monitor2 = measure::kMonitorOff;
     std::string fixedFrequency = "1.00";  // kHz, while a level is swept
@@ -72,7 +72,7 @@ struct SweepSetup {
     double end = 200.0;
     int pointCount = 10;
     Spacing spacing = Spacing::Linear;
-    int function = 1;
+    measure::Function function = measure::Function::CsRs;
     int monitor1 = measure::kMonitorOff;
     int monitor2 = measure::kMonitorOff;
     double fixedFrequency = 1.0;  // kHz

@@ -31,7 +31,7 @@ struct AnalyseCommand : ::testing::Test {
     std::string save(const char* name, const DeviceUnderTest& device, const char* function,
                      int points = 120) {
         sweep::SweepSetup setup;
-        setup.function = measure::FunctionNumber(function);
+        setup.function = measure::FunctionNamed(function);
         setup.start = 0.01;
         setup.end = 300.0;
         setup.pointCount = points;
@@ -187,7 +187,7 @@ TEST_F(AnalyseCommand, ALevelSweepGivesItsQuantitiesAgainstTheLevel) {
     setup.start = 0.1;
     setup.end = 2.0;
     setup.pointCount = 3;
-    setup.function = measure::FunctionNumber("Cp-D");
+    setup.function = measure::FunctionNamed("Cp-D");
     sweep::SweepResultTable table;
     table.applySchedule(setup);
     test::MeasureRun(table, DeviceUnderTest::Capacitor(1e-6), 1);

@@ -21,12 +21,12 @@ using test::LogFrequencies;
 using test::SimulatedSweep;
 using ::testing::HasSubstr;
 
-constexpr int kCsRs = 1;
-constexpr int kZThetaD = 14;
-constexpr int kZQ = 16;
+constexpr measure::Function kCsRs = measure::Function::CsRs;
+constexpr measure::Function kZThetaD = measure::Function::ZThetaD;
+constexpr measure::Function kZQ = measure::Function::ZQ;
 
 // The electrolytic (series resonance near 92 kHz) across the range.
-Sweep Electrolytic(int function = kCsRs) {
+Sweep Electrolytic(measure::Function function = kCsRs) {
     return SimulatedSweep(DeviceUnderTest::Electrolytic(), function,
                           LogFrequencies(20.0, 200e3, 120));
 }
@@ -58,7 +58,7 @@ TEST(AnalysisPageModel, ValueAxesStartWithTheFunctionsOwnQuantities) {
     };
     for (const auto& c : cases) {
         AnalysisPageModel model;
-        model.setRun(SimulatedSweep(DeviceUnderTest::Choke(), measure::FunctionNumber(c.function),
+        model.setRun(SimulatedSweep(DeviceUnderTest::Choke(), measure::FunctionNamed(c.function),
                                     LogFrequencies(1e3, 100e3, 5)));
         EXPECT_EQ(model.quantity(kLeftAxis), c.left) << c.function;
         EXPECT_EQ(model.quantity(kRightAxis), c.right) << c.function;
@@ -254,7 +254,7 @@ class AnalysisPageModelFile : public testing::Test {
 
 TEST_F(AnalysisPageModelFile, AFileIsShownInPlaceOfTheRunUntilTheRunIsFollowedAgain) {
     sweep::SweepSetup setup;
-    setup.function = measure::FunctionNumber("Ls-Rs");
+    setup.function = measure::FunctionNamed("Ls-Rs");
     setup.start = 1.0;
     setup.end = 100.0;
     setup.pointCount = 20;

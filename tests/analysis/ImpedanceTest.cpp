@@ -30,22 +30,23 @@ TEST(Impedance, EveryFunctionsPairGivesZAndEveryOtherFunctionsPairBack) {
     const double frequencies[] = {20.0, 1000.0, 123456.0};
     for (const Complex z : impedances) {
         for (const double f : frequencies) {
-            for (int from = 1; from <= measure::kFunctionCount; ++from) {
-                if (from == measure::kFunctionDcr) continue;
+            for (const measure::MeasFunctionInfo& fromInfo : measure::MeasFunctions()) {
+                const measure::Function from = fromInfo.function;
+                if (from == measure::Function::Dcr) continue;
                 const MeasuredPair pair = PairFromImpedance(from, z, f);
                 const std::optional<Complex> back =
                     ImpedanceFromPair(from, pair.primary, pair.secondary, f, SignOf(z));
-                ASSERT_TRUE(back) << from;
-                for (int to = 1; to <= measure::kFunctionCount; ++to) {
-                    if (to == measure::kFunctionDcr) continue;
+                ASSERT_TRUE(back) << fromInfo.name;
+                for (const measure::MeasFunctionInfo& toInfo : measure::MeasFunctions()) {
+                    const measure::Function to = toInfo.function;
+                    if (to == measure::Function::Dcr) continue;
                     const MeasuredPair expected = PairFromImpedance(to, z, f);
                     const MeasuredPair actual = PairFromImpedance(to, *back, f);
                     EXPECT_TRUE(CloseRelative(actual.primary, expected.primary, 1e-9) &&
                                 CloseRelative(actual.secondary, expected.secondary, 1e-9))
-                        << measure::FunctionName(from) << " -> " << measure::FunctionName(to)
-                        << " at Z = " << z << ", " << f << " Hz: " << actual.primary << ", "
-                        << actual.secondary << " instead of " << expected.primary << ", "
-                        << expected.secondary;
+                        << fromInfo.name << " -> " << toInfo.name << " at Z = " << z << ", " << f
+                        << " Hz: " << actual.primary << ", " << actual.secondary << " instead of "
+                        << expected.primary << ", " << expected.secondary;
                 }
             }
         }
@@ -60,13 +61,14 @@ TEST(Impedance, PairsAreTheSimulatedInstrumentsOwn) {
         sim::Sample sample;
         sample.frequencyHz = 31622.0;
         sample.impedance = part.impedance(sample.frequencyHz);
-        for (int function = 1; function <= measure::kFunctionCount; ++function) {
-            if (function == measure::kFunctionDcr) continue;
+        for (const measure::MeasFunctionInfo& info : measure::MeasFunctions()) {
+            const measure::Function function = info.function;
+            if (function == measure::Function::Dcr) continue;
             const MeasuredPair pair = PairFromImpedance(function, sample.impedance, 31622.0);
             EXPECT_TRUE(CloseRelative(pair.primary, sim::PrimaryOf(function, sample), 1e-12))
-                << part.description() << " " << function;
+                << part.description() << " " << info.name;
             EXPECT_TRUE(CloseRelative(pair.secondary, sim::SecondaryOf(function, sample), 1e-12))
-                << part.description() << " " << function;
+                << part.description() << " " << info.name;
         }
     }
 }
@@ -89,7 +91,7 @@ TEST(Impedance, QuantitiesOfA100nFCapacitorAt1kHz) {
 
 TEST(SweepAnalysis, AnOpenSignIsChosenByHandOrLeavesOnlyWhatDoesNotDependOnIt) {
     Sweep sweep;
-    sweep.function = measure::FunctionNumber("Z-Q");
+    sweep.function = measure::FunctionNamed("Z-Q");
     sweep.points = {{1000.0, 1.0, 1591.5, 3.0}};
     const SweepAnalysis open = AnalyseSweep(sweep, ReactanceSign::Open);
     EXPECT_FALSE(open.signChosenByHand);
@@ -107,7 +109,7 @@ TEST(SweepAnalysis, AnOpenSignIsChosenByHandOrLeavesOnlyWhatDoesNotDependOnIt) {
     EXPECT_GT(AnalyseSweep(sweep, ReactanceSign::Inductive).points[0].quantities.lsHenry, 0.0);
 
     // A function that states the sign ignores a choice and does not record one.
-    sweep.function = measure::FunctionNumber("Cs-D");
+    sweep.function = measure::FunctionNamed("Cs-D");
     sweep.points = {{1000.0, 1.0, 100e-9, 0.001}};
     const SweepAnalysis stated = AnalyseSweep(sweep, ReactanceSign::Inductive);
     EXPECT_FALSE(stated.signChosenByHand);
@@ -116,7 +118,7 @@ TEST(SweepAnalysis, AnOpenSignIsChosenByHandOrLeavesOnlyWhatDoesNotDependOnIt) {
 
 TEST(SweepAnalysis, DcResistanceGivesNoReactanceAndMissingReadingsGiveNothing) {
     Sweep sweep;
-    sweep.function = measure::kFunctionDcr;
+    sweep.function = measure::Function::Dcr;
     sweep.points = {{1000.0, 1.0, 4.7, std::nullopt}, {1000.0, 1.0, std::nullopt, std::nullopt}};
     const SweepAnalysis analysis = AnalyseSweep(sweep, ReactanceSign::Open);
     const DerivedQuantities& q = analysis.points[0].quantities;
@@ -128,7 +130,7 @@ TEST(SweepAnalysis, DcResistanceGivesNoReactanceAndMissingReadingsGiveNothing) {
     EXPECT_TRUE(std::isnan(analysis.points[1].quantities.rsOhm));
 
     // A pair that states no impedance (a capacitance of zero) leaves its point empty.
-    sweep.function = 1;
+    sweep.function = measure::Function::CsRs;
     sweep.points = {{1000.0, 1.0, 0.0, 0.05}};
     EXPECT_FALSE(AnalyseSweep(sweep, ReactanceSign::Open).points[0].impedance);
 }

@@ -32,17 +32,18 @@ double ExactZeroOfReactance(const DeviceUnderTest& device, double lowHz, double 
 
 struct ResonanceCase {
     const char* device;
-    int function;
+    measure::Function function;
     double fromHz, toHz;  // around the resonance looked at
     ResonanceKind kind;
 };
 
 TEST(Resonance, IsFoundWithinAHalfPercentOfTheExactOne) {
     const ResonanceCase cases[] = {
-        {"electrolytic", 1, 50e3, 150e3, ResonanceKind::Series},
-        {"choke", 8, 50e3, 200e3, ResonanceKind::Parallel},  // a line through Xs lands ~1 % low
-        {"piezo", 14, 3e3, 4.8e3, ResonanceKind::Series},
-        {"piezo", 14, 4.8e3, 8e3, ResonanceKind::Parallel},
+        {"electrolytic", measure::Function::CsRs, 50e3, 150e3, ResonanceKind::Series},
+        {"choke", measure::Function::LsQ, 50e3, 200e3,
+         ResonanceKind::Parallel},  // a line through Xs lands ~1 % low
+        {"piezo", measure::Function::ZThetaD, 3e3, 4.8e3, ResonanceKind::Series},
+        {"piezo", measure::Function::ZThetaD, 4.8e3, 8e3, ResonanceKind::Parallel},
     };
     for (const ResonanceCase& c : cases) {
         std::string error;
@@ -68,7 +69,8 @@ TEST(Resonance, NoiseAroundAZeroPhaseIsNoResonance) {
     std::string error;
     for (const char* device : {"hvresistor", "resistor:50", "coredinductor"}) {
         const SweepAnalysis analysis =
-            AnalyseSweep(SimulatedSweep(*DeviceUnderTest::Parse(device, error), 11, kRange, 1e-3),
+            AnalyseSweep(SimulatedSweep(*DeviceUnderTest::Parse(device, error),
+                                        measure::Function::RX, kRange, 1e-3),
                          ReactanceSign::Open);
         EXPECT_TRUE(FindResonances(analysis).empty()) << device;
     }
@@ -78,8 +80,8 @@ TEST(Resonance, QFromTheBandwidthWhenTheSweepHoldsItOtherwiseFromXOverR) {
     // Series R, L, C with Q = sqrt(L/C)/R = 10 at 1592 Hz: the band is 10 %
     // wide, two points of the sweep.
     const DeviceUnderTest seriesRlc = DeviceUnderTest::Electrolytic(10e-6, 1.0, 1e-3);
-    const std::vector<Resonance> wide =
-        FindResonances(AnalyseSweep(SimulatedSweep(seriesRlc, 7, kRange), ReactanceSign::Open));
+    const std::vector<Resonance> wide = FindResonances(AnalyseSweep(
+        SimulatedSweep(seriesRlc, measure::Function::LsRs, kRange), ReactanceSign::Open));
     ASSERT_EQ(wide.size(), 1u);
     EXPECT_EQ(wide[0].qMethod, QMethod::Bandwidth);
     EXPECT_NEAR(wide[0].q, 10.0, 0.2);
@@ -87,8 +89,8 @@ TEST(Resonance, QFromTheBandwidthWhenTheSweepHoldsItOtherwiseFromXOverR) {
     // The choke's band (80 Hz at 113 kHz) falls between two points; its Q is
     // wL/R at the resonance.
     const DeviceUnderTest choke = DeviceUnderTest::Choke();
-    const std::vector<Resonance> narrow =
-        FindResonances(AnalyseSweep(SimulatedSweep(choke, 1, kRange), ReactanceSign::Open));
+    const std::vector<Resonance> narrow = FindResonances(
+        AnalyseSweep(SimulatedSweep(choke, measure::Function::CsRs, kRange), ReactanceSign::Open));
     ASSERT_EQ(narrow.size(), 1u);
     EXPECT_EQ(narrow[0].qMethod, QMethod::ReactanceOverResistance);
     const double w0 = 2.0 * std::numbers::pi * narrow[0].frequencyHz;
@@ -96,7 +98,8 @@ TEST(Resonance, QFromTheBandwidthWhenTheSweepHoldsItOtherwiseFromXOverR) {
 
     // The electrolytic's Q of 0.17 puts its band edges far outside the sweep.
     const std::vector<Resonance> lossy = FindResonances(AnalyseSweep(
-        SimulatedSweep(DeviceUnderTest::Electrolytic(), 1, kRange), ReactanceSign::Open));
+        SimulatedSweep(DeviceUnderTest::Electrolytic(), measure::Function::CsRs, kRange),
+        ReactanceSign::Open));
     ASSERT_EQ(lossy.size(), 1u);
     EXPECT_EQ(lossy[0].qMethod, QMethod::ReactanceOverResistance);
     EXPECT_NEAR(lossy[0].q, std::sqrt(30e-9 / 100e-6) / 0.1, 0.01);
@@ -104,7 +107,7 @@ TEST(Resonance, QFromTheBandwidthWhenTheSweepHoldsItOtherwiseFromXOverR) {
 
 struct FitCase {
     const char* device;
-    int function;  // the pair the sweep is measured in
+    measure::Function function;  // the pair the sweep is measured in
     CircuitModel model;
     std::vector<double> elements;  // in the model's order; 0: not shown by the sweep
 };
@@ -113,12 +116,12 @@ struct FitCase {
 // resistor's 1 uH (1.9 ohm against 50 kohm at the top frequency) is below
 // what six digits can show, so a lead of 1 mH stands in for it.
 const FitCase kFitCases[] = {
-    {"electrolytic", 1, CircuitModel::D, {0.1, 30e-9, 100e-6}},
-    {"choke", 8, CircuitModel::B, {5.0, 10e-3, 200e-12}},
-    {"coredinductor", 7, CircuitModel::A, {0.5, 1e-3, 20e3}},
-    {"hvresistor", 3, CircuitModel::C, {0.0, 100e3, 5e-12}},
-    {"hvresistor:100k,5p,1m", 11, CircuitModel::C, {1e-3, 100e3, 5e-12}},
-    {"piezo", 14, CircuitModel::E, {200.0, 0.1, 15e-9, 20e-9}},
+    {"electrolytic", measure::Function::CsRs, CircuitModel::D, {0.1, 30e-9, 100e-6}},
+    {"choke", measure::Function::LsQ, CircuitModel::B, {5.0, 10e-3, 200e-12}},
+    {"coredinductor", measure::Function::LsRs, CircuitModel::A, {0.5, 1e-3, 20e3}},
+    {"hvresistor", measure::Function::CpRp, CircuitModel::C, {0.0, 100e3, 5e-12}},
+    {"hvresistor:100k,5p,1m", measure::Function::RX, CircuitModel::C, {1e-3, 100e3, 5e-12}},
+    {"piezo", measure::Function::ZThetaD, CircuitModel::E, {200.0, 0.1, 15e-9, 20e-9}},
 };
 
 void ExpectElements(const FitCase& c, const FitOutcome& outcome, double tolerance,
@@ -180,24 +183,27 @@ TEST(CircuitFit, RefusesWithAMessageInsteadOfNumbers) {
         return outcome.error;
     };
     EXPECT_EQ(
-        refusal(SimulatedSweep(electrolytic, 1, LogFrequencies(1e3, 2e3, 3)), CircuitModel::E),
+        refusal(SimulatedSweep(electrolytic, measure::Function::CsRs, LogFrequencies(1e3, 2e3, 3)),
+                CircuitModel::E),
         "too few points for model E: it has 4 elements, the sweep 3 points with a reading");
-    EXPECT_EQ(refusal(SimulatedSweep(electrolytic, 16, kRange), CircuitModel::D),
+    EXPECT_EQ(refusal(SimulatedSweep(electrolytic, measure::Function::ZQ, kRange), CircuitModel::D),
               "the function Z-Q leaves the sign of the reactance open: choose capacitive or "
               "inductive");
-    EXPECT_EQ(refusal(SimulatedSweep(DeviceUnderTest::Choke(), 12, kRange), CircuitModel::B),
+    EXPECT_EQ(refusal(SimulatedSweep(DeviceUnderTest::Choke(), measure::Function::Dcr, kRange),
+                      CircuitModel::B),
               "a DC resistance sweep has no equivalent circuit");
-    Sweep level = SimulatedSweep(electrolytic, 1, kRange);
+    Sweep level = SimulatedSweep(electrolytic, measure::Function::CsRs, kRange);
     level.variable = SweepVariable::VoltageLevel;
     EXPECT_EQ(refusal(level, CircuitModel::D),
               "a level sweep has no equivalent circuit: it needs a frequency sweep");
 
     // The sign chosen by hand holds for the whole sweep: below its resonance
     // the electrolytic is capacitive throughout.
-    const FitOutcome chosen =
-        FitCircuit(AnalyseSweep(SimulatedSweep(electrolytic, 16, LogFrequencies(20.0, 20e3, 100)),
-                                ReactanceSign::Capacitive),
-                   CircuitModel::D);
+    const FitOutcome chosen = FitCircuit(
+        AnalyseSweep(
+            SimulatedSweep(electrolytic, measure::Function::ZQ, LogFrequencies(20.0, 20e3, 100)),
+            ReactanceSign::Capacitive),
+        CircuitModel::D);
     ASSERT_TRUE(chosen.fit) << chosen.error;
     EXPECT_NEAR(chosen.fit->elements[2].value / 100e-6, 1.0, 0.005);
 }
@@ -206,7 +212,8 @@ TEST(CircuitFit, AModelTheCurveCannotHoldDoesNotConverge) {
     // A plain resistor leaves model E nothing to put into its reactive elements.
     std::string error;
     const SweepAnalysis resistor =
-        AnalyseSweep(SimulatedSweep(DeviceUnderTest::CoredInductor(1e-9, 50.0, 1e9), 11, kRange),
+        AnalyseSweep(SimulatedSweep(DeviceUnderTest::CoredInductor(1e-9, 50.0, 1e9),
+                                    measure::Function::RX, kRange),
                      ReactanceSign::Open);
     const FitOutcome outcome = FitCircuit(resistor, CircuitModel::E);
     EXPECT_FALSE(outcome.fit);

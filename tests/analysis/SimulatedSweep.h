@@ -30,7 +30,8 @@ inline std::vector<double> LogFrequencies(double fromHz, double toHz, int count)
     return frequencies;
 }
 
-inline analysis::Sweep SimulatedSweep(const sim::DeviceUnderTest& device, int function,
+inline analysis::Sweep SimulatedSweep(const sim::DeviceUnderTest& device,
+                                      measure::Function function,
                                       const std::vector<double>& frequencies, double noise = 0.0,
                                       unsigned seed = 7) {
     std::mt19937_64 random(seed);
@@ -48,7 +49,8 @@ inline analysis::Sweep SimulatedSweep(const sim::DeviceUnderTest& device, int fu
         point.frequencyHz = f;
         point.level = 1.0;
         point.primary = AsAnswered(sim::PrimaryOf(function, sample));
-        if (function != 12) point.secondary = AsAnswered(sim::SecondaryOf(function, sample));
+        if (function != measure::Function::Dcr)
+            point.secondary = AsAnswered(sim::SecondaryOf(function, sample));
         sweep.points.push_back(point);
     }
     return sweep;

@@ -17,7 +17,7 @@ using sim::DeviceUnderTest;
 
 sweep::SweepSetup ScheduleOf(const char* function, double startKHz, double endKHz, int points) {
     sweep::SweepSetup setup;
-    setup.function = measure::FunctionNumber(function);
+    setup.function = measure::FunctionNamed(function);
     setup.start = startKHz;
     setup.end = endKHz;
     setup.pointCount = points;
@@ -32,8 +32,9 @@ SweepResultContents Read(const std::string& bytes) {
 
 TEST(SweepResultReader, GivesBackEveryFunctionsPairAtTheFilesPrecision) {
     const DeviceUnderTest choke = DeviceUnderTest::Choke();
-    for (int function = 1; function <= measure::kFunctionCount; ++function) {
-        sweep::SweepSetup setup = ScheduleOf(measure::FunctionName(function).data(), 0.05, 300, 12);
+    for (const measure::MeasFunctionInfo& info : measure::MeasFunctions()) {
+        const measure::Function function = info.function;
+        sweep::SweepSetup setup = ScheduleOf(info.name.data(), 0.05, 300, 12);
         setup.monitor1 = measure::MonitorNumber("Z");
         setup.monitor2 = measure::MonitorNumber("Theta_d");
         sweep::SweepResultTable table;
@@ -53,15 +54,15 @@ TEST(SweepResultReader, GivesBackEveryFunctionsPairAtTheFilesPrecision) {
             sample.frequencyHz = point.frequencyHz;
             sample.impedance = choke.impedance(point.frequencyHz);
             sample.dcResistance = choke.dcResistance();
-            ASSERT_TRUE(point.primary) << function << " point " << p;
+            ASSERT_TRUE(point.primary) << info.name << " point " << p;
             // Six digits, but a resistance below 1 ohm is shown with five decimals.
             const double primary = sim::PrimaryOf(function, sample);
             const bool ohm =
                 measure::PrimaryUnitFamily(function) == measure::UnitFamily::Resistance;
             EXPECT_NEAR(*point.primary, primary,
                         std::max(1e-5 * std::fabs(primary), ohm ? 1e-5 : 0.0))
-                << measure::FunctionName(function) << " point " << p;
-            if (function == measure::kFunctionDcr) {
+                << info.name << " point " << p;
+            if (function == measure::Function::Dcr) {
                 EXPECT_FALSE(point.secondary);
                 continue;
             }
@@ -69,7 +70,7 @@ TEST(SweepResultReader, GivesBackEveryFunctionsPairAtTheFilesPrecision) {
             // The secondary keeps six digits behind the decimal point at most.
             EXPECT_NEAR(*point.secondary, sim::SecondaryOf(function, sample),
                         std::max(1e-5 * std::fabs(*point.secondary), 1e-5))
-                << measure::FunctionName(function) << " point " << p;
+                << info.name << " point " << p;
         }
     }
 }
@@ -78,7 +79,7 @@ TEST(SweepResultReader, ReadsEveryStateTheProgramSaves) {
     // Saved before any sweep was set: one empty row.
     const SweepResultContents never = Read(test::FileBytes(sweep::SweepResultTable{}));
     ASSERT_EQ(never.runs.size(), 1u);
-    EXPECT_EQ(never.runs[0].function, 0);
+    EXPECT_EQ(never.runs[0].function, measure::Function::None);
     EXPECT_TRUE(never.runs[0].points.empty());
 
     // Set but not run: the schedule without readings.

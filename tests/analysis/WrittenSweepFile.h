@@ -40,20 +40,20 @@ inline void MeasureRun(sweep::SweepResultTable& table, const sim::DeviceUnderTes
         sample.frequencyHz = CellFrequencyHz(table, table.rowOf(point, slot));
         sample.impedance = device.impedance(sample.frequencyHz);
         sample.dcResistance = device.dcResistance();
-        const int function = setup.function;
+        const measure::Function function = setup.function;
         const auto put = [&](int column, double value, measure::UnitFamily family,
                              measure::UnitSlot unitSlot) {
             table.setReading(point, slot, column, CellText(value, family, unitSlot));
         };
         put(sweep::kPrimaryColumn, sim::PrimaryOf(function, sample),
             measure::PrimaryUnitFamily(function), measure::UnitSlot::Main);
-        if (function != measure::kFunctionDcr) {
+        if (function != measure::Function::Dcr) {
             put(sweep::kSecondColumn, sim::SecondaryOf(function, sample),
                 measure::SecondaryUnitFamily(function), measure::UnitSlot::Main);
         }
         for (const auto& [column, monitor] : {std::pair{sweep::kMonitor1Column, setup.monitor1},
                                               std::pair{sweep::kMonitor2Column, setup.monitor2}}) {
-            if (monitor == measure::kMonitorOff || function == measure::kFunctionDcr) continue;
+            if (monitor == measure::kMonitorOff || function == measure::Function::Dcr) continue;
             put(column, sim::MonitorOf(monitor, function, 0.0, sample),
                 measure::MonitorUnitFamily(monitor, function), measure::UnitSlot::Monitor);
         }

@@ -186,7 +186,7 @@ TEST_F(AnalysisPageTest, OpensAFileFitsPlacesMarkersZoomsAndSavesCsvAndPictures)
 
 TEST_F(AnalysisPageTest, FollowsTheRunUnlessAFileIsShownAndAnUnreadableFileChangesNothing) {
     sweep::SweepSetup setup;
-    setup.function = measure::FunctionNumber("Ls-Rs");
+    setup.function = measure::FunctionNamed("Ls-Rs");
     setup.pointCount = 5;
     table.applySchedule(setup);
     EXPECT_EQ(text("AnalysisSourceLab"), "Current run: 0 of 5 points measured");
@@ -219,7 +219,7 @@ TEST_F(AnalysisPageTest, FollowsTheRunUnlessAFileIsShownAndAnUnreadableFileChang
 
 TEST_F(AnalysisPageTest, TheReactanceChoiceShowsOnlyWhereTheFunctionLeavesItOpen) {
     sweep::SweepSetup setup;
-    setup.function = measure::FunctionNumber("Z-D");
+    setup.function = measure::FunctionNamed("Z-D");
     setup.pointCount = 3;
     table.applySchedule(setup);
     for (int p = 1; p <= 3; ++p) table.setMeasuredPair(p, 1, {100.0 * p, 0.01});
@@ -239,7 +239,7 @@ TEST_F(AnalysisPageTest, TheReactanceChoiceShowsOnlyWhereTheFunctionLeavesItOpen
     EXPECT_THAT(dialogs.warnings(), ::testing::ElementsAre(HasSubstr("cannot show θ")));
     EXPECT_EQ(child<QComboBox>("AnalysisY2ScaleBox")->currentText(), "Linear");
 
-    setup.function = measure::FunctionNumber("Cs-Rs");
+    setup.function = measure::FunctionNamed("Cs-Rs");
     table.applySchedule(setup);
     EXPECT_FALSE(child<QComboBox>("AnalysisReactanceBox")->isVisible());
     EXPECT_FALSE(child<QLabel>("AnalysisReactanceNoteLab")->isVisible());

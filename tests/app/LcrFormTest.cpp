@@ -118,9 +118,9 @@ TEST_F(LcrFormTest, StartsWithEveryPieceOfStateAtItsStartValue) {
     const panel::PanelState& panel = form.program().frontPanel().state();
     EXPECT_EQ(panel.page, session::Page::Off);
     EXPECT_EQ(panel.settings, panel::MeasurementSettings{});
-    EXPECT_EQ(panel.settings.function, 0);
+    EXPECT_EQ(panel.settings.function, measure::Function::None);
     EXPECT_EQ(panel.settings.frequency, 0);
-    EXPECT_EQ(panel.setup.autoLczFunction, 6);
+    EXPECT_EQ(panel.setup.autoLczFunction, measure::Function::LpQ);
     EXPECT_TRUE(panel.entry.delayMs);
     EXPECT_EQ(panel.comparator.limits.absLowerUnit[9], 1);
     EXPECT_EQ(panel.comparator.limits.seqUpperValue[0], 0);

@@ -97,7 +97,7 @@ class LinkTest : public ::testing::Test {
   protected:
     LinkTest() {
         lcrTimer->setInterval(100);
-        owner.context.function = 1;
+        owner.context.function = measure::Function::CsRs;
         owner.context.frequencyCentiHz = 100000;  // 1 kHz
         std::string error;
         port.open(3, error);

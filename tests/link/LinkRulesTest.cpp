@@ -9,6 +9,8 @@
 namespace kvx::link {
 namespace {
 
+using F = measure::Function;
+
 // Switches the C library's number format to one with a decimal comma for the
 // life of the object, as a user's regional settings would.
 class CommaLocale {
@@ -80,7 +82,7 @@ TEST(LinkRules, NumberTextsIgnoreTheLocale) {
     EXPECT_EQ(FrequencyTextToCentiHz("1,000"), 0);
     EXPECT_EQ(AnswerToDisplay("+1.23456e+04", AnswerKind::Frequency), "12.35");
     EXPECT_EQ(AnswerToDisplay("+5.00e-01", AnswerKind::VoltageLevel), "500.0");
-    EXPECT_EQ(AnswerToDisplay("+1.00000e-07", AnswerKind::Nominal, {1, false}), "100.000n");
+    EXPECT_EQ(AnswerToDisplay("+1.00000e-07", AnswerKind::Nominal, {F::CsRs, false}), "100.000n");
 }
 
 TEST(AnswerToDisplay, FrequencyAndLevelAnswers) {
@@ -116,19 +118,19 @@ TEST(AnswerToDisplay, NominalPrefixFollowsTheFunctionInUse) {
         const char* shown;
     };
     const Case cases[] = {
-        {"+1.00000e-07", {1, false}, "100.000n"},   // 100 nF
-        {"+1.00000e-13", {2, false}, "0.10000p"},   // femto shown as pico
-        {"+1.00000e+03", {5, false}, "1000.00"},    // kilohenry shown as henry
-        {"+1.00000e+09", {11, false}, "1000.00M"},  // giga-ohm shown as mega
-        {"+1.00000e+06", {12, true}, "1000.00K"},   // DCR nominal field live
-        {"+1.00000e+06", {12, false}, "1.00000M"},
-        {"+1.00000e-01", {11, false}, "0.10000"},   // milliohm shown without prefix
-        {"+1.00000e-01", {12, false}, "100.000m"},  // except for DCR
-        {"+4.70000e+03", {9, false}, "4.70000K"},
+        {"+1.00000e-07", {F::CsRs, false}, "100.000n"},  // 100 nF
+        {"+1.00000e-13", {F::CsD, false}, "0.10000p"},   // femto shown as pico
+        {"+1.00000e+03", {F::LpRp, false}, "1000.00"},   // kilohenry shown as henry
+        {"+1.00000e+09", {F::RX, false}, "1000.00M"},    // giga-ohm shown as mega
+        {"+1.00000e+06", {F::Dcr, true}, "1000.00K"},    // DCR nominal field live
+        {"+1.00000e+06", {F::Dcr, false}, "1.00000M"},
+        {"+1.00000e-01", {F::RX, false}, "0.10000"},    // milliohm shown without prefix
+        {"+1.00000e-01", {F::Dcr, false}, "100.000m"},  // except for DCR
+        {"+4.70000e+03", {F::RsQ, false}, "4.70000K"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AnswerToDisplay(c.answer, AnswerKind::Nominal, c.context), c.shown)
-            << c.answer << " function " << c.context.function;
+            << c.answer << " function " << measure::FunctionNumberOf(c.context.function);
     }
 }
 
@@ -173,26 +175,26 @@ TEST(ExpectedAnswerForValue, IsWhatTheLinkMakesOfACorrectAnswer) {
     const struct {
         double value;
         AnswerKind kind;
-        int function;
+        measure::Function function;
         const char* expected;
     } cases[] = {
-        {1000.0, AnswerKind::Frequency, 0, "1.000"},
-        {23110.0, AnswerKind::Frequency, 0, "23.11"},
-        {500.0, AnswerKind::Frequency, 0, "500.0"},
-        {1.0, AnswerKind::VoltageLevel, 0, "1.00"},
-        {0.01, AnswerKind::VoltageLevel, 0, "10.00"},
-        {0.5, AnswerKind::VoltageLevel, 0, "500.0"},
-        {1.234, AnswerKind::VoltageLevel, 0, "1.23"},
-        {0.0001, AnswerKind::CurrentLevel, 0, "0.10"},
-        {0.01234, AnswerKind::CurrentLevel, 0, "12.34"},
-        {10e-12, AnswerKind::Nominal, 1, "10.0000p"},
-        {123.456e-9, AnswerKind::Nominal, 1, "123.460n"},
-        {10.0, AnswerKind::Nominal, 11, "10.0000"},
-        {1.5e6, AnswerKind::Nominal, 11, "1.50000M"},
-        {2000.0, AnswerKind::Nominal, 7, "2000.00"},
-        {0.5e-6, AnswerKind::Nominal, 7, "500.000n"},
-        {0.0, AnswerKind::Nominal, 1, "0.00000"},
-        {-2.5e-9, AnswerKind::Nominal, 1, "-2.50000n"},
+        {1000.0, AnswerKind::Frequency, F::None, "1.000"},
+        {23110.0, AnswerKind::Frequency, F::None, "23.11"},
+        {500.0, AnswerKind::Frequency, F::None, "500.0"},
+        {1.0, AnswerKind::VoltageLevel, F::None, "1.00"},
+        {0.01, AnswerKind::VoltageLevel, F::None, "10.00"},
+        {0.5, AnswerKind::VoltageLevel, F::None, "500.0"},
+        {1.234, AnswerKind::VoltageLevel, F::None, "1.23"},
+        {0.0001, AnswerKind::CurrentLevel, F::None, "0.10"},
+        {0.01234, AnswerKind::CurrentLevel, F::None, "12.34"},
+        {10e-12, AnswerKind::Nominal, F::CsRs, "10.0000p"},
+        {123.456e-9, AnswerKind::Nominal, F::CsRs, "123.460n"},
+        {10.0, AnswerKind::Nominal, F::RX, "10.0000"},
+        {1.5e6, AnswerKind::Nominal, F::RX, "1.50000M"},
+        {2000.0, AnswerKind::Nominal, F::LsRs, "2000.00"},
+        {0.5e-6, AnswerKind::Nominal, F::LsRs, "500.000n"},
+        {0.0, AnswerKind::Nominal, F::CsRs, "0.00000"},
+        {-2.5e-9, AnswerKind::Nominal, F::CsRs, "-2.50000n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ExpectedAnswerForValue(c.value, c.kind, {c.function}), c.expected)
@@ -206,38 +208,40 @@ TEST(ExpectedAnswerForValue, IsWhatTheLinkMakesOfACorrectAnswer) {
 namespace kvx::link {
 namespace {
 
+using F = measure::Function;
+
 // What a correct instrument's answer to the value sent reads after the
 // link's own conversion; the lines sent stay as they are.
 TEST(ExpectedAnswer, IsTheConversionOfACorrectAnswer) {
     struct Case {
         const char* query;
         const char* sent;
-        int function;
+        measure::Function function;
         const char* expected;
     };
     const Case cases[] = {
-        {"FUNC?", "Z-thr", 13, "Z-thr"},  // "FUNC?" answers are not upper-cased
-        {"FUNC:MON1?", "THR", 1, "THR"},  // never "Theta_r"
-        {"FUNC:MON2?", "THD", 1, "THD"},
-        {"FUNC:MON1?", "PER", 1, "PER"},
-        {"COMP:TOL:NOM?", "4.70000n", 1, "4.70000n"},
-        {"COMP:TOL:NOM?", "10000.0K", 11, "10.0000M"},  // 10 Mohm, sent in Kohm
-        {"COMP:TOL:NOM?", "0.50000n", 1, "500.000p"},   // below 1 in nF
-        {"COMP:TOL:NOM?", "0.50000u", 5, "500.000n"},   // 0.5 uH
-        {"COMP:TOL:NOM?", "2000.00", 5, "2000.00"},     // 2 KH, sent in H
-        {"COMP:TOL:NOM?", "0.00000p", 1, "0.00000"},
-        {"COMP:TOL:NOM?", "1.23456n", 1, "1.23460n"},  // the answer has five digits
-        {"COMP:TOL:NOM?", "100.000", 11, "100.000"},
-        {"FREQ?", "1.500K", 0, "1.500"},
-        {"FREQ?", "50.00", 0, "50.00"},
-        {"FREQ?", "1000.0", 0, "1.000"},   // 999.95 Hz rounded up, answered in kHz
-        {"FREQ?", "10.000K", 0, "10.00"},  // 9.9995 kHz rounded up
-        {"VOLT?", "500.0m", 0, "500.0"},
-        {"VOLT?", "1000.0m", 0, "1.00"},  // 999.95 mV rounded up, answered in V
-        {"VOLT?", "1.50", 0, "1.50"},
-        {"LEV:CURR?", "0.10m", 0, "0.10"},
-        {"LEV:CURR?", "20.00m", 0, "20.00"},
-        {"FREQ?", "ABC", 0, "ABC"},  // no value: compared as sent
+        {"FUNC?", "Z-thr", F::ZThetaR, "Z-thr"},  // "FUNC?" answers are not upper-cased
+        {"FUNC:MON1?", "THR", F::CsRs, "THR"},    // never "Theta_r"
+        {"FUNC:MON2?", "THD", F::CsRs, "THD"},
+        {"FUNC:MON1?", "PER", F::CsRs, "PER"},
+        {"COMP:TOL:NOM?", "4.70000n", F::CsRs, "4.70000n"},
+        {"COMP:TOL:NOM?", "10000.0K", F::RX, "10.0000M"},    // 10 Mohm, sent in Kohm
+        {"COMP:TOL:NOM?", "0.50000n", F::CsRs, "500.000p"},  // below 1 in nF
+        {"COMP:TOL:NOM?", "0.50000u", F::LpRp, "500.000n"},  // 0.5 uH
+        {"COMP:TOL:NOM?", "2000.00", F::LpRp, "2000.00"},    // 2 KH, sent in H
+        {"COMP:TOL:NOM?", "0.00000p", F::CsRs, "0.00000"},
+        {"COMP:TOL:NOM?", "1.23456n", F::CsRs, "1.23460n"},  // the answer has five digits
+        {"COMP:TOL:NOM?", "100.000", F::RX, "100.000"},
+        {"FREQ?", "1.500K", F::None, "1.500"},
+        {"FREQ?", "50.00", F::None, "50.00"},
+        {"FREQ?", "1000.0", F::None, "1.000"},   // 999.95 Hz rounded up, answered in kHz
+        {"FREQ?", "10.000K", F::None, "10.00"},  // 9.9995 kHz rounded up
+        {"VOLT?", "500.0m", F::None, "500.0"},
+        {"VOLT?", "1000.0m", F::None, "1.00"},  // 999.95 mV rounded up, answered in V
+        {"VOLT?", "1.50", F::None, "1.50"},
+        {"LEV:CURR?", "0.10m", F::None, "0.10"},
+        {"LEV:CURR?", "20.00m", F::None, "20.00"},
+        {"FREQ?", "ABC", F::None, "ABC"},  // no value: compared as sent
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExpectedAnswer(c.query, c.sent, {c.function, false}), c.expected)

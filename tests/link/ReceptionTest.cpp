@@ -37,7 +37,7 @@ TEST_F(ReceptionTest, CompleteCutAndDiscardedAnswersByLength) {
         const char* label;
         const char* query;
         bool compOn, auxOn;
-        int function;
+        measure::Function function;
         std::string answer;
         std::size_t parsedLength;  // 0: nothing parsed
         int nextPoll;
@@ -45,34 +45,49 @@ TEST_F(ReceptionTest, CompleteCutAndDiscardedAnswersByLength) {
     const std::string glued60 = AnswerOfLength(60) + AnswerOfLength(20);
     const std::string cut60 = std::string(80, '1') + "\n";
     const Case cases[] = {
-        {"FETC? 28, comparator off", "FETC?", false, false, 2, AnswerOfLength(28), 28, 1},
-        {"FETC? 28, comparator on: too short", "FETC?", true, true, 2, AnswerOfLength(28), 0, 1},
-        {"FETC? 43 in any state", "FETC?", false, false, 2, AnswerOfLength(43), 43, 1},
-        {"FETC:IMP? 60, comparator on, aux off", "FETC:IMP?", true, false, 2, AnswerOfLength(60),
+        {"FETC? 28, comparator off", "FETC?", false, false, measure::Function::CsD,
+         AnswerOfLength(28), 28, 1},
+        {"FETC? 28, comparator on: too short", "FETC?", true, true, measure::Function::CsD,
+         AnswerOfLength(28), 0, 1},
+        {"FETC? 43 in any state", "FETC?", false, false, measure::Function::CsD, AnswerOfLength(43),
+         43, 1},
+        {"FETC:IMP? 60, comparator on, aux off", "FETC:IMP?", true, false, measure::Function::CsD,
+         AnswerOfLength(60), 60, 1},
+        {"FETC:IMP? 80 glued: first 60", "FETC:IMP?", true, false, measure::Function::CsD, glued60,
          60, 1},
-        {"FETC:IMP? 80 glued: first 60", "FETC:IMP?", true, false, 2, glued60, 60, 1},
-        {"FETC:IMP? 81 with no line feed at 60", "FETC:IMP?", true, false, 2, cut60, 0, 1},
-        {"FETC:IMP? 67 in any state", "FETC:IMP?", false, false, 2, AnswerOfLength(67), 67, 1},
-        {"DCR FETC? 22", "FETC?", true, true, 12, AnswerOfLength(22), 22, 1},
-        {"DCR FETC:IMP? 21", "FETC:IMP?", true, true, 12, AnswerOfLength(21), 21, 1},
-        {"DCR FETC:IMP? 22 passes unshown", "FETC:IMP?", true, true, 12, AnswerOfLength(22), 0, 1},
-        {"DCR FETC? 44 glued: first 22", "FETC?", true, true, 12,
+        {"FETC:IMP? 81 with no line feed at 60", "FETC:IMP?", true, false, measure::Function::CsD,
+         cut60, 0, 1},
+        {"FETC:IMP? 67 in any state", "FETC:IMP?", false, false, measure::Function::CsD,
+         AnswerOfLength(67), 67, 1},
+        {"DCR FETC? 22", "FETC?", true, true, measure::Function::Dcr, AnswerOfLength(22), 22, 1},
+        {"DCR FETC:IMP? 21", "FETC:IMP?", true, true, measure::Function::Dcr, AnswerOfLength(21),
+         21, 1},
+        {"DCR FETC:IMP? 22 passes unshown", "FETC:IMP?", true, true, measure::Function::Dcr,
+         AnswerOfLength(22), 0, 1},
+        {"DCR FETC? 44 glued: first 22", "FETC?", true, true, measure::Function::Dcr,
          AnswerOfLength(22) + AnswerOfLength(22), 22, 1},
-        {"DCR FETC? 15 too short", "FETC?", true, true, 12, AnswerOfLength(15), 0, 1},
-        {"FETC:MAIN? 28", "FETC:MAIN?", true, true, 2, AnswerOfLength(28), 28, 1},
-        {"FETC:MAIN? glued", "FETC:MAIN?", true, true, 2, AnswerOfLength(28) + "12\n", 28, 1},
-        {"FETC:MAIN? 20", "FETC:MAIN?", true, true, 2, AnswerOfLength(20), 0, 1},
-        {"FETC:MON1? 13", "FETC:MON1?", true, true, 2, AnswerOfLength(13), 13, 1},
-        {"FETC:MON2? glued", "FETC:MON2?", true, true, 2, AnswerOfLength(13) + "1\n", 13, 1},
-        {"FETC:MON1? short: asked again", "FETC:MON1?", true, true, 2, AnswerOfLength(10), 0, 2},
-        {"FETC:MON2? cut: asked again", "FETC:MON2?", true, true, 2, std::string(15, '1') + "\n", 0,
-         3},
+        {"DCR FETC? 15 too short", "FETC?", true, true, measure::Function::Dcr, AnswerOfLength(15),
+         0, 1},
+        {"FETC:MAIN? 28", "FETC:MAIN?", true, true, measure::Function::CsD, AnswerOfLength(28), 28,
+         1},
+        {"FETC:MAIN? glued", "FETC:MAIN?", true, true, measure::Function::CsD,
+         AnswerOfLength(28) + "12\n", 28, 1},
+        {"FETC:MAIN? 20", "FETC:MAIN?", true, true, measure::Function::CsD, AnswerOfLength(20), 0,
+         1},
+        {"FETC:MON1? 13", "FETC:MON1?", true, true, measure::Function::CsD, AnswerOfLength(13), 13,
+         1},
+        {"FETC:MON2? glued", "FETC:MON2?", true, true, measure::Function::CsD,
+         AnswerOfLength(13) + "1\n", 13, 1},
+        {"FETC:MON1? short: asked again", "FETC:MON1?", true, true, measure::Function::CsD,
+         AnswerOfLength(10), 0, 2},
+        {"FETC:MON2? cut: asked again", "FETC:MON2?", true, true, measure::Function::CsD,
+         std::string(15, '1') + "\n", 0, 3},
     };
     for (const Case& c : cases) {
         owner.parsed.clear();
         owner.context.comparatorOn = c.compOn;
         owner.context.auxOn = c.auxOn;
-        owner.context.dcrMode = c.function == measure::kFunctionDcr;
+        owner.context.dcrMode = c.function == measure::Function::Dcr;
         linkState().NextPoll = 1;
         poll(c.query, c.answer);
         if (c.parsedLength == 0) {

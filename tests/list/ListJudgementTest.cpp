@@ -68,15 +68,15 @@ TEST(JudgeStep, LimitsAreRescaledToTheReadingAndComparedAsEntered) {
 }
 
 TEST(JudgeStep, PrefixRanksByFamilyAndReading) {
-    EXPECT_EQ(PrefixRank(1, 'p', RankKind::Primary), 1);
-    EXPECT_EQ(PrefixRank(4, 'm', RankKind::Primary), 4);
-    EXPECT_EQ(PrefixRank(5, ' ', RankKind::Primary), 3);
-    EXPECT_EQ(PrefixRank(8, 'K', RankKind::Primary), 4);
-    EXPECT_EQ(PrefixRank(12, 'M', RankKind::Primary), 3);
-    EXPECT_EQ(PrefixRank(1, 'K', RankKind::Primary), 0);
-    EXPECT_EQ(PrefixRank(0, 'p', RankKind::Primary), 0);
-    EXPECT_EQ(PrefixRank(11, 'K', RankKind::Secondary), 2);
-    EXPECT_EQ(PrefixRank(2, ' ', RankKind::Secondary), 0);  // Cs-D: no ohm secondary
+    EXPECT_EQ(PrefixRank(measure::Function::CsRs, 'p', RankKind::Primary), 1);
+    EXPECT_EQ(PrefixRank(measure::Function::CpD, 'm', RankKind::Primary), 4);
+    EXPECT_EQ(PrefixRank(measure::Function::LpRp, ' ', RankKind::Primary), 3);
+    EXPECT_EQ(PrefixRank(measure::Function::LsQ, 'K', RankKind::Primary), 4);
+    EXPECT_EQ(PrefixRank(measure::Function::Dcr, 'M', RankKind::Primary), 3);
+    EXPECT_EQ(PrefixRank(measure::Function::CsRs, 'K', RankKind::Primary), 0);
+    EXPECT_EQ(PrefixRank(measure::Function::None, 'p', RankKind::Primary), 0);
+    EXPECT_EQ(PrefixRank(measure::Function::RX, 'K', RankKind::Secondary), 2);
+    EXPECT_EQ(PrefixRank(measure::Function::CsD, ' ', RankKind::Secondary), 0);  // no ohm secondary
 }
 
 TEST(JudgeStep, VerdictTextsHintsAndColours) {

@@ -25,7 +25,7 @@ ListResultRow Settings(int loop, int step, bool hertz) {
     ListResultRow row;
     row.loop = loop;
     row.step = static_cast<std::int16_t>(step);
-    row.function = 1;
+    row.function = measure::Function::CsRs;
     row.monitor1 = 0;
     row.monitor2 = 4;
     row.frequencyInHertz = hertz;

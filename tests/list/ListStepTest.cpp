@@ -60,8 +60,8 @@ TEST(ListStep, EveryTextComesBackAsItWasGivenWithItsTypedValue) {
     }
     ListStep step;
     step.setCellText(C::Function, "Z-thr");
-    EXPECT_EQ(step.function(), 13);
-    step.setFunction(5);  // a typed change forgets the kept text
+    EXPECT_EQ(step.function(), measure::Function::ZThetaR);
+    step.setFunction(measure::Function::LpRp);  // a typed change forgets the kept text
     EXPECT_EQ(step.cellText(C::Function), "Lp-Rp");
     step.setCellText(C::FreqValue, "1e3");
     EXPECT_EQ(step.number(C::FreqValue)->value, 1000.0);

@@ -12,6 +12,8 @@
 namespace kvx::list {
 namespace {
 
+using F = measure::Function;
+
 using C = ListColumn;
 using sweep::CheckTrigger;
 using sweep::LevelType;
@@ -272,7 +274,7 @@ TEST_F(ListSweepGeneratorTest, APendingEntryErrorBlocksSetSweepAndOkCancelClears
 
 TEST_F(ListSweepGeneratorTest, NominalsAreRoundedHalfAwayFromZeroAndOnlyWrittenForAbsOrRel) {
     const struct {
-        int function;
+        measure::Function function;
         int monitor1;
         int monitor2;
         const char* nominal;
@@ -280,10 +282,10 @@ TEST_F(ListSweepGeneratorTest, NominalsAreRoundedHalfAwayFromZeroAndOnlyWrittenF
         int times10k;
         int unitIndex;
     } cases[] = {
-        {1, measure::kMonitorOff, kRel, "12.5", 1, 125000, 1},  // 12.5 nF
-        {1, measure::kMonitorAbs, measure::kMonitorOff, "-2.5", 0, -25000, 0},
-        {16, kRel, measure::kMonitorOff, "-0.00005", 2, -1, 2},  // half away from zero
-        {1, measure::kMonitorOff, measure::kMonitorOff, "12.5", 1, 0, 0},
+        {F::CsRs, measure::kMonitorOff, kRel, "12.5", 1, 125000, 1},  // 12.5 nF
+        {F::CsRs, measure::kMonitorAbs, measure::kMonitorOff, "-2.5", 0, -25000, 0},
+        {F::ZQ, kRel, measure::kMonitorOff, "-0.00005", 2, -1, 2},  // half away from zero
+        {F::CsRs, measure::kMonitorOff, measure::kMonitorOff, "12.5", 1, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nominal);
@@ -306,7 +308,7 @@ TEST_F(ListSweepGeneratorTest, NominalsAreRoundedHalfAwayFromZeroAndOnlyWrittenF
 
 TEST_F(ListSweepGeneratorTest, LimitTypesWriteTheirUnitsAndZeroLimits) {
     const struct {
-        int function;
+        measure::Function function;
         int limitType;  // item of "Limit Type"
         const char* mode;
         const char* primaryUnit;
@@ -314,16 +316,16 @@ TEST_F(ListSweepGeneratorTest, LimitTypesWriteTheirUnitsAndZeroLimits) {
         bool primaryLimits;
         bool secondLimits;
     } cases[] = {
-        {2, 2, "SEQ", "pF", "", true, true},         // Cs-D, Both
-        {8, 0, "SEQ", "uH", "", true, false},        // Ls-Q, Primary
-        {11, 2, "SEQ", " ohm", " ohm", true, true},  // R-X, Both
-        {1, 1, "SEQ", "", " ohm", false, true},      // Cs-Rs, Second
-        {13, 1, "SEQ", "", "r", false, true},        // Z_theta_r
-        {14, 2, "SEQ", " ohm", "d", true, true},     // Z_theta_d
-        {9, 3, "", "", "", false, false},            // OFF
+        {F::CsD, 2, "SEQ", "pF", "", true, true},       // Both
+        {F::LsQ, 0, "SEQ", "uH", "", true, false},      // Primary
+        {F::RX, 2, "SEQ", " ohm", " ohm", true, true},  // Both
+        {F::CsRs, 1, "SEQ", "", " ohm", false, true},   // Second
+        {F::ZThetaR, 1, "SEQ", "", "r", false, true},
+        {F::ZThetaD, 2, "SEQ", " ohm", "d", true, true},
+        {F::RsQ, 3, "", "", "", false, false},  // OFF
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.function);
+        SCOPED_TRACE(measure::FunctionName(c.function));
         model.resetTable();
         generator.SweepFunBoxChange(c.function);
         generator.SweepLimitTypeBoxChange(c.limitType);
@@ -458,13 +460,13 @@ TEST_F(ListSweepGeneratorTest, GeneratedStepsPassTheStepChecks) {
         const char* start;
         const char* end;
         const char* fixedFrequency;
-        int function;
+        measure::Function function;
         int limitType;
     } cases[] = {
-        {"KVX-4002", SweepType::Frequency, "0.01", "2", "1", 2, 2},
-        {"KVX-4300", SweepType::Frequency, "0.01", "300", "1", 11, 2},
-        {"KVX-4020", SweepType::VoltageLevel, "0.01", "2", "20", 14, 0},
-        {"KVX-4100", SweepType::CurrentLevel, "0.1", "20", "0.01", 7, 1},
+        {"KVX-4002", SweepType::Frequency, "0.01", "2", "1", F::CsD, 2},
+        {"KVX-4300", SweepType::Frequency, "0.01", "300", "1", F::RX, 2},
+        {"KVX-4020", SweepType::VoltageLevel, "0.01", "2", "20", F::ZThetaD, 0},
+        {"KVX-4100", SweepType::CurrentLevel, "0.1", "20", "0.01", F::LsRs, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
@@ -494,7 +496,7 @@ TEST_F(ListSweepGeneratorTest, GeneratedStepsPassTheStepChecks) {
 
 TEST_F(ListSweepGeneratorTest, AGeneratedTableIsSavedByteForByte) {
     generator.SweepTypeGroupClick(SweepType::CurrentLevel);
-    generator.SweepFunBoxChange(8);  // Ls-Q
+    generator.SweepFunBoxChange(measure::Function::LsQ);
     generator.SweepMon1BoxChange(1, kRel);
     generator.SweepLimitTypeBoxChange(2);  // Both
     setup().nominalUnit = 1;               // mH

@@ -84,63 +84,56 @@ TEST(ResolveUnit, PicturesRescalingAndUnitTexts) {
 
 TEST(ResolveUnit, ReadingsFromScaleReadingGetTheirPictures) {
     const std::string primary = *ScaleReading("+4.70000e+03", kMainDigits);
-    EXPECT_EQ(ResolveUnit(PrimaryUnitFamily(11), primary, UnitSlot::Main).picture,
+    EXPECT_EQ(ResolveUnit(PrimaryUnitFamily(Function::RX), primary, UnitSlot::Main).picture,
               "FuncUnitohm_K.bmp");
     const std::string monitor = *ScaleReading("+1.00000e+00", kMonitorDigits);
     const UnitDisplay vac =
-        ResolveUnit(MonitorUnitFamily(kMonitorVac, 1), monitor, UnitSlot::Monitor);
+        ResolveUnit(MonitorUnitFamily(kMonitorVac, Function::CsRs), monitor, UnitSlot::Monitor);
     EXPECT_EQ(vac.picture, "MonUnitVac_V.bmp");
     EXPECT_EQ(vac.StoredText(), " 1.0000  V");
 }
 
 TEST(UnitFamilies, PrimarySecondaryAndMonitor) {
+    using F = Function;
     const struct {
-        int function;
+        Function function;
         UnitFamily primary;
         UnitFamily secondary;
     } functions[] = {
-        {0, UF::None, UF::None},
-        {1, UF::Capacitance, UF::Resistance},
-        {2, UF::Capacitance, UF::Dimensionless},
-        {7, UF::Inductance, UF::Resistance},
-        {8, UF::Inductance, UF::Dimensionless},
-        {11, UF::Resistance, UF::Resistance},
-        {12, UF::Resistance, UF::None},
-        {13, UF::Resistance, UF::AngleRadians},
-        {14, UF::Resistance, UF::AngleDegrees},
-        {15, UF::Resistance, UF::Dimensionless},
-        {kFunctionAutoLczDisplay, UF::None, UF::None},
+        {F::None, UF::None, UF::None},
+        {F::CsRs, UF::Capacitance, UF::Resistance},
+        {F::CsD, UF::Capacitance, UF::Dimensionless},
+        {F::LsRs, UF::Inductance, UF::Resistance},
+        {F::LsQ, UF::Inductance, UF::Dimensionless},
+        {F::RX, UF::Resistance, UF::Resistance},
+        {F::Dcr, UF::Resistance, UF::None},
+        {F::ZThetaR, UF::Resistance, UF::AngleRadians},
+        {F::ZThetaD, UF::Resistance, UF::AngleDegrees},
+        {F::ZD, UF::Resistance, UF::Dimensionless},
     };
     for (const auto& f : functions) {
-        SCOPED_TRACE(f.function);
+        SCOPED_TRACE(FunctionNumberOf(f.function));
         EXPECT_EQ(PrimaryUnitFamily(f.function), f.primary);
         EXPECT_EQ(SecondaryUnitFamily(f.function), f.secondary);
     }
 
     const struct {
         int monitor;
-        int function;
+        Function function;
         UnitFamily family;
     } monitors[] = {
-        {kMonitorOff, 1, UF::None},
-        {1, 1, UF::Resistance},
-        {3, 1, UF::Dimensionless},
-        {kMonitorVac, 1, UF::Voltage},
-        {kMonitorIac, 1, UF::Current},
-        {kMonitorAbs, 3, UF::Capacitance},
-        {kMonitorAbs, 6, UF::Inductance},
-        {kMonitorAbs, 16, UF::Resistance},
-        {kMonitorAbs, 0, UF::None},
-        {kMonitorRel, 1, UF::Relative},
-        {8, 1, UF::AngleRadians},
-        {9, 1, UF::AngleDegrees},
-        {11, 1, UF::Resistance},
-        {13, 1, UF::Conductance},
-        {kMonitorVac, kFunctionDcr, UF::None},
-        {15, 1, UF::None},
+        {kMonitorOff, F::CsRs, UF::None},      {1, F::CsRs, UF::Resistance},
+        {3, F::CsRs, UF::Dimensionless},       {kMonitorVac, F::CsRs, UF::Voltage},
+        {kMonitorIac, F::CsRs, UF::Current},   {kMonitorAbs, F::CpRp, UF::Capacitance},
+        {kMonitorAbs, F::LpQ, UF::Inductance}, {kMonitorAbs, F::ZQ, UF::Resistance},
+        {kMonitorAbs, F::None, UF::None},      {kMonitorRel, F::CsRs, UF::Relative},
+        {8, F::CsRs, UF::AngleRadians},        {9, F::CsRs, UF::AngleDegrees},
+        {11, F::CsRs, UF::Resistance},         {13, F::CsRs, UF::Conductance},
+        {kMonitorVac, F::Dcr, UF::None},       {15, F::CsRs, UF::None},
     };
     for (const auto& m : monitors) {
-        SCOPED_TRACE(testing::Message() << "monitor " << m.monitor << " function " << m.function);
+        SCOPED_TRACE(testing::Message()
+                     << "monitor " << m.monitor << " function " << FunctionNumberOf(m.function));
         EXPECT_EQ(MonitorUnitFamily(m.monitor, m.function), m.family);
     }
 }

@@ -2,72 +2,87 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace kvx::measure {
 namespace {
 
-TEST(MeasFunction, NamesRoundTripThroughNumbers) {
+TEST(MeasFunction, NumbersAndNamesRoundTrip) {
     for (int number = 1; number <= kFunctionCount; ++number) {
         SCOPED_TRACE(number);
-        EXPECT_EQ(MeasFunctions()[static_cast<std::size_t>(number - 1)].number, number);
-        EXPECT_EQ(FunctionNumber(FunctionName(number)), number);
+        const std::optional<Function> function = FunctionFromNumber(number);
+        ASSERT_TRUE(function);
+        EXPECT_EQ(FunctionNumberOf(*function), number);
+        EXPECT_EQ(MeasFunctions()[static_cast<std::size_t>(number - 1)].function, *function);
+        EXPECT_EQ(FunctionNamed(FunctionName(*function)), *function);
     }
+    for (int outside : {-1, 0, 17, 256}) {
+        SCOPED_TRACE(outside);
+        EXPECT_FALSE(FunctionFromNumber(outside));
+    }
+    EXPECT_EQ(FunctionNumberOf(Function::None), 0);
+    EXPECT_EQ(FunctionNumberOf(Function::Dcr), 12);
+    EXPECT_EQ(FunctionNumberOf(Function::ZQ), 16);
 }
 
-TEST(MeasFunction, NameToNumberAcceptsShortAngleFormsAndFallsBackToCsRs) {
+TEST(MeasFunction, NameToFunctionAcceptsShortAngleFormsAndFallsBackToCsRs) {
+    using F = Function;
     const struct {
         const char* name;
-        int number;
+        Function function;
     } cases[] = {
-        {"Z_theta_r", 13}, {"Z-thr", 13}, {"Z_theta_d", 14}, {"Z-thd", 14},
-        {"DCR", 12},       {"Z-Q", 16},   {"cs-rs", 1},      {"Cs-Rs ", 1},
-        {"AUTO_LCZ", 1},   {"", 1},       {"Lp-Q", 6},
+        {"Z_theta_r", F::ZThetaR}, {"Z-thr", F::ZThetaR},
+        {"Z_theta_d", F::ZThetaD}, {"Z-thd", F::ZThetaD},
+        {"DCR", F::Dcr},           {"Z-Q", F::ZQ},
+        {"cs-rs", F::CsRs},        {"Cs-Rs ", F::CsRs},
+        {"AUTO_LCZ", F::CsRs},     {"", F::CsRs},
+        {"Lp-Q", F::LpQ},          {"R-X", F::RX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FunctionNumber(c.name), c.number);
+        EXPECT_EQ(FunctionNamed(c.name), c.function);
     }
 }
 
 TEST(MeasFunction, CommandsUseTheInstrumentsWords) {
-    EXPECT_EQ(FunctionCommand(1), "FUNC Cs-Rs");
-    EXPECT_EQ(FunctionCommand(13), "FUNC Z-thr");
-    EXPECT_EQ(FunctionCommand(14), "FUNC Z-thd");
-    EXPECT_EQ(FunctionCommand(12), "FUNC DCR");
-    EXPECT_EQ(FunctionName(13), "Z_theta_r");
-    EXPECT_EQ(FunctionName(0), "");
-    EXPECT_EQ(FunctionName(kFunctionAutoLczDisplay), "");
-    EXPECT_EQ(FunctionCommandWord(17), "");
+    EXPECT_EQ(FunctionCommand(Function::CsRs), "FUNC Cs-Rs");
+    EXPECT_EQ(FunctionCommand(Function::ZThetaR), "FUNC Z-thr");
+    EXPECT_EQ(FunctionCommand(Function::ZThetaD), "FUNC Z-thd");
+    EXPECT_EQ(FunctionCommand(Function::Dcr), "FUNC DCR");
+    EXPECT_EQ(FunctionName(Function::ZThetaR), "Z_theta_r");
+    EXPECT_EQ(FunctionName(Function::None), "");
+    EXPECT_EQ(FunctionCommandWord(Function::None), "");
 }
 
 TEST(MeasFunction, FamiliesSecondariesAndUnits) {
+    using F = Function;
     const struct {
-        int number;
+        Function function;
         FunctionFamily family;
         SecondaryKind secondary;
         const char* primaryUnit;
         const char* secondaryUnit;
     } cases[] = {
-        {0, FunctionFamily::None, SecondaryKind::None, "", ""},
-        {1, FunctionFamily::Capacitance, SecondaryKind::Ohm, "F", "ohm"},
-        {4, FunctionFamily::Capacitance, SecondaryKind::Dimensionless, "F", ""},
-        {5, FunctionFamily::Inductance, SecondaryKind::Ohm, "H", "ohm"},
-        {8, FunctionFamily::Inductance, SecondaryKind::Dimensionless, "H", ""},
-        {9, FunctionFamily::Resistance, SecondaryKind::Dimensionless, "ohm", ""},
-        {11, FunctionFamily::Resistance, SecondaryKind::Ohm, "ohm", "ohm"},
-        {12, FunctionFamily::Resistance, SecondaryKind::None, "ohm", ""},
-        {13, FunctionFamily::Resistance, SecondaryKind::AngleRadians, "ohm", "r"},
-        {14, FunctionFamily::Resistance, SecondaryKind::AngleDegrees, "ohm", "d"},
-        {16, FunctionFamily::Resistance, SecondaryKind::Dimensionless, "ohm", ""},
-        {17, FunctionFamily::None, SecondaryKind::None, "", ""},
+        {F::None, FunctionFamily::None, SecondaryKind::None, "", ""},
+        {F::CsRs, FunctionFamily::Capacitance, SecondaryKind::Ohm, "F", "ohm"},
+        {F::CpD, FunctionFamily::Capacitance, SecondaryKind::Dimensionless, "F", ""},
+        {F::LpRp, FunctionFamily::Inductance, SecondaryKind::Ohm, "H", "ohm"},
+        {F::LsQ, FunctionFamily::Inductance, SecondaryKind::Dimensionless, "H", ""},
+        {F::RsQ, FunctionFamily::Resistance, SecondaryKind::Dimensionless, "ohm", ""},
+        {F::RX, FunctionFamily::Resistance, SecondaryKind::Ohm, "ohm", "ohm"},
+        {F::Dcr, FunctionFamily::Resistance, SecondaryKind::None, "ohm", ""},
+        {F::ZThetaR, FunctionFamily::Resistance, SecondaryKind::AngleRadians, "ohm", "r"},
+        {F::ZThetaD, FunctionFamily::Resistance, SecondaryKind::AngleDegrees, "ohm", "d"},
+        {F::ZQ, FunctionFamily::Resistance, SecondaryKind::Dimensionless, "ohm", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.number);
-        EXPECT_EQ(FunctionFamilyOf(c.number), c.family);
-        EXPECT_EQ(SecondaryKindOf(c.number), c.secondary);
+        SCOPED_TRACE(FunctionNumberOf(c.function));
+        EXPECT_EQ(FunctionFamilyOf(c.function), c.family);
+        EXPECT_EQ(SecondaryKindOf(c.function), c.secondary);
         if (c.family == FunctionFamily::None) continue;
-        const MeasFunctionInfo& info = MeasFunctions()[static_cast<std::size_t>(c.number - 1)];
+        const MeasFunctionInfo& info =
+            MeasFunctions()[static_cast<std::size_t>(FunctionNumberOf(c.function) - 1)];
         EXPECT_EQ(info.primaryUnit, c.primaryUnit);
         EXPECT_EQ(info.secondaryUnit, c.secondaryUnit);
     }

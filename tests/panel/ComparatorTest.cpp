@@ -17,14 +17,14 @@ using ::testing::IsEmpty;
 constexpr std::uint32_t kGrey = 0x808080;
 constexpr std::uint32_t kOrange = 0xFF8040;
 
-constexpr int kCsRs = 1;
-constexpr int kCsD = 2;
-constexpr int kLsQ = 8;
-constexpr int kRsQ = 9;
-constexpr int kRX = 11;
-constexpr int kDcr = 12;
-constexpr int kZThetaR = 13;
-constexpr int kZThetaD = 14;
+constexpr measure::Function kCsRs = measure::Function::CsRs;
+constexpr measure::Function kCsD = measure::Function::CsD;
+constexpr measure::Function kLsQ = measure::Function::LsQ;
+constexpr measure::Function kRsQ = measure::Function::RsQ;
+constexpr measure::Function kRX = measure::Function::RX;
+constexpr measure::Function kDcr = measure::Function::Dcr;
+constexpr measure::Function kZThetaR = measure::Function::ZThetaR;
+constexpr measure::Function kZThetaD = measure::Function::ZThetaD;
 
 TEST(CompValueText, KeepsSixDigitsByMagnitudeAndEveryIntegerDigit) {
     const struct {
@@ -77,7 +77,7 @@ class ComparatorTest : public test::OperationsFixture {
 TEST_F(ComparatorTest, UnitPicturesFollowTheLookThePageAndTheBinsInUse) {
     struct Case {
         const char* what;
-        int function;
+        measure::Function function;
         CompMode mode;
         Page page;
         bool powerOnRunning;
@@ -209,7 +209,7 @@ TEST_F(ComparatorTest, TheNominalIsShownOnEveryPageThatCopiesIt) {
 TEST_F(ComparatorTest, ANominalIsSentInItsUnitAndConfirmedAtOnce) {
     struct Case {
         const char* what;
-        int function;
+        measure::Function function;
         Page page;
         int cursorField;
         bool powerOnRunning;
@@ -252,7 +252,7 @@ TEST_F(ComparatorTest, ANominalIsSentInItsUnitAndConfirmedAtOnce) {
 TEST_F(ComparatorTest, ALimitPairIsOneUnansweredLineInItsUnits) {
     struct Case {
         const char* what;
-        int function;
+        measure::Function function;
         CompMode mode;
         int bin;
         ComparatorLimits::Entry lower, upper;

@@ -208,7 +208,7 @@ TEST_F(CursorTest, EveryFieldMovesAsItsTableSaysUnderEveryCondition) {
                         const Conditions c{(flags & 1) != 0, (flags & 2) != 0,
                                            monitor1 == 6 || monitor2 == 7, (flags & 4) != 0, bins};
                         MeasurementSettings& settings = state().settings;
-                        settings.function = c.D ? measure::kFunctionDcr : 1;
+                        settings.function = c.D ? measure::Function::Dcr : measure::Function::CsRs;
                         settings.logRunning = c.L;
                         settings.monitor1 = monitor1;
                         settings.monitor2 = monitor2;
@@ -266,7 +266,7 @@ TEST_F(CursorTest, FieldsLightUpLimeAndFallBackToTheirBand) {
         {Page::BinSetup, 14, Key::Right, 17, Key::Down, "BinSetupBeepLab", false},
         {Page::BinCount, 0, Key::Down, 1, Key::Up, "BinCountParaLab", false},
     };
-    state().settings.function = 1;
+    state().settings.function = measure::Function::CsRs;
     state().comparator.binCount = 9;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -301,7 +301,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
         Page page;
         int from;
         Key key;
-        int function;
+        measure::Function function;
         int monitor1, monitor2;
         std::vector<std::string> calls;  // besides the soft-key redraw
         const char* control;
@@ -312,7 +312,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
          Page::MeasDisplay,
          0,
          Key::Down,
-         13,
+         measure::Function::ZThetaR,
          0,
          0,
          {"SetFunction 13"},
@@ -322,18 +322,27 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
          Page::BinSetup,
          0,
          Key::Right,
-         14,
+         measure::Function::ZThetaD,
          0,
          0,
          {"SetFunction 14"},
          "BinSetupFuncLab",
          false},
-        {"FUNC Cs-Rs is a text", Page::BinMeas, 0, Key::Down, 1, 0, 0, {}, "BinMeasFuncLab", true},
+        {"FUNC Cs-Rs is a text",
+         Page::BinMeas,
+         0,
+         Key::Down,
+         measure::Function::CsRs,
+         0,
+         0,
+         {},
+         "BinMeasFuncLab",
+         true},
         {"RANGE of BIN MEAS",
          Page::BinMeas,
          4,
          Key::Down,
-         1,
+         measure::Function::CsRs,
          0,
          0,
          {"SetRange HOLD 4 No_Send"},
@@ -343,7 +352,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
          Page::MeasSetup,
          1,
          Key::Right,
-         1,
+         measure::Function::CsRs,
          0,
          0,
          {"SetRange HOLD 4 No_Send"},
@@ -353,7 +362,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
          Page::MeasSetup,
          3,
          Key::Down,
-         1,
+         measure::Function::CsRs,
          0,
          0,
          {"SetSourceResistance 2 No_Send"},
@@ -363,7 +372,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
          Page::MeasSetup,
          12,
          Key::Down,
-         1,
+         measure::Function::CsRs,
          6,
          0,
          {"SetMonitor Mon1 6"},
@@ -373,7 +382,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
          Page::MeasSetup,
          12,
          Key::Down,
-         1,
+         measure::Function::CsRs,
          4,
          0,
          {},
@@ -383,7 +392,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
          Page::MeasSetup,
          13,
          Key::Down,
-         1,
+         measure::Function::CsRs,
          8,
          9,
          {"SetMonitor Mon1 8", "SetMonitor Mon2 9"},
@@ -393,7 +402,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
          Page::MeasSetup,
          14,
          Key::Down,
-         1,
+         measure::Function::CsRs,
          0,
          7,
          {"SetMonitor Mon2 7", "ShowCompValue 4700000 2 15 Now No_Send"},
@@ -403,7 +412,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
          Page::BinSetup,
          1,
          Key::Right,
-         1,
+         measure::Function::CsRs,
          0,
          0,
          {"ShowCompValue 4700000 2 14 Now No_Send"},
@@ -426,7 +435,7 @@ TEST_F(CursorTest, PictureFieldsAreAppliedAgainAndOnlyZThetaAndPictureMonitorsSe
     }
 
     // Leaving redraws them in their normal look.
-    settings.function = 1;
+    settings.function = measure::Function::CsRs;
     at(Page::MeasSetup, 15);
     panel.pressKey(Key::Down);
     EXPECT_THAT(actions.calls,
@@ -446,7 +455,7 @@ TEST_F(CursorTest, LimitsComeFromTheTableOfTheModeAndMarkTheirBinCountCopy) {
     limits.seqLowerUnit[1] = 3;
     limits.absUpperValue[9] = 250;
     limits.absUpperUnit[9] = 4;
-    state().settings.function = 1;
+    state().settings.function = measure::Function::CsRs;
     state().comparator.binCount = 2;
     state().comparator.auxOn = true;
     struct Case {

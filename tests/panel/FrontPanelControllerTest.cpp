@@ -25,7 +25,7 @@ class FrontPanelTest : public testing::Test {
         port.open(3, error);
         link.setBaudCode(5);
         panel.state().page.set(Page::MeasDisplay);
-        panel.state().settings.function = 1;
+        panel.state().settings.function = measure::Function::CsRs;
     }
 
     // Sends a poll and lets its answer arrive.
@@ -65,20 +65,21 @@ TEST_F(FrontPanelTest, MeasuresWithItsOwnSettingsAndPage) {
     struct Case {
         const char* label;
         Page page;
-        int function;
+        measure::Function function;
         int cursorField;
         bool dcrMode;
         bool monitorsFollowFetch;
         bool dcrNominalFieldLive;
     };
     const Case cases[] = {
-        {"MEAS DISPLAY", Page::MeasDisplay, 1, 0, false, true, false},
-        {"BIN MEAS asks for no monitors", Page::BinMeas, 1, 0, false, false, false},
-        {"DCR", Page::MeasDisplay, measure::kFunctionDcr, 0, true, false, false},
-        {"DCR nominal of MEAS SETUP", Page::MeasSetup, measure::kFunctionDcr, 15, true, false,
+        {"MEAS DISPLAY", Page::MeasDisplay, measure::Function::CsRs, 0, false, true, false},
+        {"BIN MEAS asks for no monitors", Page::BinMeas, measure::Function::CsRs, 0, false, false,
+         false},
+        {"DCR", Page::MeasDisplay, measure::Function::Dcr, 0, true, false, false},
+        {"DCR nominal of MEAS SETUP", Page::MeasSetup, measure::Function::Dcr, 15, true, false,
          true},
-        {"DCR nominal of BIN SETUP", Page::BinSetup, measure::kFunctionDcr, 14, true, false, true},
-        {"another field of MEAS SETUP", Page::MeasSetup, measure::kFunctionDcr, 14, true, false,
+        {"DCR nominal of BIN SETUP", Page::BinSetup, measure::Function::Dcr, 14, true, false, true},
+        {"another field of MEAS SETUP", Page::MeasSetup, measure::Function::Dcr, 14, true, false,
          false},
     };
     PanelState& state = panel.state();
@@ -110,8 +111,8 @@ TEST_F(FrontPanelTest, AutoLczReadsTheFunctionBackAtTheEndOfTheCycle) {
     port.replyOnce("FUNC?", "", 1);
     port.reply("FUNC?", "Lp-Q\n", 1);
     poll("FETC:IMP?", 52);
-    EXPECT_EQ(panel.state().settings.function, 6);
-    EXPECT_EQ(panel.state().setup.autoLczFunction, 6);
+    EXPECT_EQ(panel.state().settings.function, measure::Function::LpQ);
+    EXPECT_EQ(panel.state().setup.autoLczFunction, measure::Function::LpQ);
     EXPECT_THAT(port.lines(), ElementsAre("FETC:IMP?", "FUNC?", "FUNC?"));
     const auto times = port.times();
     EXPECT_EQ(times[2] - times[1], 50);  // then 100 ms before the second read
@@ -131,7 +132,7 @@ TEST_F(FrontPanelTest, AutoRangeIsReadBackAndShownOnTheThreePages) {
 
 TEST_F(FrontPanelTest, RangeReadBackGivesUpOnLongAnswersAndSkipsOtherPages) {
     panel.state().settings.range = {RangeMode::Auto, 5};
-    panel.state().settings.function = measure::kFunctionDcr;
+    panel.state().settings.function = measure::Function::Dcr;
     port.reply("FUNC:DCR:RANG?", "12\n", 1);
     poll("FETC:IMP?", 21);
     EXPECT_EQ(port.lines().size(), 1u + 5u);

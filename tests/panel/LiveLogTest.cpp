@@ -145,7 +145,7 @@ class LiveLogTest : public OperationsFixture {
             screen.setText(page + "SpeedLab", " SLOW");
         }
         state().page.set(Page::MeasDisplay);
-        state().settings.function = 1;
+        state().settings.function = measure::Function::CsRs;
         state().settings.range = {RangeMode::Auto, 5};
         reading = {" 99.9876nF", " 12.3456ohm", " 1.59201Kohm", " 4.00000V", ""};
     }
@@ -248,7 +248,8 @@ TEST_F(LiveLogTest, MeasDisplayLogWithOneMonitorIsExact) {
 
 TEST_F(LiveLogTest, BinMeasLogHasCompAndAuxAndThreeColumns) {
     state().page.set(Page::BinMeas);
-    state().settings.function = 14;  // a picture on screen: the name comes from the function
+    state().settings.function =
+        measure::Function::ZThetaD;  // a picture on screen: the name comes from the function
     state().settings.range = {RangeMode::Fixed, 5};  // fixed range: a picture as well
     state().settings.monitor1 = measure::kMonitorVac;
     state().settings.monitor2 = measure::kMonitorRel;
@@ -507,14 +508,14 @@ TEST_F(LiveLogTest, SetupFieldsAreGreyWhileLogging) {
     }
 
     // DCR keeps FREQ and LEVEL grey.
-    state().settings.function = measure::kFunctionDcr;
+    state().settings.function = measure::Function::Dcr;
     stop();
     EXPECT_EQ(control("MeasDispFuncLab").fontColor, kLime);
     EXPECT_EQ(control("MeasDispFreqLab").fontColor, kGrey);
     EXPECT_EQ(control("MeasDispLevelLab").fontColor, kGrey);
 
     state().page.set(Page::BinMeas);
-    state().settings.function = 2;
+    state().settings.function = measure::Function::CsD;
     later(1);
     start();
     for (const std::string& field : fields) {

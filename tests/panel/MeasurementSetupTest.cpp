@@ -265,43 +265,43 @@ TEST_F(MeasurementSetupTest, LevelIncrSwitchesAlcOffFirst) {
 
 TEST_F(MeasurementSetupTest, RangesShowTextsOrPicturesAndSendTheirCommand) {
     const struct {
-        int function;
+        measure::Function function;
         RangeSetting range;
         const char* text;     // AUTO and NOM
         const char* picture;  // fixed and HOLD
         const char* line;
     } cases[] = {
-        {2,
+        {measure::Function::CsD,
          {RangeMode::Auto, 5},
          " [5]  AUTO",
          nullptr,
          "FUNC:IMP:RANG:AUTO AUTO;:FUNC:RANG:AUTO?"},
-        {2,
+        {measure::Function::CsD,
          {RangeMode::Nominal, 3},
          " [3]  NOM",
          nullptr,
          "FUNC:IMP:RANG:AUTO NOM;:FUNC:RANG:AUTO?"},
-        {2,
+        {measure::Function::CsD,
          {RangeMode::Hold, 4},
          nullptr,
          "ViewParaRange1K_B.bmp",
          "FUNC:IMP:RANG:AUTO HOLD;:FUNC:RANG:AUTO?"},
-        {2,
+        {measure::Function::CsD,
          {RangeMode::Fixed, 0},
          nullptr,
          "ViewParaRange100K_B.bmp",
          "FUNC:IMP:RANG 0;:FUNC:IMP:RANG?"},
-        {2,
+        {measure::Function::CsD,
          {RangeMode::Fixed, 7},
          nullptr,
          "ViewParaRange30_B.bmp",
          "FUNC:IMP:RANG 7;:FUNC:IMP:RANG?"},
-        {12,
+        {measure::Function::Dcr,
          {RangeMode::Fixed, 7},
          nullptr,
          "ViewParaRangeDCR10_B.bmp",
          "FUNC:DCR:RANG 7;:FUNC:DCR:RANG?"},
-        {12,
+        {measure::Function::Dcr,
          {RangeMode::Fixed, 8},
          nullptr,
          "ViewParaRange1_B.bmp",
@@ -341,8 +341,8 @@ TEST_F(MeasurementSetupTest, RangePictureUnderTheCursorIsHighlightedAndRedrawSen
 // --- function -------------------------------------------------------------
 
 TEST_F(MeasurementSetupTest, DcrGreysWhatItDoesWithoutAndTheNextFunctionRestoresIt) {
-    state().settings.function = 12;
-    setup().SetFunction(12);
+    state().settings.function = measure::Function::Dcr;
+    setup().SetFunction(measure::Function::Dcr);
     EXPECT_THAT(setupLines(), ElementsAre("FUNC DCR;:FUNC?"));
     EXPECT_TRUE(state().setup.dcrShown);
     for (const char* field :
@@ -359,8 +359,8 @@ TEST_F(MeasurementSetupTest, DcrGreysWhatItDoesWithoutAndTheNextFunctionRestores
     EXPECT_EQ(text("MeasDispFunc1Lab"), "DCR");
 
     clearRecords();
-    state().settings.function = 1;
-    setup().SetFunction(1);
+    state().settings.function = measure::Function::CsRs;
+    setup().SetFunction(measure::Function::CsRs);
     EXPECT_THAT(setupLines(), ElementsAre("FUNC Cs-Rs;:FUNC?"));
     EXPECT_FALSE(state().setup.dcrShown);
     for (const char* field :
@@ -378,8 +378,8 @@ TEST_F(MeasurementSetupTest, DcrGreysWhatItDoesWithoutAndTheNextFunctionRestores
 }
 
 TEST_F(MeasurementSetupTest, TheDcrCommandItselfTakesTheLongPause) {
-    state().settings.function = 12;
-    setup().SetFunction(12);
+    state().settings.function = measure::Function::Dcr;
+    setup().SetFunction(measure::Function::Dcr);
     setup().SetAverage(1);
     const auto& received = port.instrument().received();
     ASSERT_GE(received.size(), 2u);
@@ -392,8 +392,8 @@ TEST_F(MeasurementSetupTest, TheDcrCommandItselfTakesTheLongPause) {
 TEST_F(MeasurementSetupTest, ZThetaFunctionsShowPictures) {
     state().page.set(Page::MeasSetup);
     state().navigation.cursorField = Field{1};
-    state().settings.function = 13;
-    setup().SetFunction(13);
+    state().settings.function = measure::Function::ZThetaR;
+    setup().SetFunction(measure::Function::ZThetaR);
     EXPECT_THAT(setupLines(), ElementsAre("FUNC Z-thr;:FUNC?"));
     EXPECT_EQ(control("MeasSetupFuncIma").picture, "ViewParaZ_0r_G.bmp");
     EXPECT_EQ(control("MeasDispFuncIma").picture, "ViewParaZ_0r_B.bmp");
@@ -403,8 +403,8 @@ TEST_F(MeasurementSetupTest, ZThetaFunctionsShowPictures) {
     EXPECT_FALSE(control("MeasDispFunc2Lab").visible);
     EXPECT_EQ(text("EnlaDispFunc1Lab"), "Z");
 
-    state().settings.function = 6;
-    setup().SetFunction(6);
+    state().settings.function = measure::Function::LpQ;
+    setup().SetFunction(measure::Function::LpQ);
     EXPECT_TRUE(control("MeasSetupFuncLab").visible);
     EXPECT_FALSE(control("MeasSetupFuncIma").visible);
     EXPECT_EQ(text("BinCountFuncLab"), " Lp-Q");
@@ -553,8 +553,8 @@ TEST_F(MeasurementSetupTest, AutoLczShowsItsNameAndReadsBackTheChosenFunction) {
     // A 100 nF part at 1 kHz: above 1 kohm, so the parallel form.
     EXPECT_THAT(setupLines(), ElementsAre("FUNC:IMP:AUTO ON;:FUNC:IMP:AUTO?", "FUNC?"));
     EXPECT_TRUE(state().settings.autoLcz);
-    EXPECT_EQ(state().settings.function, 4);
-    EXPECT_EQ(state().setup.autoLczFunction, 4);
+    EXPECT_EQ(state().settings.function, measure::Function::CpD);
+    EXPECT_EQ(state().setup.autoLczFunction, measure::Function::CpD);
     EXPECT_EQ(text("MeasSetupLczLab"), " ON");
     EXPECT_THAT(texts("FuncLab"), ElementsAre(" AUTO_LCZ", " AUTO_LCZ", " AUTO_LCZ"));
     EXPECT_EQ(text("BinSetupFuncLab"), " Cp-D");
@@ -562,8 +562,8 @@ TEST_F(MeasurementSetupTest, AutoLczShowsItsNameAndReadsBackTheChosenFunction) {
 
     // A later read-back redraws, but keeps the name and sends nothing.
     clearRecords();
-    state().settings.function = 3;
-    setup().SetFunction(3);
+    state().settings.function = measure::Function::CpRp;
+    setup().SetFunction(measure::Function::CpRp);
     EXPECT_THAT(setupLines(), IsEmpty());
     EXPECT_THAT(texts("FuncLab"), ElementsAre(" AUTO_LCZ", " AUTO_LCZ", " AUTO_LCZ"));
     EXPECT_EQ(text("BinSetupFuncLab"), " Cp-Rp");
@@ -621,7 +621,7 @@ TEST_F(MeasurementSetupTest, PowerOnSendsTheStartSettingsInOrder) {
     EXPECT_FALSE(state().setup.levelIsCurrent);
     EXPECT_EQ(state().setup.frequencyStep, 7);
     EXPECT_EQ(state().setup.levelStep, 5);
-    EXPECT_EQ(state().settings.function, 2);
+    EXPECT_EQ(state().settings.function, measure::Function::CsD);
     EXPECT_TRUE(state().comparator.on);
     EXPECT_TRUE(state().comparator.auxOn);
     EXPECT_EQ(state().comparator.binCount, 1);
@@ -644,7 +644,7 @@ TEST_F(MeasurementSetupTest, LeavingTheMainViewSavesTheSettingsAndSendsTheListDe
 TEST_F(MeasurementSetupTest, ReturningRestoresTheSavedSettingsWithTheTypedValueClamp) {
     useModel("KVX-4300");
     MeasurementSettings saved = state().settings;
-    saved.function = 1;
+    saved.function = measure::Function::CsRs;
     saved.frequency = 30000000;  // 300 kHz
     saved.level = 50000;
     saved.range = {RangeMode::Hold, 4};
@@ -665,7 +665,7 @@ TEST_F(MeasurementSetupTest, ReturningRestoresTheSavedSettingsWithTheTypedValueC
 
 TEST_F(MeasurementSetupTest, ReturningUnderDcrRestoresOnlyFunctionRangeSpeedAndTrigger) {
     MeasurementSettings saved = state().settings;
-    saved.function = 12;
+    saved.function = measure::Function::Dcr;
     saved.range = {RangeMode::Fixed, 7};
     saved.triggerSource = measure::TriggerSource::Bus;
     state().savedSettings = saved;
@@ -689,7 +689,7 @@ TEST_F(MeasurementSetupTest, ReturningWithAutoLczSwitchesItOnAgain) {
     EXPECT_EQ(sent[0], "FUNC:IMP:AUTO ON;:FUNC:IMP:AUTO?");
     EXPECT_EQ(sent[1], "FUNC?");
     EXPECT_TRUE(port.instrument().settings().autoLcz);
-    EXPECT_EQ(state().settings.function, 4);
+    EXPECT_EQ(state().settings.function, measure::Function::CpD);
     EXPECT_THAT(texts("FuncLab"), ElementsAre(" AUTO_LCZ", " AUTO_LCZ", " AUTO_LCZ"));
 }
 

@@ -16,7 +16,7 @@ class MonitorsTest : public test::OperationsFixture {
     MonitorsTest() {
         PanelState& s = state();
         s.page.set(Page::MeasSetup);
-        s.settings.function = 2;
+        s.settings.function = measure::Function::CsD;
         s.settings.monitor1 = 0;
         s.settings.monitor2 = 0;
         s.settings.nominal = 1000000;

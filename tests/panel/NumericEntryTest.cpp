@@ -29,13 +29,13 @@ const std::string kHuge = "1000000000000000000000000";  // 10^24
 
 // Functions by family: Cs-D, Lp-Q, Rs-Q, DCR; Cs-Rs has an ohm secondary,
 // Z-thr and Z-thd angles.
-constexpr int kCsD = 2;
-constexpr int kCsRs = 1;
-constexpr int kLpQ = 6;
-constexpr int kRsQ = 9;
-constexpr int kDcr = 12;
-constexpr int kZThr = 13;
-constexpr int kZThd = 14;
+constexpr measure::Function kCsD = measure::Function::CsD;
+constexpr measure::Function kCsRs = measure::Function::CsRs;
+constexpr measure::Function kLpQ = measure::Function::LpQ;
+constexpr measure::Function kRsQ = measure::Function::RsQ;
+constexpr measure::Function kDcr = measure::Function::Dcr;
+constexpr measure::Function kZThr = measure::Function::ZThetaR;
+constexpr measure::Function kZThd = measure::Function::ZThetaD;
 
 // Fields: BIN SETUP nominal 14, lower limit of bin 1 (4), upper of bin 1
 // (19), the 2nd row (13 lower, 28 upper); MEAS SETUP nominal 15.
@@ -51,7 +51,7 @@ struct ConversionCase {
     Page page;
     int field;
     EntryUnits units;
-    int function;
+    measure::Function function;
     CompMode mode;
     EntryCommit expected;
 };

@@ -28,7 +28,9 @@ class RecordingActions final : public PanelActions {
     std::vector<std::string> calls;
 
     void SoftKeyDispatch(int key) override { note("SoftKeyDispatch " + std::to_string(key)); }
-    void SetFunction(int function) override { note("SetFunction " + std::to_string(function)); }
+    void SetFunction(measure::Function function) override {
+        note("SetFunction " + std::to_string(measure::FunctionNumberOf(function)));
+    }
     void SetMonitor(MonitorSlot slot, int value) override {
         note(std::string("SetMonitor ") + (slot == MonitorSlot::Mon1 ? "Mon1" : "Mon2") + " " +
              std::to_string(value));

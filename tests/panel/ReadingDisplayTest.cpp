@@ -72,7 +72,7 @@ std::vector<Expect> OnThreeScreens(const std::array<std::string, 3>& controls, E
 TEST_F(ReadingDisplayTest, ReadingsShowOnEveryScreenWithTheirUnits) {
     struct Case {
         const char* label;
-        int function;
+        measure::Function function;
         std::array<int, 2> monitors;
         bool compOn;
         std::string query;
@@ -82,7 +82,7 @@ TEST_F(ReadingDisplayTest, ReadingsShowOnEveryScreenWithTheirUnits) {
     using E = Expect;
     const Case cases[] = {
         {"R-X 4.7 kohm",
-         11,
+         measure::Function::RX,
          {0, 0},
          false,
          "FETC:IMP?",
@@ -94,7 +94,7 @@ TEST_F(ReadingDisplayTest, ReadingsShowOnEveryScreenWithTheirUnits) {
           OnThreeScreens(kSecondaryUnitPictures, E::Picture, "FuncUnitohm_ohm.bmp"),
           {{"PrimaryEdit", E::Text, " 4.70000 Kohm"}, {"SecondEdit", E::Text, "-12.0000  ohm"}}}},
         {"overflow centred",
-         1,
+         measure::Function::CsRs,
          {0, 0},
          false,
          "FETC:IMP?",
@@ -103,7 +103,7 @@ TEST_F(ReadingDisplayTest, ReadingsShowOnEveryScreenWithTheirUnits) {
           OnThreeScreens(kPrimaryValueFields, E::Centred),
           OnThreeScreens(kSecondaryValueFields, E::Centred)}},
         {"DCR hides the secondary",
-         measure::kFunctionDcr,
+         measure::Function::Dcr,
          {0, 0},
          false,
          "FETC:IMP?",
@@ -114,7 +114,7 @@ TEST_F(ReadingDisplayTest, ReadingsShowOnEveryScreenWithTheirUnits) {
           OnThreeScreens(kSecondaryUnitPictures, E::Hidden),
           {{"PrimaryEdit", E::Text, " 150.000  ohm"}}}},
         {"Vac 1 V with the comparator off",
-         1,
+         measure::Function::CsRs,
          {measure::kMonitorVac, 0},
          false,
          "FETC:IMP?",
@@ -127,7 +127,7 @@ TEST_F(ReadingDisplayTest, ReadingsShowOnEveryScreenWithTheirUnits) {
            {"Mon1Edit", E::Text, " 1.0000  V"},
            {"PrimaryEdit", E::Text, " 1.00000 nF"}}}},
         {"monitor overflow: seven hyphens, left-aligned; D rescaled, without a unit picture",
-         9,
+         measure::Function::RsQ,
          {2, 1},
          false,
          "FETC:IMP?",
@@ -141,7 +141,7 @@ TEST_F(ReadingDisplayTest, ReadingsShowOnEveryScreenWithTheirUnits) {
            {"Mon1Edit", E::Text, " 0.5000   "}},
           OnThreeScreens(kSecondaryUnitPictures, E::Hidden)}},
         {"Z-theta in degrees",
-         14,
+         measure::Function::ZThetaD,
          {0, 0},
          false,
          "FETC:IMP?",
@@ -149,7 +149,7 @@ TEST_F(ReadingDisplayTest, ReadingsShowOnEveryScreenWithTheirUnits) {
          {OnThreeScreens(kSecondaryUnitPictures, E::Picture, "FuncUnit8d_0.bmp"),
           {{"SecondEdit", E::Text, "-45.0000   d"}}}},
         {"BIN MEAS verdict with aux",
-         2,
+         measure::Function::CsD,
          {0, 0},
          true,
          "FETC?",
@@ -177,7 +177,7 @@ TEST_F(ReadingDisplayTest, ReadingsShowOnEveryScreenWithTheirUnits) {
 }
 
 TEST_F(ReadingDisplayTest, AnAnswerThatIsNotWholeChangesNothing) {
-    state->settings.function = 1;
+    state->settings.function = measure::Function::CsRs;
     state->settings.monitor1 = 1;
     ASSERT_TRUE(
         show(PollAnswer({"+1.00000e-09", "+2.00000e+00", "+3.00000e+02", kZero}), "FETC:IMP?"));
@@ -195,7 +195,7 @@ TEST_F(ReadingDisplayTest, AnAnswerThatIsNotWholeChangesNothing) {
 }
 
 TEST_F(ReadingDisplayTest, ClearingLeavesPlainUnitsAndNoValues) {
-    state->settings.function = 2;  // Cs-D
+    state->settings.function = measure::Function::CsD;
     state->settings.monitor1 = measure::kMonitorVac;
     state->settings.monitor2 = 0;
     state->comparator.on = true;

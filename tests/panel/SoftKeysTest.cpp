@@ -102,7 +102,7 @@ TEST_F(SoftKeysTest, FunctionMenuCyclesItsGroupsAndSendsOnlyANewFunction) {
     EXPECT_THAT(labels(), ElementsAre("ViewLp_Rp_Y.bmp", "ViewLp_Q_Y.bmp", "ViewLs_Rs_Y.bmp",
                                       "ViewLs_Q_Y.bmp", "ViewMore2.bmp"));
     softKey(3);
-    EXPECT_EQ(state().settings.function, 7);
+    EXPECT_EQ(state().settings.function, measure::Function::LsRs);
     EXPECT_EQ(lines().front(), "FUNC Ls-Rs;:FUNC?");
     EXPECT_EQ(labels()[2], "ViewLs_Rs_R.bmp");
     // The limits are shown in the new family's units wherever they appear.
@@ -244,7 +244,7 @@ TEST_F(SoftKeysTest, UnitKeysEndAnEntry) {
 // A D secondary has no unit: the strip shows no unit labels, and every soft
 // key ends the entry as ENTER does.
 TEST_F(SoftKeysTest, EveryKeyEndsALimitEntryWithoutUnits) {
-    state().settings.function = 2;  // Cs-D
+    state().settings.function = measure::Function::CsD;
     const auto typeSeven = [this] {
         onField(Page::BinSetup, 13);  // LOWER of the 2nd row
         press(Key::Digit7);
@@ -271,7 +271,7 @@ TEST_F(SoftKeysTest, TypedValuesReachTheInstrumentInTheirUnit) {
         const char* label;
         Page page;
         int field;
-        int function;
+        measure::Function function;
         measure::CompMode mode;
         const char* typed;
         int unitKey;  // 0: ENTER
@@ -282,7 +282,7 @@ TEST_F(SoftKeysTest, TypedValuesReachTheInstrumentInTheirUnit) {
         {"delay in seconds",
          Page::MeasSetup,
          7,
-         2,
+         measure::Function::CsD,
          absolute,
          "2",
          2,
@@ -290,16 +290,23 @@ TEST_F(SoftKeysTest, TypedValuesReachTheInstrumentInTheirUnit) {
         {"seconds taken whole",
          Page::MeasSetup,
          7,
-         2,
+         measure::Function::CsD,
          absolute,
          "0.4",
          2,
          {"TRIG:DLY 0.000", "TRIG:DLY?"}},
-        {"averaging capped", Page::MeasSetup, 12, 2, absolute, "300", 0, {"APER 256;:APER:AVG?"}},
+        {"averaging capped",
+         Page::MeasSetup,
+         12,
+         measure::Function::CsD,
+         absolute,
+         "300",
+         0,
+         {"APER 256;:APER:AVG?"}},
         {"level below its range",
          Page::MeasDisplay,
          3,
-         2,
+         measure::Function::CsD,
          absolute,
          "0.05",
          1,
@@ -307,7 +314,7 @@ TEST_F(SoftKeysTest, TypedValuesReachTheInstrumentInTheirUnit) {
         {"microhenry scaled up to henry",
          Page::BinSetup,
          4,
-         7,
+         measure::Function::LsRs,
          absolute,
          "5000000",
          1,
@@ -315,7 +322,7 @@ TEST_F(SoftKeysTest, TypedValuesReachTheInstrumentInTheirUnit) {
         {"millifarad clamped",
          Page::BinSetup,
          4,
-         2,
+         measure::Function::CsD,
          absolute,
          "2000",
          4,
@@ -323,7 +330,7 @@ TEST_F(SoftKeysTest, TypedValuesReachTheInstrumentInTheirUnit) {
         {"percent clamped",
          Page::BinSetup,
          4,
-         2,
+         measure::Function::CsD,
          measure::CompMode::Percent,
          "2500",
          0,

@@ -109,7 +109,7 @@ TEST_F(ListRunTest, MeasuresTheStepUnderWayAtMed) {
 
     state().currentStep = 1;
     measure::MeasurementContext step = run().measurementContext();
-    EXPECT_EQ(step.function, 1);
+    EXPECT_EQ(step.function, measure::Function::CsRs);
     EXPECT_EQ(step.frequencyCentiHz, 100'000);
     EXPECT_EQ(step.speed, measure::Speed::Medium);
     EXPECT_EQ(step.average, 2);
@@ -120,7 +120,7 @@ TEST_F(ListRunTest, MeasuresTheStepUnderWayAtMed) {
 
     state().currentStep = 2;
     step = run().measurementContext();
-    EXPECT_EQ(step.function, measure::kFunctionDcr);
+    EXPECT_EQ(step.function, measure::Function::Dcr);
     EXPECT_EQ(step.frequencyCentiHz, 50'000);
     EXPECT_TRUE(step.dcrMode);
     EXPECT_FALSE(step.monitorsFollowFetch);

@@ -82,7 +82,7 @@ TEST_F(MeasuredSweepTest, KeepsTheAnswersSixDigitsWhereTheGridRoundsThem) {
     const std::vector<std::pair<double, double>> answered = answeredPairs();
     ASSERT_EQ(answered.size(), 5u);
     const analysis::Sweep sweep = sweep::MeasuredSweep(program.sweepTable(), 1);
-    EXPECT_EQ(sweep.function, measure::FunctionNumber("Cs-Rs"));
+    EXPECT_EQ(sweep.function, measure::FunctionNamed("Cs-Rs"));
     EXPECT_EQ(sweep.variable, analysis::SweepVariable::Frequency);
     ASSERT_EQ(sweep.points.size(), 5u);
     const double frequencies[] = {1000.0, 50750.0, 100500.0, 150200.0, 200000.0};

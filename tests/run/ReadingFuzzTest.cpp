@@ -31,7 +31,7 @@ class Fuzzer {
         const session::Page pages[] = {session::Page::MeasDisplay, session::Page::EnlargeDisplay,
                                        session::Page::BinMeas};
         state.page.set(pages[pick(3)]);
-        state.settings.function = 1 + pick(16);
+        state.settings.function = *measure::FunctionFromNumber(1 + pick(16));
         state.settings.monitor1 = pick(15);
         state.settings.monitor2 = pick(15);
         state.settings.frequency = 100'000;
@@ -46,8 +46,8 @@ class Fuzzer {
     std::string describe() {
         const panel::PanelState& state = program_.frontPanel().state();
         return "page " + std::to_string(static_cast<int>(static_cast<session::Page>(state.page))) +
-               ", function " + std::to_string(state.settings.function) + ", monitors " +
-               std::to_string(state.settings.monitor1) + "/" +
+               ", function " + std::to_string(measure::FunctionNumberOf(state.settings.function)) +
+               ", monitors " + std::to_string(state.settings.monitor1) + "/" +
                std::to_string(state.settings.monitor2) + ", comparator " +
                std::to_string(state.comparator.on) + ", aux " +
                std::to_string(state.comparator.auxOn);
@@ -97,7 +97,7 @@ class Fuzzer {
     // The row of the table of answer lengths this panel expects.
     int expectedRow() {
         const panel::PanelState& state = program_.frontPanel().state();
-        if (state.settings.function == measure::kFunctionDcr) return 0;
+        if (state.settings.function == measure::Function::Dcr) return 0;
         return !state.comparator.on ? 1 : !state.comparator.auxOn ? 2 : 3;
     }
 

@@ -151,7 +151,7 @@ TEST_F(SweepRunTest, LogarithmicPointsGoOutAsWrittenAndAreConfirmed) {
 
 TEST_F(SweepRunTest, MonitorsNominalAndCurrentLevelAreEachConfirmedAtTheFirstAnswer) {
     fields().points = "2";
-    program.sweepPanel().functionChanged(measure::FunctionNumber("R-X"));
+    program.sweepPanel().functionChanged(measure::FunctionNamed("R-X"));
     program.sweepPanel().monitorChanged(1, measure::MonitorNumber("Theta_r"));
     program.sweepPanel().monitorChanged(2, measure::kMonitorRel);
     program.sweepPanel().levelTypeChanged(sweep::LevelType::MilliAmp);  // fixed level "0.1"
@@ -188,7 +188,7 @@ TEST_F(SweepRunTest, NominalsGoOutAsTheListRunSendsThemAndAreConfirmedOnce) {
     fields().points = "1";
     program.sweepPanel().monitorChanged(1, measure::kMonitorAbs);
     for (const auto& c : cases) {
-        program.sweepPanel().functionChanged(measure::FunctionNumber(c.function));
+        program.sweepPanel().functionChanged(measure::FunctionNamed(c.function));
         fields().nominalUnit = c.unit;
         fields().nominal = c.nominal;
         apply();
@@ -250,7 +250,7 @@ TEST_F(SweepRunTest, StartMeasuresTheAppliedSetupNotCancelledEdits) {
     fields().points = "1";
     apply();
     program.sweepPanel().open(sweep::PanelPage::SweepParameter);
-    program.sweepPanel().functionChanged(measure::FunctionNumber("Cp-D"));
+    program.sweepPanel().functionChanged(measure::FunctionNamed("Cp-D"));
     program.sweepPanel().cancel();
     startAndFinish();
     EXPECT_EQ(timesSent("FUNC Cs-Rs;:FUNC?"), 1u);
@@ -332,15 +332,16 @@ TEST_F(SweepRunTest, UnpluggedAtPointFourTheRunEndsWithOneWarningAndKeepsPointsO
 }
 
 TEST_F(SweepRunTest, MeasuresThePointUnderWayWithTheAppliedFunctionAndMonitors) {
-    EXPECT_EQ(run().measurementContext().function, 1);  // nothing applied: "Cs-Rs"
+    // Nothing applied: "Cs-Rs".
+    EXPECT_EQ(run().measurementContext().function, measure::Function::CsRs);
     EXPECT_EQ(run().measurementContext().frequencyCentiHz, 0);
 
-    program.sweepPanel().functionChanged(measure::kFunctionDcr);
+    program.sweepPanel().functionChanged(measure::Function::Dcr);
     program.sweepPanel().monitorChanged(1, measure::kMonitorVac);
     apply();
     program.runState().currentPoint = 2;
     const measure::MeasurementContext point = run().measurementContext();
-    EXPECT_EQ(point.function, measure::kFunctionDcr);
+    EXPECT_EQ(point.function, measure::Function::Dcr);
     EXPECT_TRUE(point.dcrMode);
     EXPECT_FALSE(point.monitorsFollowFetch);
     EXPECT_EQ(point.monitorOn, (std::array<bool, 2>{true, false}));
@@ -358,7 +359,7 @@ class DcrSweepOfACapacitor : public SweepRunTest {};
 
 TEST_F(DcrSweepOfACapacitor, CompletesAndLeavesTheFrontPanelToItsOwnMode) {
     fields().points = "4";
-    program.sweepPanel().functionChanged(measure::kFunctionDcr);
+    program.sweepPanel().functionChanged(measure::Function::Dcr);
     program.sweepPanel().monitorChanged(1, measure::MonitorNumber("Z"));
     apply();
     startAndFinish();

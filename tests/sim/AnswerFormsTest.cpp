@@ -95,15 +95,14 @@ TEST(PollAnswers, HaveTheFixedLengthAndFieldsInEveryStateForEveryDeviceAndFuncti
         InstrumentConversation talk(DefaultSimulatedModel(), device);
         // Monitors that can be negative, huge or undefined.
         talk.ask("FUNC:MON1 PER;:FUNC:MON2 ABS;:COMP:TOL:BIN 1,-1G,1G");
-        for (int function = 1; function <= measure::kFunctionCount; ++function) {
-            talk.ask("FUNC " + std::string(measure::FunctionCommandWord(function)));
-            const bool dcr = function == measure::kFunctionDcr;
+        for (const measure::MeasFunctionInfo& function : measure::MeasFunctions()) {
+            talk.ask("FUNC " + std::string(function.commandWord));
+            const bool dcr = function.function == measure::Function::Dcr;
             for (const CompState& state : states) {
                 talk.ask(state.commands);
                 for (const PollLengths& poll : kPollLengths) {
-                    SCOPED_TRACE(device.description() + ", " +
-                                 std::string(measure::FunctionName(function)) + ", " + state.name +
-                                 ", " + poll.query);
+                    SCOPED_TRACE(device.description() + ", " + std::string(function.name) + ", " +
+                                 state.name + ", " + poll.query);
                     const std::string answer = talk.ask(poll.query);
                     ASSERT_EQ(answer.size(), poll.lengths[dcr ? 0 : state.column]) << answer;
                     ASSERT_EQ(answer.back(), '\n');
@@ -155,8 +154,8 @@ struct ConfirmingOwner final : link::ReadingSink {
     // Whose function the unit of a nominal answer follows.
     enum class Context { Panel, ListRun, SweepRun };
 
-    void use(int functionNumber, Context context, int panelPage, int panelCursorField) {
-        measuring.function = functionNumber;
+    void use(measure::Function function, Context context, int panelPage, int panelCursorField) {
+        measuring.function = function;
         // Only the front panel has a DCR nominal field under its cursor.
         measuring.dcrNominalFieldLive =
             context == Context::Panel && ((panelPage == 2 && panelCursorField == 15) ||
@@ -167,7 +166,7 @@ struct ConfirmingOwner final : link::ReadingSink {
     bool takeReading(const std::string&, measure::PollQuery) override { return true; }
     void cycleComplete() override {}
 
-    measure::MeasurementContext measuring{.function = 2,
+    measure::MeasurementContext measuring{.function = measure::Function::CsD,
                                           .frequencyCentiHz = 100000,
                                           .speed = measure::Speed::Medium,
                                           .comparatorOn = true,
@@ -232,7 +231,8 @@ class LinkOverSimulator {
 struct Confirmation {
     link::Setting setting;
     std::string expected;
-    int function = 2;  // in force: it picks the instrument's function and the nominal's unit
+    // In force: it picks the instrument's function and the nominal's unit.
+    measure::Function function = measure::Function::CsD;
     Context context = Context::Panel;
     int page = 1;
     int cursorField = 0;
@@ -242,7 +242,7 @@ using namespace link::commands;
 using link::AutoRange;
 using link::FrequencyUnit;
 using link::VoltageUnit;
-using measure::kFunctionDcr;
+using F = measure::Function;
 
 // Every setting the program confirms, in the forms the front panel, the
 // list run and the sweep run send.
@@ -295,90 +295,89 @@ std::vector<Confirmation> Confirmations() {
          {"0.10", "0.50", "1.00", "5.00", "10.00", "20.00", "0.15", "2.31", "12.34"}) {
         cases.push_back({CurrentLevel(milliAmps), milliAmps});
     }
-    cases.insert(cases.end(),
-                 {
-                     // Ranges held by the instrument.
-                     {Range(AutoRange::Auto), "AUTO"},
-                     {Range(AutoRange::Nominal), "NOM"},
-                     {Range(AutoRange::Hold), "HOLD"},
-                     // Trigger, speed and the other setup settings.
-                     {TriggerSource(measure::TriggerSource::Internal), "INT"},
-                     {TriggerSource(measure::TriggerSource::Manual), "MAN"},
-                     {TriggerSource(measure::TriggerSource::External), "EXT"},
-                     {TriggerSource(measure::TriggerSource::Bus), "BUS"},
-                     {Speed(measure::Speed::Slow), "SLOW"},
-                     {Speed(measure::Speed::Medium), "MED"},
-                     {Speed(measure::Speed::Fast), "FAST"},
-                     {SourceResistance("30"), "30"},
-                     {SourceResistance("50"), "50"},
-                     {SourceResistance("100"), "100"},
-                     {BiasOff(), "OFF"},
-                     {Bias("2.00"), "+2.00"},
-                     {Bias("1.50"), "+1.50"},
-                     {Bias("-1.50"), "-1.50"},
-                     {Bias("-2.00"), "-2.00"},
-                     {Bias("0.02"), "+0.02"},
-                     {Bias("-0.01"), "-0.01"},
-                     {Bias("2.50"), "+2.50"},
-                     {Bias("-2.50"), "-2.50"},
-                     {AutoLcz(true), "ON"},
-                     {AutoLcz(false), "OFF"},
-                     {Alc("0"), "OFF"},
-                     {TriggerDelay("0.000"), "0.000S"},
-                     {TriggerDelay("0.001"), "0.001S"},
-                     {TriggerDelay("0.500"), "0.500S"},
-                     {TriggerDelay("2.000"), "2.000S"},
-                     {TriggerDelay("12.345"), "12.345S"},
-                     {TriggerDelay("60.000"), "60.000S"},
-                     {Averaging(1), "1"},
-                     {Averaging(2), "2"},
-                     {Averaging(3), "3"},
-                     {Averaging(128), "128"},
-                     {Averaging(256), "256"},
-                     // Comparator.
-                     {Comparator(true), "ON"},
-                     {Comparator(false), "OFF"},
-                     {Aux(true), "ON"},
-                     {Aux(false), "OFF"},
-                     {CompareMode(measure::CompMode::Absolute), "ABS"},
-                     {CompareMode(measure::CompMode::Percent), "PER"},
-                     {CompareMode(measure::CompMode::Sequential), "SEQ"},
-                     {Beep("OFF"), "OFF"},
-                     {Beep("PASS"), "PASS"},
-                     {Beep("FAIL"), "FAIL"},
-                     // Nominal values: front panel (an M ohm nominal goes in K ohm).
-                     {Nominal("10.0000p"), "10.0000p", 2},
-                     {Nominal("0.50000p"), "0.50000p", 2},
-                     {Nominal("100.000n"), "100.000n", 1},
-                     {Nominal("1.50000n"), "1.50000n", 3},
-                     {Nominal("-2.50000n"), "-2.50000n", 4},
-                     {Nominal("22.0000u"), "22.0000u", 1},
-                     {Nominal("100.000m"), "100.000m", 2},
-                     {Nominal("100.000u"), "100.000u", 6},
-                     {Nominal("10.0000m"), "10.0000m", 8},
-                     {Nominal("5.00000"), "5.00000", 5},
-                     {Nominal("0.50000"), "0.50000", 11},
-                     {Nominal("100.000"), "100.000", 9},
-                     {Nominal("4.70000K"), "4.70000K", 15},
-                     {Nominal("10000.0K"), "10.0000M", 11},
-                     {Nominal("100.000m"), "100.000m", kFunctionDcr},
-                     {Nominal("4.70000"), "4.70000", kFunctionDcr},
-                     {Nominal("4.70000K"), "4.70000K", kFunctionDcr},
-                     // A DC resistance nominal stays in K ohm on the nominal fields of
-                     // MEAS SETUP (page 2, field 15) and BIN SETUP (page 5, field 14).
-                     {Nominal("5000.00K"), "5000.00K", kFunctionDcr, Context::Panel, 2, 15},
-                     {Nominal("5000.00K"), "5000.00K", kFunctionDcr, Context::Panel, 5, 14},
-                     // List steps (K H in H, M ohm in K ohm) and sweep points.
-                     {Nominal("2000.00"), "2000.00", 7, Context::ListRun},
-                     {Nominal("4.70000n"), "4.70000n", 4, Context::ListRun},
-                     {Nominal("500.000K"), "500.000K", 11, Context::ListRun},
-                     {Nominal("10.0000p"), "10.0000p", 1, Context::SweepRun},
-                     {Nominal("47.0000u"), "47.0000u", 5, Context::SweepRun},
-                     {Nominal("10.0000K"), "10.0000K", 16, Context::SweepRun},
-                 });
-    for (int function = 1; function <= measure::kFunctionCount; ++function) {
-        const std::string word(measure::FunctionCommandWord(function));
-        cases.push_back({Function(word), word, function});
+    cases.insert(cases.end(), {
+                                  // Ranges held by the instrument.
+                                  {Range(AutoRange::Auto), "AUTO"},
+                                  {Range(AutoRange::Nominal), "NOM"},
+                                  {Range(AutoRange::Hold), "HOLD"},
+                                  // Trigger, speed and the other setup settings.
+                                  {TriggerSource(measure::TriggerSource::Internal), "INT"},
+                                  {TriggerSource(measure::TriggerSource::Manual), "MAN"},
+                                  {TriggerSource(measure::TriggerSource::External), "EXT"},
+                                  {TriggerSource(measure::TriggerSource::Bus), "BUS"},
+                                  {Speed(measure::Speed::Slow), "SLOW"},
+                                  {Speed(measure::Speed::Medium), "MED"},
+                                  {Speed(measure::Speed::Fast), "FAST"},
+                                  {SourceResistance("30"), "30"},
+                                  {SourceResistance("50"), "50"},
+                                  {SourceResistance("100"), "100"},
+                                  {BiasOff(), "OFF"},
+                                  {Bias("2.00"), "+2.00"},
+                                  {Bias("1.50"), "+1.50"},
+                                  {Bias("-1.50"), "-1.50"},
+                                  {Bias("-2.00"), "-2.00"},
+                                  {Bias("0.02"), "+0.02"},
+                                  {Bias("-0.01"), "-0.01"},
+                                  {Bias("2.50"), "+2.50"},
+                                  {Bias("-2.50"), "-2.50"},
+                                  {AutoLcz(true), "ON"},
+                                  {AutoLcz(false), "OFF"},
+                                  {Alc("0"), "OFF"},
+                                  {TriggerDelay("0.000"), "0.000S"},
+                                  {TriggerDelay("0.001"), "0.001S"},
+                                  {TriggerDelay("0.500"), "0.500S"},
+                                  {TriggerDelay("2.000"), "2.000S"},
+                                  {TriggerDelay("12.345"), "12.345S"},
+                                  {TriggerDelay("60.000"), "60.000S"},
+                                  {Averaging(1), "1"},
+                                  {Averaging(2), "2"},
+                                  {Averaging(3), "3"},
+                                  {Averaging(128), "128"},
+                                  {Averaging(256), "256"},
+                                  // Comparator.
+                                  {Comparator(true), "ON"},
+                                  {Comparator(false), "OFF"},
+                                  {Aux(true), "ON"},
+                                  {Aux(false), "OFF"},
+                                  {CompareMode(measure::CompMode::Absolute), "ABS"},
+                                  {CompareMode(measure::CompMode::Percent), "PER"},
+                                  {CompareMode(measure::CompMode::Sequential), "SEQ"},
+                                  {Beep("OFF"), "OFF"},
+                                  {Beep("PASS"), "PASS"},
+                                  {Beep("FAIL"), "FAIL"},
+                                  // Nominal values: front panel (an M ohm nominal goes in K ohm).
+                                  {Nominal("10.0000p"), "10.0000p", F::CsD},
+                                  {Nominal("0.50000p"), "0.50000p", F::CsD},
+                                  {Nominal("100.000n"), "100.000n", F::CsRs},
+                                  {Nominal("1.50000n"), "1.50000n", F::CpRp},
+                                  {Nominal("-2.50000n"), "-2.50000n", F::CpD},
+                                  {Nominal("22.0000u"), "22.0000u", F::CsRs},
+                                  {Nominal("100.000m"), "100.000m", F::CsD},
+                                  {Nominal("100.000u"), "100.000u", F::LpQ},
+                                  {Nominal("10.0000m"), "10.0000m", F::LsQ},
+                                  {Nominal("5.00000"), "5.00000", F::LpRp},
+                                  {Nominal("0.50000"), "0.50000", F::RX},
+                                  {Nominal("100.000"), "100.000", F::RsQ},
+                                  {Nominal("4.70000K"), "4.70000K", F::ZD},
+                                  {Nominal("10000.0K"), "10.0000M", F::RX},
+                                  {Nominal("100.000m"), "100.000m", F::Dcr},
+                                  {Nominal("4.70000"), "4.70000", F::Dcr},
+                                  {Nominal("4.70000K"), "4.70000K", F::Dcr},
+                                  // A DC resistance nominal stays in K ohm on the nominal fields of
+                                  // MEAS SETUP (page 2, field 15) and BIN SETUP (page 5, field 14).
+                                  {Nominal("5000.00K"), "5000.00K", F::Dcr, Context::Panel, 2, 15},
+                                  {Nominal("5000.00K"), "5000.00K", F::Dcr, Context::Panel, 5, 14},
+                                  // List steps (K H in H, M ohm in K ohm) and sweep points.
+                                  {Nominal("2000.00"), "2000.00", F::LsRs, Context::ListRun},
+                                  {Nominal("4.70000n"), "4.70000n", F::CpD, Context::ListRun},
+                                  {Nominal("500.000K"), "500.000K", F::RX, Context::ListRun},
+                                  {Nominal("10.0000p"), "10.0000p", F::CsRs, Context::SweepRun},
+                                  {Nominal("47.0000u"), "47.0000u", F::LpRp, Context::SweepRun},
+                                  {Nominal("10.0000K"), "10.0000K", F::ZQ, Context::SweepRun},
+                              });
+    for (const measure::MeasFunctionInfo& info : measure::MeasFunctions()) {
+        const std::string word(info.commandWord);
+        cases.push_back({Function(word), word, info.function});
     }
     for (int monitor = 0; monitor < measure::kMonitorCount; ++monitor) {
         const std::string word(measure::MonitorCommandWord(monitor));
@@ -387,8 +386,8 @@ std::vector<Confirmation> Confirmations() {
     }
     for (int range = 0; range <= 8; ++range) {
         const std::string n = std::to_string(range);
-        cases.push_back({FixedRange(range, false), n, 1});
-        cases.push_back({FixedRange(range, true), n, kFunctionDcr});
+        cases.push_back({FixedRange(range, false), n, F::CsRs});
+        cases.push_back({FixedRange(range, true), n, F::Dcr});
     }
     for (int bins = 1; bins <= 9; ++bins) cases.push_back({Bins(bins), std::to_string(bins)});
     for (const char* open : {"OFF", "2", "5", "10", "20", "50"}) {

@@ -189,7 +189,7 @@ TEST_F(SweepStationTest, TheCommandLineIsReadOrRefused) {
                "--function", "Ls-Rs", "--fit", "auto", "--csv", "-"});
     EXPECT_EQ(level.error, "");
     EXPECT_EQ(level.options.type, sweep::SweepType::CurrentLevel);
-    EXPECT_EQ(level.options.function, 7);
+    EXPECT_EQ(level.options.function, measure::Function::LsRs);
     EXPECT_EQ(level.options.fixedFrequency, "10");
     EXPECT_EQ(level.options.spacing, sweep::Spacing::Logarithmic);
 

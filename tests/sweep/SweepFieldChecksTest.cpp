@@ -142,23 +142,27 @@ TEST(SweepFieldChecks, PointsFixedFrequencyAndLevel) {
 
 TEST(SweepFieldChecks, NominalRangesAndRewrite) {
     const struct {
-        int function;
+        measure::Function function;
         int unit;
         const char* typed;
         const char* after;  // the field after a pass, or the message
         bool passes;
     } cases[] = {
-        {1, 3, "100", "100.000", true},
-        {1, 3, "100.1", " ''Nominal'' over  range! ,  -100 mF <  Nominal  < 100 mF !", false},
-        {1, 2, "999.999", "999.999", true},
-        {1, 2, "1000", " ''Nominal'' over  range! , -1000 uF <  Nominal  < 1000 uF !", false},
-        {5, 3, "-10", "-10.0000", true},
-        {5, 3, "10.5", " ''Nominal'' over  range! ,  -10 KH <  Nominal  < 10 KH !", false},
-        {5, 2, "-1000", " ''Nominal'' over  range! , -1000  H <  Nominal  < 1000  H !", false},
-        {9, 0, "10", "10.0000", true},
-        {9, 0, "-2.5", "-2.50000", true},
-        {9, 0, "", "10.0000", true},
-        {9, 0, "1-2", "'1-2' is not a valid floating point value", false},
+        {measure::Function::CsRs, 3, "100", "100.000", true},
+        {measure::Function::CsRs, 3, "100.1",
+         " ''Nominal'' over  range! ,  -100 mF <  Nominal  < 100 mF !", false},
+        {measure::Function::CsRs, 2, "999.999", "999.999", true},
+        {measure::Function::CsRs, 2, "1000",
+         " ''Nominal'' over  range! , -1000 uF <  Nominal  < 1000 uF !", false},
+        {measure::Function::LpRp, 3, "-10", "-10.0000", true},
+        {measure::Function::LpRp, 3, "10.5",
+         " ''Nominal'' over  range! ,  -10 KH <  Nominal  < 10 KH !", false},
+        {measure::Function::LpRp, 2, "-1000",
+         " ''Nominal'' over  range! , -1000  H <  Nominal  < 1000  H !", false},
+        {measure::Function::RsQ, 0, "10", "10.0000", true},
+        {measure::Function::RsQ, 0, "-2.5", "-2.50000", true},
+        {measure::Function::RsQ, 0, "", "10.0000", true},
+        {measure::Function::RsQ, 0, "1-2", "'1-2' is not a valid floating point value", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -194,7 +198,7 @@ TEST(SweepFieldChecks, TypeLevelTypeAndMonitorHandlers) {
     EXPECT_EQ(fields.fixedLevel, "0.01");
 
     // A function change without ABS or REL leaves the unit list alone.
-    fields.function = 7;
+    fields.function = measure::Function::LsRs;
     SweepFunctionOrMonitorChange(fields);
     EXPECT_EQ(fields.nominalUnitText(), "pF");
     EXPECT_FALSE(fields.nominalShown());
@@ -203,7 +207,7 @@ TEST(SweepFieldChecks, TypeLevelTypeAndMonitorHandlers) {
     SweepFunctionOrMonitorChange(fields);
     EXPECT_TRUE(fields.nominalShown());
     EXPECT_EQ(fields.nominalUnitText(), "uH");
-    fields.function = 11;
+    fields.function = measure::Function::RX;
     SweepFunctionOrMonitorChange(fields);
     EXPECT_EQ(fields.nominalUnitText(), " ohm");
 }

@@ -19,8 +19,9 @@ struct GraphFixture : ::testing::Test {
     SweepGraph graph{table, run};
     seams::ScriptedDialogs dialogs;
 
-    void apply(int function = 1, int monitor1 = measure::kMonitorOff,
-               int monitor2 = measure::kMonitorOff, int points = 3) {
+    void apply(measure::Function function = measure::Function::CsRs,
+               int monitor1 = measure::kMonitorOff, int monitor2 = measure::kMonitorOff,
+               int points = 3) {
         SweepSetup setup;
         setup.start = 1;
         setup.end = 3;
@@ -41,13 +42,17 @@ TEST(ToAbsUnit, ScalesByThePrefixesPowersOfTen) {
     const struct {
         const char* text;
         const char* nominalUnit;
-        int function;
+        measure::Function function;
         const char* result;
     } cases[] = {
-        {" 1.5000 nF", "pF", 1, "1500"},      {" 1.5000 pF", "nF", 1, "0.0015"},
-        {" 1.5000 pF", "pF", 1, " 1.5000"},   {" 2.0000 ohm", " ohm", 9, "2"},
-        {" 2.0000 Kohm", "Mohm", 9, "0.002"}, {" 3.0000 uohm", " ohm", 9, "3E-6"},
-        {" 4.0000 mH", "KH", 5, "4E-6"},      {"-1.2000 H", " H", 5, "-1.2"},
+        {" 1.5000 nF", "pF", measure::Function::CsRs, "1500"},
+        {" 1.5000 pF", "nF", measure::Function::CsRs, "0.0015"},
+        {" 1.5000 pF", "pF", measure::Function::CsRs, " 1.5000"},
+        {" 2.0000 ohm", " ohm", measure::Function::RsQ, "2"},
+        {" 2.0000 Kohm", "Mohm", measure::Function::RsQ, "0.002"},
+        {" 3.0000 uohm", " ohm", measure::Function::RsQ, "3E-6"},
+        {" 4.0000 mH", "KH", measure::Function::LpRp, "4E-6"},
+        {"-1.2000 H", " H", measure::Function::LpRp, "-1.2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -56,7 +61,7 @@ TEST(ToAbsUnit, ScalesByThePrefixesPowersOfTen) {
 }
 
 TEST_F(GraphFixture, PlotPointSkipsWhatIsNoReading) {
-    apply(1, 1, measure::kMonitorOff);
+    apply(measure::Function::CsRs, 1, measure::kMonitorOff);
     measure(1, 1, {" 1.00000 nF", " 2.00000 ohm", " 3.0000 ohm", ""});
     graph.PlotPoint(1);
     // Overflow: the primary stays off its curve, the others plot.
@@ -87,20 +92,20 @@ TEST_F(GraphFixture, AbsMonitorPlotsInTheNominalsUnit) {
 }
 
 TEST_F(GraphFixture, ResetGraphLimitsFollowsFunctionAndMonitors) {
-    apply(2, measure::kMonitorAbs, measure::kMonitorIac);
+    apply(measure::Function::CsD, measure::kMonitorAbs, measure::kMonitorIac);
     EXPECT_EQ(graph.curve(1).lowerUnit, "");
     EXPECT_EQ(graph.curve(1).upperLimit, "9.999");
     EXPECT_EQ(graph.curve(2).upperUnit, "pF");  // ABS copies the primary's
     EXPECT_EQ(graph.curve(3).upperUnit, "mA");
     EXPECT_EQ(graph.curve(7).upperLimit, "20.000");
-    apply(measure::kFunctionDcr);
+    apply(measure::Function::Dcr);
     EXPECT_EQ(graph.curve(0).lowerUnit, "ohm");
     EXPECT_EQ(graph.curve(1).upperLimit, "9.999");  // DCR keeps the secondary's
     EXPECT_EQ(graph.curve(3).upperUnit, "mA");      // OFF keeps the monitor's
 }
 
 TEST_F(GraphFixture, RefreshLimitUnitsReadsTheMeasuredUnits) {
-    apply(1);
+    apply(measure::Function::CsRs);
     measure(1, 1, {" 1.00000 nF", " 2.00000 Kohm", "", ""});
     graph.RefreshLimitUnits();
     EXPECT_EQ(graph.curve(0).upperUnit, "nF");
@@ -109,7 +114,7 @@ TEST_F(GraphFixture, RefreshLimitUnitsReadsTheMeasuredUnits) {
 }
 
 TEST_F(GraphFixture, RedrawGraphWithAFixedLeftAxis) {
-    apply(2);
+    apply(measure::Function::CsD);
     measure(1, 1, {" 1.00000 nF", " 0.50000 ", "", ""});
     graph.setYLeftSource(2);
     EXPECT_EQ(graph.RedrawGraph(), std::nullopt);
@@ -132,7 +137,7 @@ TEST_F(GraphFixture, RedrawGraphWithAFixedLeftAxis) {
 }
 
 TEST_F(GraphFixture, HiddenCurvesAreEmptiedAndColoursApplyOnRedraw) {
-    apply(1);
+    apply(measure::Function::CsRs);
     measure(1, 1, {" 1.00000 nF", " 2.00000 ohm", "", ""});
     graph.setCurveColour(0, 0x123456);
     graph.PlotPoint(1);
@@ -148,7 +153,7 @@ TEST_F(GraphFixture, HiddenCurvesAreEmptiedAndColoursApplyOnRedraw) {
 TEST_F(GraphFixture, ComparisonDrawsTheOtherRunFromItsStoredCopy) {
     graph.SetSweepGraphCompare(true);
     EXPECT_TRUE(graph.curve(5).shown);
-    apply(1, measure::kMonitorOff, measure::kMonitorOff, 2);
+    apply(measure::Function::CsRs, measure::kMonitorOff, measure::kMonitorOff, 2);
     measure(1, 1, {" 1.00000 nF", " 1.00000 ohm", "", ""});
     measure(2, 1, {" 2.00000 nF", " 1.00000 ohm", "", ""});
     table.storeRunCopy(1);
@@ -175,7 +180,7 @@ TEST_F(GraphFixture, GraphParameterOkAndRemoveAll) {
     EXPECT_TRUE(graph.bottomLogarithmic());
     EXPECT_EQ(dialogs.warnings(),
               std::vector<std::string>{" ''Sweep Result'' has not been measure value !"});
-    apply(1);
+    apply(measure::Function::CsRs);
     dialogs.shown.clear();
     graph.graphParameterOk(dialogs);  // applied, not measured: nothing more
     EXPECT_TRUE(dialogs.shown.empty());

@@ -85,7 +85,7 @@ TEST(ApplySweepSetup, BuildsTheTableAndDiscardsEverything) {
     setup.start = 0.1;
     setup.end = 20;
     setup.pointCount = 4;
-    setup.function = 2;
+    setup.function = measure::Function::CsD;
     setup.monitor1 = measure::kMonitorAbs;
     setup.monitor2 = 8;
     run.runSlot = 2;

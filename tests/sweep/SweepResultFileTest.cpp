@@ -55,7 +55,7 @@ TEST_F(FileFixture, DefaultsAppliedWithoutARun) {
 TEST_F(FileFixture, ReadingsAreSplitAndAComparisonRunWritesTwoBlocks) {
     SweepSetup setup;
     setup.pointCount = 2;
-    setup.function = 2;
+    setup.function = measure::Function::CsD;
     ApplySweepSetup(setup, table, graph, run);
     table.setReading(1, 1, kPrimaryColumn, " 1.23456 nF");
     table.setReading(1, 1, kSecondColumn, " 0.01234 ");
