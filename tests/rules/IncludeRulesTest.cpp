@@ -2,7 +2,9 @@
 // a file may include only its own folder and the folders its README's
 // "May use:" paragraph names as `folder/`, and none of the files that
 // paragraph names as `folder/File.h` (the exceptions to a folder it may use);
-// a folder's CMake files link only the libraries of those folders.
+// a folder's CMake files link only the libraries of those folders. And over
+// the libraries' sources: the link names no screen control, and no library
+// writes an old mode word where a type now says it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -114,6 +116,69 @@ std::vector<std::string> ForbiddenLibraries(const std::string& folder, const All
         if (allowed.folders.count(library->second) == 0) forbidden.push_back(library->first);
     }
     return forbidden;
+}
+
+// The string literals of a C++ source, comments left out (raw strings too).
+std::vector<std::string> StringLiterals(const std::string& source) {
+    std::vector<std::string> literals;
+    const std::size_t size = source.size();
+    for (std::size_t at = 0; at < size; ++at) {
+        const char c = source[at];
+        if (c == '/' && at + 1 < size && source[at + 1] == '/') {
+            at = source.find('\n', at);
+            if (at == std::string::npos) break;
+        } else if (c == '/' && at + 1 < size && source[at + 1] == '*') {
+            at = source.find("*/", at + 2);
+            if (at == std::string::npos) break;
+            ++at;
+        } else if (c == '\'') {
+            for (++at; at < size && source[at] != '\''; ++at) {
+                if (source[at] == '\\') ++at;
+            }
+        } else if (c == '"' && at > 0 && source[at - 1] == 'R') {
+            const std::size_t open = source.find('(', at);
+            const std::string close = ")" + source.substr(at + 1, open - at - 1) + '"';
+            const std::size_t end = source.find(close, open);
+            literals.push_back(source.substr(open + 1, end - open - 1));
+            at = end + close.size() - 1;
+        } else if (c == '"') {
+            std::string text;
+            for (++at; at < size && source[at] != '"'; ++at) {
+                if (source[at] == '\\') text += source[at++];
+                text += source[at];
+            }
+            literals.push_back(text);
+        }
+    }
+    return literals;
+}
+
+// Object names of the mirrored screens' controls: a capitalised word that
+// ends in, or carries, one of their kinds ("TypeLab", "MeasDispFreqLab",
+// "BinSetupLowLab2nd", "InputValuePan").
+bool LooksLikeScreenControl(const std::string& text) {
+    static const std::regex kControl("[A-Z][A-Za-z0-9]*(Lab|Pan|Ima|Sta|Btn|Edit)[A-Za-z0-9]*");
+    return std::regex_match(text, kControl);
+}
+
+// The library folders: everything but the window, the tests, the benchmarks
+// and the picture resources.
+std::vector<fs::path> LibrarySources(const fs::path& root) {
+    static const std::set<std::string> kNotLibraries = {"app",   "tests", "bench",  "images",
+                                                        "build", "cmake", "scripts"};
+    std::vector<fs::path> sources;
+    for (const fs::directory_entry& folder : fs::directory_iterator(root)) {
+        const std::string name = folder.path().filename().string();
+        if (!folder.is_directory() || kNotLibraries.count(name) != 0 ||
+            !fs::exists(folder.path() / "CMakeLists.txt")) {
+            continue;
+        }
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+            const fs::path& file = entry.path();
+            if (file.extension() == ".h" || file.extension() == ".cpp") sources.push_back(file);
+        }
+    }
+    return sources;
 }
 
 // Folders below the front panel: what they share with it lives in session/,
@@ -238,6 +303,39 @@ TEST(IncludeRules, TheFoldersBelowThePanelUseNothingOfIt) {
         const std::optional<Allowed> allowed = MayUse(ReadText(root / folder / "README.md"));
         ASSERT_TRUE(allowed) << folder;
         EXPECT_EQ(allowed->folders.count("panel"), 0u) << folder << "/README.md allows `panel/`";
+    }
+}
+
+TEST(SourceRules, ReadsLiteralsAndControlNamesAsMeant) {
+    EXPECT_EQ(StringLiterals("f(\"FREQ?\"); // \"Now\"\n/* \"Before\" */ g('\"', \"a\\\"b\", "
+                             "R\"x(DISP:PAGE \"MEAS\")x\");"),
+              (std::vector<std::string>{"FREQ?", "a\\\"b", "DISP:PAGE \"MEAS\""}));
+    for (const char* control : {"TypeLab", "MeasDispFreqLab", "BinSetupLowLab2nd", "InputValuePan",
+                                "MeasSetupSRCIma", "EnlDispMon1ValueSta"}) {
+        EXPECT_TRUE(LooksLikeScreenControl(control)) << control;
+    }
+    for (const char* text : {"FREQ 1.000K;:FREQ?", "Label", "Send", "SYST:KEYLOCK OFF", "Cs-Rs"}) {
+        EXPECT_FALSE(LooksLikeScreenControl(text)) << text;
+    }
+}
+
+// The link reports what happened; the window decides what the screen shows.
+// And the setting operations take their modes as types: the old mode words
+// ("Send"/"NO_Send", "Now"/"Before") are written nowhere in the libraries.
+TEST(SourceRules, TheLinkNamesNoScreenControlAndNoLibraryWritesAModeWord) {
+    const fs::path root = KVX_SOURCE_DIR;
+    static const std::set<std::string> kModeWords = {"Send", "NO_Send", "No_Send", "Now", "Before"};
+    const std::vector<fs::path> sources = LibrarySources(root);
+    ASSERT_FALSE(sources.empty()) << root.string();
+    for (const fs::path& file : sources) {
+        const std::string where = fs::relative(file, root).generic_string();
+        const bool inLink = *fs::relative(file, root).begin() == "link";
+        for (const std::string& literal : StringLiterals(ReadText(file))) {
+            EXPECT_FALSE(inLink && LooksLikeScreenControl(literal))
+                << where << " names the screen control \"" << literal << "\"";
+            EXPECT_EQ(kModeWords.count(literal), 0u)
+                << where << " writes the mode word \"" << literal << "\"";
+        }
     }
 }
 
