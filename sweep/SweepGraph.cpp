@@ -40,6 +40,21 @@ std::string_view BaseUnit(measure::Function function) {
 // letter counts as none.
 int PrefixExponentOf(char letter) { return measure::PrefixExponent(letter).value_or(0); }
 
+// A unit text as its prefix exponent and its base: "mH" is -3 and "H", "Kohm"
+// 3 and "ohm", "ohm" and "%" have no prefix.
+struct PrefixedUnit {
+    int exponent = 0;
+    std::string base;
+};
+PrefixedUnit SplitUnit(const std::string& unit) {
+    if (unit.size() >= 2 && unit.front() != ' ') {
+        if (const std::optional<int> exponent = measure::PrefixExponent(unit.front())) {
+            return {*exponent, unit.substr(1)};
+        }
+    }
+    return {0, unit};
+}
+
 struct LabelsAndLimits {
     const char* unit;
     const char* lower;
@@ -118,6 +133,15 @@ std::optional<double> CellNumber(std::string_view text, bool monitor) {
 std::string CellUnit(std::string_view text, bool monitor) {
     if (text.size() <= NumberWidth(monitor)) return {};
     return std::string(Trimmed(text.substr(NumberWidth(monitor))));
+}
+
+std::optional<double> NumberInUnit(std::string_view text, bool monitor, const std::string& unit) {
+    const std::optional<double> value = CellNumber(text, monitor);
+    if (!value || text.empty()) return value;
+    const PrefixedUnit reading = SplitUnit(CellUnit(text, monitor));
+    const PrefixedUnit wanted = SplitUnit(unit);
+    if (reading.base != wanted.base || reading.exponent == wanted.exponent) return value;
+    return measure::ShiftDecimal(*value, reading.exponent - wanted.exponent);
 }
 
 std::string ToAbsUnit(std::string_view displayText, std::string_view nominalUnitEntry,
@@ -306,7 +330,9 @@ void SweepGraph::plotReadings(int row, int firstCurve, const std::array<std::str
         if (monitor && monitorParam == measure::kMonitorAbs && !text.empty()) {
             y = ReadNumberText(ToAbsUnit(text, setup->nominalUnitText(), setup->function));
         } else {
-            y = CellNumber(text, monitor);
+            // In the unit its curve is labelled with: a reading that moved to
+            // another prefix (999.998 uH after 1.00002 mH) stays in scale.
+            y = NumberInUnit(text, monitor, curveUnit(kind));
         }
         // A reading that is no number ("--------") stays off its curve.
         if (y) addPoint(firstCurve + kind, QPointF(*x, *y), announce);
@@ -334,9 +360,9 @@ void SweepGraph::PlotPoint(int point) {
     emit axesChanged();
 }
 
-void SweepGraph::RefreshLimitUnits() {
+int SweepGraph::unitRow() const {
     const std::optional<SweepSetup>& setup = table_.applied();
-    if (!setup) return;
+    if (!setup) return 0;
     const auto filled = [this](int row, int column) { return !table_.cell(row, column).empty(); };
     const bool mon1On = setup->monitor1 != measure::kMonitorOff;
     const bool mon2On = setup->monitor2 != measure::kMonitorOff;
@@ -344,9 +370,17 @@ void SweepGraph::RefreshLimitUnits() {
         filled(0, kPrimaryColumn) && filled(0, kSecondColumn) &&
         ((mon1On && filled(0, kMonitor1Column)) || (!mon1On && !filled(0, kMonitor1Column)) ||
          (mon2On && filled(0, kMonitor2Column)) || (!mon2On && !filled(0, kMonitor2Column)));
-    const int row = firstRowUsable || table_.dataRows() < 2 ? 0 : 1;
+    return firstRowUsable || table_.dataRows() < 2 ? 0 : 1;
+}
+
+std::string SweepGraph::curveUnit(int kind) const {
+    return CellUnit(table_.cell(unitRow(), kPrimaryColumn + kind), kind >= 2);
+}
+
+void SweepGraph::RefreshLimitUnits() {
+    if (!table_.applied()) return;
     for (int kind = 0; kind < 4; ++kind) {
-        const std::string unit = CellUnit(table_.cell(row, kPrimaryColumn + kind), kind >= 2);
+        const std::string unit = curveUnit(kind);
         for (int k : {kind, kind + 4}) {
             CurveSettings& s = settings_[static_cast<std::size_t>(k)];
             s.lowerUnit = s.upperUnit = unit;

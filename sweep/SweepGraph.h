@@ -30,6 +30,9 @@ std::uint32_t DefaultCurveColour(int curve);
 // 7 (monitors). An empty cell is 0; no value when the number part is none
 // ("--------").
 std::optional<double> CellNumber(std::string_view text, bool monitor);
+// The cell's number in `unit` when the cell's unit is the same base with
+// another prefix ("999.998 uH" in "mH" is 0.999998); else as CellNumber.
+std::optional<double> NumberInUnit(std::string_view text, bool monitor, const std::string& unit);
 // The unit of a reading cell: what follows the number part, without blanks.
 std::string CellUnit(std::string_view text, bool monitor);
 // An ABS monitor reading in the unit of the nominal: "1.5 nF" against "pF"
@@ -123,6 +126,10 @@ class SweepGraph final : public QObject {
     void plotReadings(int row, int firstCurve, const std::array<std::string, 4>& readings,
                       bool announce);
     std::array<std::string, 4> rowReadings(int row) const;
+    // The row whose units label the curves, and the unit of reading `kind`
+    // (0 primary, 1 second, 2 and 3 the monitors) there.
+    int unitRow() const;
+    std::string curveUnit(int kind) const;
     void writeLimitsFromPoints();
     void resetLeftAxis();
     bool plotsSecondSlot() const { return compare_ && run_.runSlot == 2; }

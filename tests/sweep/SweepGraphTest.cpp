@@ -60,6 +60,54 @@ TEST(ToAbsUnit, ScalesByThePrefixesPowersOfTen) {
     }
 }
 
+TEST(NumberInUnit, ScalesAReadingOfTheSameBaseToTheUnit) {
+    const struct {
+        const char* text;
+        bool monitor;
+        const char* unit;
+        double number;
+    } cases[] = {
+        {" 999.998 uH", false, "mH", 0.999998},
+        {" 1.00002 mH", false, "mH", 1.00002},
+        {" 2.00000 Kohm", false, "ohm", 2000.0},
+        {" 5.00000 mohm", false, "ohm", 0.005},
+        {"-1.50000 nF", false, "pF", -1500.0},
+        {" 3.0000 mV", true, "V", 0.003},
+        {" 0.00100", false, "", 0.001},      // D and Q have no unit
+        {" 1.00000 nF", false, "ohm", 1.0},  // another base: as it reads
+        {" 7.00000 Kohm", false, "", 7.0},   // no unit to scale to yet
+        {"", false, "pF", 0.0},              // an empty cell counts as 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<double> number = NumberInUnit(c.text, c.monitor, c.unit);
+        ASSERT_TRUE(number.has_value());
+        EXPECT_DOUBLE_EQ(*number, c.number);
+    }
+    EXPECT_FALSE(NumberInUnit("--------  ", false, "pF").has_value());
+}
+
+// A reading that moves to another prefix during a run stays in the scale of
+// its curve's unit, the unit the curve's labels read.
+TEST_F(GraphFixture, AReadingThatChangesPrefixPlotsInItsCurvesUnit) {
+    apply(measure::Function::LsRs);
+    measure(1, 1, {" 1.00002 mH", " 2.00007 ohm", "", ""});
+    graph.PlotPoint(1);
+    measure(2, 1, {" 999.998 uH", " 2.00005 ohm", "", ""});
+    graph.PlotPoint(2);
+    measure(3, 1, {" 1.00001 mH", " 2.00000 Kohm", "", ""});
+    graph.PlotPoint(3);
+    const std::vector<double> primary = Ys(graph, 0);
+    ASSERT_EQ(primary.size(), 3u);
+    EXPECT_DOUBLE_EQ(primary[1], 0.999998);
+    EXPECT_DOUBLE_EQ(Ys(graph, 1).back(), 2000.0);
+    EXPECT_EQ(graph.curve(0).lowerLimit, "0.999998");
+    EXPECT_EQ(graph.curve(0).upperLimit, "1.00002");
+    graph.RefreshLimitUnits();
+    EXPECT_EQ(graph.curve(0).upperUnit, "mH");
+    EXPECT_EQ(graph.curve(1).upperUnit, "ohm");
+}
+
 TEST_F(GraphFixture, PlotPointSkipsWhatIsNoReading) {
     apply(measure::Function::CsRs, 1, measure::kMonitorOff);
     measure(1, 1, {" 1.00000 nF", " 2.00000 ohm", " 3.0000 ohm", ""});
