@@ -1,5 +1,6 @@
 #include "app/ListSweepPanel.h"
 
+#include "app/NamedWidgets.h"
 #include "sweep/NumberField.h"
 
 #include <QApplication>
@@ -152,6 +153,7 @@ void ListSweepPanel::build() {
     spacingBox_ = box("SweepSpacingBox", {QStringLiteral("Linear"), QStringLiteral("Logarithmic")});
     mon1Box_ = box("SweepMon1Box", monitors);
     mon2Box_ = box("SweepMon2Box", monitors);
+    for (QComboBox* b : {funBox_, mon1Box_, mon2Box_}) FitListToItems(b);
     nomUnitBox_ = box("SweepNomUnitBox", {});
 
     auto place = [this](const char* caption, QWidget* control, int labelX, int controlX, int y) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <algorithm>
 
 namespace kvx::app {
 
@@ -21,6 +23,17 @@ inline QComboBox* NamedBox(const char* name, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
+}
+
+// Opens the box's list at least as wide as its longest item, so that none
+// is cut short ("Z_t…a_d") in a box narrower than its items.
+inline void FitListToItems(QComboBox* box) {
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    }
+    constexpr int kItemMarginsAndScrollBar = 40;
+    box->view()->setMinimumWidth(widest + kItemMarginsAndScrollBar);
 }
 
 inline QLineEdit* NamedEdit(const char* name, QWidget* parent) {

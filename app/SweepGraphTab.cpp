@@ -306,6 +306,7 @@ QWidget* SweepGraphTab::buildSweepPage() {
         mon1Box_->addItem(Q(info.name));
         mon2Box_->addItem(Q(info.name));
     }
+    for (QComboBox* box : {funBox_, mon1Box_, mon2Box_}) FitListToItems(box);
     freqTypeBox_ = NamedBox("SweepGraphFreqTypeBox", page);
     freqTypeBox_->addItem(QStringLiteral("Freq(kHz)"));
     freqEdit_ = NamedEdit("SweepGraphFreqEdit", page);

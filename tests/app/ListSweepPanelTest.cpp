@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -141,6 +142,15 @@ TEST_F(ListSweepPanelTest, SetSweepDoesNothingWhileAnEntryErrorIsPending) {
 
 TEST_F(ListSweepPanelTest, AMonitorOnAbsOrRelShowsTheNominalWithTheButtonsBelowIt) {
     click("SetSweepBtn");
+    // The lists open wide enough for every name ("Z_theta_d", "Theta_r") to read whole.
+    for (const char* name : {"SweepFunBox", "SweepMon1Box", "SweepMon2Box"}) {
+        auto* box = find<QComboBox>(name);
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i) {
+            widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+        }
+        EXPECT_GT(box->view()->minimumWidth(), widest) << name;
+    }
     auto* function = find<QComboBox>("SweepFunBox");
     function->setCurrentIndex(4);  // Lp-Rp
     emit function->activated(4);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QChartView>
 #include <QComboBox>
@@ -139,6 +140,15 @@ TEST_F(SweepGraphTabTest, PanelOpensOverTheTabAndOkAppliesTheSchedule) {
     EXPECT_TRUE(child<QPushButton>("SweepGraphTerminateBtn")->isEnabled());
     EXPECT_EQ(table.dataRows(), 10);
     EXPECT_EQ(table.cell(5, sweep::kFrequencyColumn), "111.6");
+    // The lists open wide enough for every name ("Z_theta_d", "Theta_r") to read whole.
+    for (const char* name : {"SweepGraphFunBox", "SweepGraphMon1Box", "SweepGraphMon2Box"}) {
+        auto* box = child<QComboBox>(name);
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i) {
+            widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+        }
+        EXPECT_GT(box->view()->minimumWidth(), widest) << name;
+    }
 }
 
 TEST_F(SweepGraphTabTest, AFailedLeaveCheckWarnsOnceAndBlocksOk) {
