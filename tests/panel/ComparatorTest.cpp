@@ -17,14 +17,7 @@ using ::testing::IsEmpty;
 constexpr std::uint32_t kGrey = 0x808080;
 constexpr std::uint32_t kOrange = 0xFF8040;
 
-constexpr measure::Function kCsRs = measure::Function::CsRs;
-constexpr measure::Function kCsD = measure::Function::CsD;
-constexpr measure::Function kLsQ = measure::Function::LsQ;
-constexpr measure::Function kRsQ = measure::Function::RsQ;
-constexpr measure::Function kRX = measure::Function::RX;
-constexpr measure::Function kDcr = measure::Function::Dcr;
-constexpr measure::Function kZThetaR = measure::Function::ZThetaR;
-constexpr measure::Function kZThetaD = measure::Function::ZThetaD;
+using enum measure::Function;
 
 TEST(CompValueText, KeepsSixDigitsByMagnitudeAndEveryIntegerDigit) {
     const struct {
@@ -57,7 +50,7 @@ class ComparatorTest : public test::OperationsFixture {
         PanelState& s = state();
         s.page.set(Page::BinSetup);
         s.navigation.cursorField = kTitleField;
-        s.settings.function = kCsD;
+        s.settings.function = CsD;
         s.comparator.on = true;
         s.comparator.mode = CompMode::Absolute;
         s.comparator.binCount = 1;
@@ -92,59 +85,58 @@ TEST_F(ComparatorTest, UnitPicturesFollowTheLookThePageAndTheBinsInUse) {
         const char* countPicture;
     };
     const Case cases[] = {
-        {"cursor on it", kCsD, CompMode::Absolute, Page::BinSetup, false, 1, true, 4, 1,
+        {"cursor on it", CsD, CompMode::Absolute, Page::BinSetup, false, 1, true, 4, 1,
          Highlight::Now, "BinSetupLowUnitIma1", "ViewParapF_G.bmp", "BinCountLowUnitIma1",
          "ViewParapF_BW.bmp"},
-        {"navy row in use", kCsD, CompMode::Absolute, Page::BinSetup, false, 3, true, 20, 2,
+        {"navy row in use", CsD, CompMode::Absolute, Page::BinSetup, false, 3, true, 20, 2,
          Highlight::Before, "BinSetupUpUnitIma2", "ViewParanF_NG.bmp", "BinCountUpUnitIma2",
          "ViewParanF_NW.bmp"},
-        {"navy row unused", kCsD, CompMode::Absolute, Page::BinSetup, false, 1, true, 26, 3,
+        {"navy row unused", CsD, CompMode::Absolute, Page::BinSetup, false, 1, true, 26, 3,
          Highlight::Before, "BinSetupUpUnitIma8", "ViewParauF_NGray.bmp", "BinCountUpUnitIma8",
          "ViewParauF_NGray.bmp"},
-        {"plain row in use", kCsD, CompMode::Absolute, Page::BinSetup, false, 5, true, 8, 4,
+        {"plain row in use", CsD, CompMode::Absolute, Page::BinSetup, false, 5, true, 8, 4,
          Highlight::Before, "BinSetupLowUnitIma5", "ViewParamF_B.bmp", "BinCountLowUnitIma5",
          "ViewParamF_BW.bmp"},
-        {"plain row unused", kCsD, CompMode::Absolute, Page::BinSetup, false, 4, true, 23, 1,
+        {"plain row unused", CsD, CompMode::Absolute, Page::BinSetup, false, 4, true, 23, 1,
          Highlight::Before, "BinSetupUpUnitIma5", "ViewParapF_BG.bmp", "BinCountUpUnitIma5",
          "ViewParapF_BG.bmp"},
-        {"power-on running", kLsQ, CompMode::Absolute, Page::Off, true, 1, true, 4, 4,
+        {"power-on running", LsQ, CompMode::Absolute, Page::Off, true, 1, true, 4, 4,
          Highlight::Before, "BinSetupLowUnitIma1", "ViewParaKH_NG.bmp", "BinCountLowUnitIma1",
          "ViewParaKH_NW.bmp"},
-        {"BIN COUNT shown", kLsQ, CompMode::Absolute, Page::BinCount, false, 9, true, 4, 3,
+        {"BIN COUNT shown", LsQ, CompMode::Absolute, Page::BinCount, false, 9, true, 4, 3,
          Highlight::Before, "BinSetupLowUnitIma1", "ViewParaH_BG.bmp", "BinCountLowUnitIma1",
          "ViewParaH_BG.bmp"},
-        {"DCR", kDcr, CompMode::Sequential, Page::BinMeas, false, 5, true, 7, 1, Highlight::Before,
+        {"DCR", Dcr, CompMode::Sequential, Page::BinMeas, false, 5, true, 7, 1, Highlight::Before,
          "BinSetupLowUnitIma4", "ViewParaDCRmohm_B.bmp", "BinCountLowUnitIma4",
          "ViewParaDCRmohm_BW.bmp"},
-        {"resistance", kRX, CompMode::Absolute, Page::BinSetup, false, 1, true, 19, 3,
+        {"resistance", RX, CompMode::Absolute, Page::BinSetup, false, 1, true, 19, 3,
          Highlight::Before, "BinSetupUpUnitIma1", "ViewParaMohm_NG.bmp", "BinCountUpUnitIma1",
          "ViewParaMohm_NW.bmp"},
-        {"percent", kCsD, CompMode::Percent, Page::BinSetup, false, 1, true, 4, 1,
-         Highlight::Before, "BinSetupLowUnitIma1", "ViewParaPer_NG.bmp", "BinCountLowUnitIma1",
-         "ViewParaPer_NW.bmp"},
-        {"2nd row in ohm", kCsRs, CompMode::Absolute, Page::BinSetup, false, 1, true, 28, 2,
+        {"percent", CsD, CompMode::Percent, Page::BinSetup, false, 1, true, 4, 1, Highlight::Before,
+         "BinSetupLowUnitIma1", "ViewParaPer_NG.bmp", "BinCountLowUnitIma1", "ViewParaPer_NW.bmp"},
+        {"2nd row in ohm", CsRs, CompMode::Absolute, Page::BinSetup, false, 1, true, 28, 2,
          Highlight::Before, "BinSetupUpUnitIma2nd", "ViewParaKohm_B.bmp", "BinCountUpUnitIma2nd",
          "ViewParaKohm_BW.bmp"},
-        {"2nd row, AUX off", kCsRs, CompMode::Absolute, Page::BinSetup, false, 1, false, 13, 1,
+        {"2nd row, AUX off", CsRs, CompMode::Absolute, Page::BinSetup, false, 1, false, 13, 1,
          Highlight::Before, "BinSetupLowUnitIma2nd", "ViewParaohm_BG.bmp", "BinCountLowUnitIma2nd",
          "ViewParaohm_BG.bmp"},
-        {"2nd row in radians", kZThetaR, CompMode::Absolute, Page::BinSetup, false, 1, true, 13, 1,
+        {"2nd row in radians", ZThetaR, CompMode::Absolute, Page::BinSetup, false, 1, true, 13, 1,
          Highlight::Before, "BinSetupLowUnitIma2nd", "ViewPara0rr_B.bmp", "BinCountLowUnitIma2nd",
          "ViewPara0rr_BW.bmp"},
-        {"2nd row in degrees", kZThetaD, CompMode::Sequential, Page::BinSetup, false, 1, true, 28,
-         1, Highlight::Now, "BinSetupUpUnitIma2nd", "ViewPara0d0_G.bmp", "BinCountUpUnitIma2nd",
+        {"2nd row in degrees", ZThetaD, CompMode::Sequential, Page::BinSetup, false, 1, true, 28, 1,
+         Highlight::Now, "BinSetupUpUnitIma2nd", "ViewPara0d0_G.bmp", "BinCountUpUnitIma2nd",
          "ViewPara0d0_BW.bmp"},
-        {"2nd row without unit", kCsD, CompMode::Absolute, Page::BinSetup, false, 1, true, 13, 1,
+        {"2nd row without unit", CsD, CompMode::Absolute, Page::BinSetup, false, 1, true, 13, 1,
          Highlight::Before, "BinSetupLowUnitIma2nd", "ViewParaBinFrame_B.bmp",
          "BinCountLowUnitIma2nd", "ViewParaBinFrame_B.bmp"},
-        {"2nd row in percent", kCsD, CompMode::Percent, Page::BinSetup, false, 1, true, 28, 1,
+        {"2nd row in percent", CsD, CompMode::Percent, Page::BinSetup, false, 1, true, 28, 1,
          Highlight::Before, "BinSetupUpUnitIma2nd", "ViewParaPer_B.bmp", "BinCountUpUnitIma2nd",
          "ViewParaPer_BW.bmp"},
-        {"nominal on MEAS SETUP", kCsD, CompMode::Absolute, Page::MeasSetup, false, 1, true, 15, 2,
+        {"nominal on MEAS SETUP", CsD, CompMode::Absolute, Page::MeasSetup, false, 1, true, 15, 2,
          Highlight::Before, "MeasSetupNomIma", "ViewParanF_B.bmp", "BinCountNomIma",
          "ViewParanF_BW.bmp"},
-        {"nominal under the cursor", kLsQ, CompMode::Absolute, Page::BinSetup, false, 1, true, 14,
-         2, Highlight::Now, "BinSetupNomIma", "ViewParamH_G.bmp", "BinMeasNomIma",
+        {"nominal under the cursor", LsQ, CompMode::Absolute, Page::BinSetup, false, 1, true, 14, 2,
+         Highlight::Now, "BinSetupNomIma", "ViewParamH_G.bmp", "BinMeasNomIma",
          "ViewParamH_BA.bmp"},
     };
     for (const Case& c : cases) {
@@ -174,7 +166,7 @@ TEST_F(ComparatorTest, ALimitIsStoredInItsModeAndShownOnBinSetupAndBinCount) {
     EXPECT_EQ(control("BinCountUpLab3").text, " -1234.57");
 
     // A Q limit of 100000 keeps every digit.
-    state().settings.function = kRsQ;
+    state().settings.function = RsQ;
     comparator().ShowCompValue(10000000000, 1, Field{28}, Highlight::Before, Transmit::RedrawOnly);
     EXPECT_EQ(state().comparator.limits.get(CompMode::Sequential, 10, true).value, 10000000000);
     EXPECT_EQ(control("BinSetupUpLab2nd").text, " 100000");
@@ -218,22 +210,22 @@ TEST_F(ComparatorTest, ANominalIsSentInItsUnitAndConfirmedAtOnce) {
         const char* line;
     };
     const Case cases[] = {
-        {"power-on", kCsD, Page::Off, 0, true, 1000000, 1, "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?"},
-        {"10 Mohm", kRX, Page::MeasSetup, 15, false, 1000000, 3,
+        {"power-on", CsD, Page::Off, 0, true, 1000000, 1, "COMP:TOL:NOM 10.0000p;:COMP:TOL:NOM?"},
+        {"10 Mohm", RX, Page::MeasSetup, 15, false, 1000000, 3,
          "COMP:TOL:NOM 10000.0K;:COMP:TOL:NOM?"},
-        {"2 KH", kLsQ, Page::BinSetup, 14, false, 200000, 4, "COMP:TOL:NOM 2000.00;:COMP:TOL:NOM?"},
-        {"0.5 uH", kLsQ, Page::BinSetup, 14, false, 50000, 1,
+        {"2 KH", LsQ, Page::BinSetup, 14, false, 200000, 4, "COMP:TOL:NOM 2000.00;:COMP:TOL:NOM?"},
+        {"0.5 uH", LsQ, Page::BinSetup, 14, false, 50000, 1,
          "COMP:TOL:NOM 0.50000u;:COMP:TOL:NOM?"},
-        {"zero nF", kCsD, Page::MeasSetup, 15, false, 0, 2, "COMP:TOL:NOM 0.00000n;:COMP:TOL:NOM?"},
-        {"negative", kCsD, Page::BinMeas, 0, false, -250000, 2,
+        {"zero nF", CsD, Page::MeasSetup, 15, false, 0, 2, "COMP:TOL:NOM 0.00000n;:COMP:TOL:NOM?"},
+        {"negative", CsD, Page::BinMeas, 0, false, -250000, 2,
          "COMP:TOL:NOM -2.50000n;:COMP:TOL:NOM?"},
-        {"six digits", kCsD, Page::BinSetup, 14, false, 123456, 2,
+        {"six digits", CsD, Page::BinSetup, 14, false, 123456, 2,
          "COMP:TOL:NOM 1.23456n;:COMP:TOL:NOM?"},
-        {"DCR 1.5 Mohm, cursor on NOM", kDcr, Page::BinSetup, 14, false, 150000, 4,
+        {"DCR 1.5 Mohm, cursor on NOM", Dcr, Page::BinSetup, 14, false, 150000, 4,
          "COMP:TOL:NOM 1500.00K;:COMP:TOL:NOM?"},
-        {"DCR 1.5 Mohm, cursor elsewhere", kDcr, Page::BinSetup, 16, false, 150000, 4,
+        {"DCR 1.5 Mohm, cursor elsewhere", Dcr, Page::BinSetup, 16, false, 150000, 4,
          "COMP:TOL:NOM 1500.00K;:COMP:TOL:NOM?"},
-        {"DCR 1000 Kohm from MEAS DISPLAY", kDcr, Page::MeasDisplay, 0, false, 100000000, 3,
+        {"DCR 1000 Kohm from MEAS DISPLAY", Dcr, Page::MeasDisplay, 0, false, 100000000, 3,
          "COMP:TOL:NOM 1000.00K;:COMP:TOL:NOM?"},
     };
     for (const Case& c : cases) {
@@ -260,63 +252,63 @@ TEST_F(ComparatorTest, ALimitPairIsOneUnansweredLineInItsUnits) {
     };
     const Case cases[] = {
         {"pF",
-         kCsD,
+         CsD,
          CompMode::Absolute,
          1,
          {10000000, 1},
          {20000000, 1},
          "COMP:TOL:BIN 1,100.000p,200.000p"},
         {"Mohm as Kohm",
-         kRX,
+         RX,
          CompMode::Absolute,
          3,
          {150000, 3},
          {200000, 2},
          "COMP:TOL:BIN 3,1500.00K,2.00000K"},
         {"KH as H",
-         kLsQ,
+         LsQ,
          CompMode::Sequential,
          2,
          {100000, 4},
          {50000000, 2},
          "COMP:TOL:BIN 2,1000.00,500.000m"},
         {"DCR",
-         kDcr,
+         Dcr,
          CompMode::Absolute,
          9,
          {1000000, 1},
          {2000000, 2},
          "COMP:TOL:BIN 9,10.0000m,20.0000"},
         {"percent",
-         kCsD,
+         CsD,
          CompMode::Percent,
          1,
          {-500000, 1},
          {500000, 1},
          "COMP:TOL:BIN 1,-5.00000,5.00000"},
         {"2nd row in ohm",
-         kCsRs,
+         CsRs,
          CompMode::Absolute,
          10,
          {100000, 1},
          {200000, 3},
          "COMP:SLIM 1.00000,2000.00K"},
         {"2nd row in degrees",
-         kZThetaD,
+         ZThetaD,
          CompMode::Absolute,
          10,
          {-1000000, 1},
          {1000000, 1},
          "COMP:SLIM -10.0000,10.0000"},
         {"2nd row of Q",
-         kRsQ,
+         RsQ,
          CompMode::Sequential,
          10,
          {0, 1},
          {10000000000, 1},
          "COMP:SLIM 0.00000,100000"},
         {"2nd row in percent",
-         kCsRs,
+         CsRs,
          CompMode::Percent,
          10,
          {-100000, 1},
@@ -393,7 +385,7 @@ TEST_F(ComparatorTest, TheComparatorSwitchShowsItsStateOnBinMeasAndEnlarge) {
 }
 
 TEST_F(ComparatorTest, AuxOffGreysTheSecondRowAndItsCount) {
-    state().settings.function = kCsRs;
+    state().settings.function = CsRs;
     setLimits(CompMode::Absolute, 10, {100000, 2}, {200000, 2});
     comparator().SetCompSwitch(CompSwitch::Aux, false);
     EXPECT_THAT(lines(), ElementsAre("COMP:AUX OFF;:COMP:AUX?"));

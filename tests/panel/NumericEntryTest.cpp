@@ -29,13 +29,7 @@ const std::string kHuge = "1000000000000000000000000";  // 10^24
 
 // Functions by family: Cs-D, Lp-Q, Rs-Q, DCR; Cs-Rs has an ohm secondary,
 // Z-thr and Z-thd angles.
-constexpr measure::Function kCsD = measure::Function::CsD;
-constexpr measure::Function kCsRs = measure::Function::CsRs;
-constexpr measure::Function kLpQ = measure::Function::LpQ;
-constexpr measure::Function kRsQ = measure::Function::RsQ;
-constexpr measure::Function kDcr = measure::Function::Dcr;
-constexpr measure::Function kZThr = measure::Function::ZThetaR;
-constexpr measure::Function kZThd = measure::Function::ZThetaD;
+using enum measure::Function;
 
 // Fields: BIN SETUP nominal 14, lower limit of bin 1 (4), upper of bin 1
 // (19), the 2nd row (13 lower, 28 upper); MEAS SETUP nominal 15.
@@ -75,109 +69,108 @@ constexpr CompMode kPer = CompMode::Percent;
 EntryCommit Comp(std::int64_t value, int unit) { return {Op::CompValue, value, unit}; }
 
 const ConversionCase kSettingCases[] = {
-    {"kHz", "2.5", kMeas, 2, KHz(), kCsD, kAbs, {Op::Frequency, 250000}},
-    {"Hz", "1000", Page::BinMeas, 2, Hz(), kCsD, kAbs, {Op::Frequency, 100000}},
-    {"Hz rounded half away", "0.005", kMeas, 2, Hz(), kCsD, kAbs, {Op::Frequency, 1}},
-    {"text ending in a dot", "5.", kSetup, 2, Hz(), kCsD, kAbs, {Op::Frequency, 500}},
-    {"not positive, for the setting", "-3", kMeas, 2, KHz(), kCsD, kAbs, {Op::Frequency, -300000}},
-    {"huge saturates", kHuge, kMeas, 2, KHz(), kCsD, kAbs, {Op::Frequency, kMax}},
-    {"huge negative saturates", "-" + kHuge, kMeas, 2, KHz(), kCsD, kAbs, {Op::Frequency, kMin}},
+    {"kHz", "2.5", kMeas, 2, KHz(), CsD, kAbs, {Op::Frequency, 250000}},
+    {"Hz", "1000", Page::BinMeas, 2, Hz(), CsD, kAbs, {Op::Frequency, 100000}},
+    {"Hz rounded half away", "0.005", kMeas, 2, Hz(), CsD, kAbs, {Op::Frequency, 1}},
+    {"text ending in a dot", "5.", kSetup, 2, Hz(), CsD, kAbs, {Op::Frequency, 500}},
+    {"not positive, for the setting", "-3", kMeas, 2, KHz(), CsD, kAbs, {Op::Frequency, -300000}},
+    {"huge saturates", kHuge, kMeas, 2, KHz(), CsD, kAbs, {Op::Frequency, kMax}},
+    {"huge negative saturates", "-" + kHuge, kMeas, 2, KHz(), CsD, kAbs, {Op::Frequency, kMin}},
 
-    {"mV", "500", kMeas, 3, Volt(true), kCsD, kAbs, {Op::Level, 50000}},
-    {"mV + 0.5 truncated", "12.345", kMeas, 3, Volt(true), kCsD, kAbs, {Op::Level, 1235}},
-    {"V", "1.5", kSetup, 3, Volt(false), kCsD, kAbs, {Op::Level, 150000}},
-    {"huge V saturates", kHuge, kSetup, 3, Volt(false), kCsD, kAbs, {Op::Level, kMax}},
-    {"uA", "100", kMeas, 3, Amp(true), kCsD, kAbs, {Op::Level, 10000000}},
-    {"mA", "5", kMeas, 3, Amp(false), kCsD, kAbs, {Op::Level, 500}},
-    {"mA from 1 mA rounded", "1.555", kMeas, 3, Amp(false), kCsD, kAbs, {Op::Level, 156}},
-    {"mA below 1 mA + 0.005", "0.555", kMeas, 3, Amp(false), kCsD, kAbs, {Op::Level, 55}},
+    {"mV", "500", kMeas, 3, Volt(true), CsD, kAbs, {Op::Level, 50000}},
+    {"mV + 0.5 truncated", "12.345", kMeas, 3, Volt(true), CsD, kAbs, {Op::Level, 1235}},
+    {"V", "1.5", kSetup, 3, Volt(false), CsD, kAbs, {Op::Level, 150000}},
+    {"huge V saturates", kHuge, kSetup, 3, Volt(false), CsD, kAbs, {Op::Level, kMax}},
+    {"uA", "100", kMeas, 3, Amp(true), CsD, kAbs, {Op::Level, 10000000}},
+    {"mA", "5", kMeas, 3, Amp(false), CsD, kAbs, {Op::Level, 500}},
+    {"mA from 1 mA rounded", "1.555", kMeas, 3, Amp(false), CsD, kAbs, {Op::Level, 156}},
+    {"mA below 1 mA + 0.005", "0.555", kMeas, 3, Amp(false), CsD, kAbs, {Op::Level, 55}},
 
-    {"bias", "1.5", kSetup, 5, {}, kCsD, kAbs, {Op::Bias, 150}},
-    {"bias of 0.02 V", "0.02", kSetup, 5, {}, kCsD, kAbs, {Op::Bias, 2}},
-    {"bias half away from zero", "1.005", kSetup, 5, {}, kCsD, kAbs, {Op::Bias, 101}},
-    {"negative bias half away", "-1.005", kSetup, 5, {}, kCsD, kAbs, {Op::Bias, -101}},
-    {"bias at the top", "2.5", kSetup, 5, {}, kCsD, kAbs, {Op::Bias, 250}},
-    {"bias above", "3", kSetup, 5, {}, kCsD, kAbs, {Op::Bias, 250}},
-    {"bias below", "-" + kHuge, kSetup, 5, {}, kCsD, kAbs, {Op::Bias, -250}},
+    {"bias", "1.5", kSetup, 5, {}, CsD, kAbs, {Op::Bias, 150}},
+    {"bias of 0.02 V", "0.02", kSetup, 5, {}, CsD, kAbs, {Op::Bias, 2}},
+    {"bias half away from zero", "1.005", kSetup, 5, {}, CsD, kAbs, {Op::Bias, 101}},
+    {"negative bias half away", "-1.005", kSetup, 5, {}, CsD, kAbs, {Op::Bias, -101}},
+    {"bias at the top", "2.5", kSetup, 5, {}, CsD, kAbs, {Op::Bias, 250}},
+    {"bias above", "3", kSetup, 5, {}, CsD, kAbs, {Op::Bias, 250}},
+    {"bias below", "-" + kHuge, kSetup, 5, {}, CsD, kAbs, {Op::Bias, -250}},
 
-    {"delay 2 S", "2", kSetup, 7, DelayIn(false), kCsD, kAbs, {Op::Delay, 2000}},
-    {"delay 0.4 S, whole seconds", "0.4", kSetup, 7, DelayIn(false), kCsD, kAbs, {Op::Delay, 0}},
-    {"delay 0.5 S", "0.5", kSetup, 7, DelayIn(false), kCsD, kAbs, {Op::Delay, 1000}},
-    {"delay ms rounded", "2.6", kSetup, 7, DelayIn(true), kCsD, kAbs, {Op::Delay, 3}},
-    {"delay 75 S", "75", kSetup, 7, DelayIn(false), kCsD, kAbs, {Op::Delay, 60000}},
-    {"huge delay", kHuge, kSetup, 7, DelayIn(false), kCsD, kAbs, {Op::Delay, 60000}},
-    {"negative delay", "-5", kSetup, 7, DelayIn(true), kCsD, kAbs, {Op::Delay, 0}},
+    {"delay 2 S", "2", kSetup, 7, DelayIn(false), CsD, kAbs, {Op::Delay, 2000}},
+    {"delay 0.4 S, whole seconds", "0.4", kSetup, 7, DelayIn(false), CsD, kAbs, {Op::Delay, 0}},
+    {"delay 0.5 S", "0.5", kSetup, 7, DelayIn(false), CsD, kAbs, {Op::Delay, 1000}},
+    {"delay ms rounded", "2.6", kSetup, 7, DelayIn(true), CsD, kAbs, {Op::Delay, 3}},
+    {"delay 75 S", "75", kSetup, 7, DelayIn(false), CsD, kAbs, {Op::Delay, 60000}},
+    {"huge delay", kHuge, kSetup, 7, DelayIn(false), CsD, kAbs, {Op::Delay, 60000}},
+    {"negative delay", "-5", kSetup, 7, DelayIn(true), CsD, kAbs, {Op::Delay, 0}},
 
-    {"average 300", "300", kSetup, 12, {}, kCsD, kAbs, {Op::Average, 256}},
-    {"average 0", "0", kSetup, 12, {}, kCsD, kAbs, {Op::Average, 1}},
-    {"average not a power of two", "3", kSetup, 12, {}, kCsD, kAbs, {Op::Average, 3}},
-    {"average rounded", "2.5", kSetup, 12, {}, kCsD, kAbs, {Op::Average, 3}},
+    {"average 300", "300", kSetup, 12, {}, CsD, kAbs, {Op::Average, 256}},
+    {"average 0", "0", kSetup, 12, {}, CsD, kAbs, {Op::Average, 1}},
+    {"average not a power of two", "3", kSetup, 12, {}, CsD, kAbs, {Op::Average, 3}},
+    {"average rounded", "2.5", kSetup, 12, {}, CsD, kAbs, {Op::Average, 3}},
 };
 
 const ConversionCase kCompCases[] = {
     // Capacitance: pF nF uF mF, "greater than" bounds, either sign moves up.
-    {"1500 pF", "1500", kBin, kLower1, UnitKey(1), kCsD, kAbs, Comp(150000, 2)},
-    {"-1500 pF", "-1500", kBin, kUpper1, UnitKey(1), kCsD, kAbs, Comp(-150000, 2)},
-    {"5000000 pF, up twice", "5000000", kBin, kLower1, UnitKey(1), kCsD, kAbs, Comp(500000, 3)},
-    {"nF up once only", "5000000", kBin, kLower1, UnitKey(2), kCsD, kAbs, Comp(500000000, 3)},
-    {"0.5 nF down", "0.5", kBin, kLower1, UnitKey(2), kCsD, kAbs, Comp(50000000, 1)},
-    {"0.5 pF stays", "0.5", kBin, kLower1, UnitKey(1), kCsD, kAbs, Comp(50000, 1)},
-    {"-0.5 uF down", "-0.5", kBin, kLower1, UnitKey(3), kCsD, kAbs, Comp(-50000000, 2)},
-    {"zero stays", "-0.", kBin, kLower1, UnitKey(3), kCsD, kAbs, Comp(0, 3)},
-    {"2000 mF", "2000", kBin, kLower1, UnitKey(4), kCsD, kAbs, Comp(10000000, 4)},
-    {"100 mF is no more than", "100", kBin, kLower1, UnitKey(4), kCsD, kAbs, Comp(10000000, 4)},
-    {"pF bound itself", "999993000000", kBin, kLower1, UnitKey(1), kCsD, kAbs, Comp(99999300, 4)},
-    {"pF above bound", "999993000001", kBin, kLower1, UnitKey(1), kCsD, kAbs, Comp(99999400, 4)},
-    {"huge pF", kHuge, kBin, kLower1, UnitKey(1), kCsD, kAbs, Comp(99999400, 4)},
-    {"huge negative pF", "-" + kHuge, kBin, kLower1, UnitKey(1), kCsD, kAbs, Comp(-99999400, 4)},
-    {"nominal in PER mode", "1500", kBin, kBinNominal, UnitKey(1), kCsD, kPer, Comp(150000, 2)},
+    {"1500 pF", "1500", kBin, kLower1, UnitKey(1), CsD, kAbs, Comp(150000, 2)},
+    {"-1500 pF", "-1500", kBin, kUpper1, UnitKey(1), CsD, kAbs, Comp(-150000, 2)},
+    {"5000000 pF, up twice", "5000000", kBin, kLower1, UnitKey(1), CsD, kAbs, Comp(500000, 3)},
+    {"nF up once only", "5000000", kBin, kLower1, UnitKey(2), CsD, kAbs, Comp(500000000, 3)},
+    {"0.5 nF down", "0.5", kBin, kLower1, UnitKey(2), CsD, kAbs, Comp(50000000, 1)},
+    {"0.5 pF stays", "0.5", kBin, kLower1, UnitKey(1), CsD, kAbs, Comp(50000, 1)},
+    {"-0.5 uF down", "-0.5", kBin, kLower1, UnitKey(3), CsD, kAbs, Comp(-50000000, 2)},
+    {"zero stays", "-0.", kBin, kLower1, UnitKey(3), CsD, kAbs, Comp(0, 3)},
+    {"2000 mF", "2000", kBin, kLower1, UnitKey(4), CsD, kAbs, Comp(10000000, 4)},
+    {"100 mF is no more than", "100", kBin, kLower1, UnitKey(4), CsD, kAbs, Comp(10000000, 4)},
+    {"pF bound itself", "999993000000", kBin, kLower1, UnitKey(1), CsD, kAbs, Comp(99999300, 4)},
+    {"pF above bound", "999993000001", kBin, kLower1, UnitKey(1), CsD, kAbs, Comp(99999400, 4)},
+    {"huge pF", kHuge, kBin, kLower1, UnitKey(1), CsD, kAbs, Comp(99999400, 4)},
+    {"huge negative pF", "-" + kHuge, kBin, kLower1, UnitKey(1), CsD, kAbs, Comp(-99999400, 4)},
+    {"nominal in PER mode", "1500", kBin, kBinNominal, UnitKey(1), CsD, kPer, Comp(150000, 2)},
 
     // Inductance: uH mH H kH, only positive values move up.
-    {"5000000 uH", "5000000", kBin, kLower1, UnitKey(1), kLpQ, kAbs, Comp(500000, 3)},
-    {"-5000 uH stays", "-5000", kBin, kLower1, UnitKey(1), kLpQ, kAbs, Comp(-500000000, 1)},
-    {"10000 H is no more than", "10000", kBin, kLower1, UnitKey(3), kLpQ, kAbs, Comp(1000000, 4)},
-    {"-20000 H", "-20000", kBin, kUpper1, UnitKey(3), kLpQ, kAbs, Comp(-1000000, 4)},
-    {"MEAS SETUP nominal", "1500", kSetup, 15, UnitKey(1), kLpQ, kAbs, Comp(150000, 2)},
+    {"5000000 uH", "5000000", kBin, kLower1, UnitKey(1), LpQ, kAbs, Comp(500000, 3)},
+    {"-5000 uH stays", "-5000", kBin, kLower1, UnitKey(1), LpQ, kAbs, Comp(-500000000, 1)},
+    {"10000 H is no more than", "10000", kBin, kLower1, UnitKey(3), LpQ, kAbs, Comp(1000000, 4)},
+    {"-20000 H", "-20000", kBin, kUpper1, UnitKey(3), LpQ, kAbs, Comp(-1000000, 4)},
+    {"MEAS SETUP nominal", "1500", kSetup, 15, UnitKey(1), LpQ, kAbs, Comp(150000, 2)},
 
     // Resistance: ohm kohm Mohm, "at least" bounds.
-    {"1500 ohm", "1500", kBin, kBinNominal, UnitKey(1), kRsQ, kAbs, Comp(150000, 2)},
-    {"100 Mohm at least", "100", kBin, kLower1, UnitKey(3), kRsQ, kAbs, Comp(10000000, 3)},
-    {"1.5 Gohm", "1500000000", kBin, kLower1, UnitKey(1), kRsQ, kAbs, Comp(10000000, 3)},
-    {"-1500 ohm stays", "-1500", kBin, kLower1, UnitKey(1), kRsQ, kAbs, Comp(-150000000, 1)},
-    {"0.5 kohm down", "0.5", kBin, kLower1, UnitKey(2), kRsQ, kAbs, Comp(50000000, 1)},
-    {"key without a unit reads as key 1", "5", kBin, kLower1, UnitKey(4), kRsQ, kAbs,
+    {"1500 ohm", "1500", kBin, kBinNominal, UnitKey(1), RsQ, kAbs, Comp(150000, 2)},
+    {"100 Mohm at least", "100", kBin, kLower1, UnitKey(3), RsQ, kAbs, Comp(10000000, 3)},
+    {"1.5 Gohm", "1500000000", kBin, kLower1, UnitKey(1), RsQ, kAbs, Comp(10000000, 3)},
+    {"-1500 ohm stays", "-1500", kBin, kLower1, UnitKey(1), RsQ, kAbs, Comp(-150000000, 1)},
+    {"0.5 kohm down", "0.5", kBin, kLower1, UnitKey(2), RsQ, kAbs, Comp(50000000, 1)},
+    {"key without a unit reads as key 1", "5", kBin, kLower1, UnitKey(4), RsQ, kAbs,
      Comp(500000, 1)},
 
     // DCR: mohm ohm kohm, Mohm for limits; the ohm key never moves down.
-    {"DCR bound at least", "9999994368", kBin, kBinNominal, UnitKey(1), kDcr, kAbs,
+    {"DCR bound at least", "9999994368", kBin, kBinNominal, UnitKey(1), Dcr, kAbs,
      Comp(1000000000, 3)},
-    {"DCR below bound", "9999994367", kBin, kBinNominal, UnitKey(1), kDcr, kAbs,
-     Comp(999999437, 3)},
-    {"DCR nominal stays in kohm", "2000", kBin, kBinNominal, UnitKey(3), kDcr, kAbs,
+    {"DCR below bound", "9999994367", kBin, kBinNominal, UnitKey(1), Dcr, kAbs, Comp(999999437, 3)},
+    {"DCR nominal stays in kohm", "2000", kBin, kBinNominal, UnitKey(3), Dcr, kAbs,
      Comp(200000000, 3)},
-    {"DCR 0.5 ohm stays", "0.5", kBin, kBinNominal, UnitKey(2), kDcr, kAbs, Comp(50000, 2)},
-    {"DCR 0.5 kohm down", "0.5", kBin, kBinNominal, UnitKey(3), kDcr, kAbs, Comp(50000000, 2)},
-    {"DCR limit to Mohm", "2000", kBin, kLower1, UnitKey(3), kDcr, kAbs, Comp(200000, 4)},
-    {"DCR limit above 10 Mohm", "20", kBin, kUpper1, UnitKey(4), kDcr, kAbs, Comp(1000000, 4)},
+    {"DCR 0.5 ohm stays", "0.5", kBin, kBinNominal, UnitKey(2), Dcr, kAbs, Comp(50000, 2)},
+    {"DCR 0.5 kohm down", "0.5", kBin, kBinNominal, UnitKey(3), Dcr, kAbs, Comp(50000000, 2)},
+    {"DCR limit to Mohm", "2000", kBin, kLower1, UnitKey(3), Dcr, kAbs, Comp(200000, 4)},
+    {"DCR limit above 10 Mohm", "20", kBin, kUpper1, UnitKey(4), Dcr, kAbs, Comp(1000000, 4)},
 
     // PER limits, 2nd row of every mode.
-    {"PER 2500", "2500", kBin, kLower1, UnitKey(3), kCsD, kPer, Comp(100000000, 1)},
-    {"PER -2500", "-2500", kBin, kUpper1, UnitKey(1), kCsD, kPer, Comp(-100000000, 1)},
-    {"PER 12.5", "12.5", kBin, kUpper1, UnitKey(1), kCsD, kPer, Comp(1250000, 1)},
-    {"PER 2nd row", "0.5", kBin, kLower2nd, UnitKey(1), kCsRs, kPer, Comp(50000, 1)},
+    {"PER 2500", "2500", kBin, kLower1, UnitKey(3), CsD, kPer, Comp(100000000, 1)},
+    {"PER -2500", "-2500", kBin, kUpper1, UnitKey(1), CsD, kPer, Comp(-100000000, 1)},
+    {"PER 12.5", "12.5", kBin, kUpper1, UnitKey(1), CsD, kPer, Comp(1250000, 1)},
+    {"PER 2nd row", "0.5", kBin, kLower2nd, UnitKey(1), CsRs, kPer, Comp(50000, 1)},
 
     // 2nd row by the secondary parameter.
-    {"D limited", "20", kBin, kLower2nd, UnitKey(1), kCsD, kAbs, Comp(1000000, 1)},
-    {"D not moved down", "0.5", kBin, kUpper2nd, UnitKey(2), kCsD, kAbs, Comp(50000, 1)},
-    {"Q limited, 64 bits", "200000", kBin, kUpper2nd, UnitKey(1), kLpQ, kAbs, Comp(10000000000, 1)},
-    {"theta r limited", "-4", kBin, kLower2nd, UnitKey(1), kZThr, kAbs, Comp(-314159, 1)},
-    {"theta d limited", "-200", kBin, kUpper2nd, UnitKey(1), kZThd, kAbs, Comp(-18000000, 1)},
-    {"ohm secondary, negative up", "-1500", kBin, kLower2nd, UnitKey(1), kCsRs, kAbs,
+    {"D limited", "20", kBin, kLower2nd, UnitKey(1), CsD, kAbs, Comp(1000000, 1)},
+    {"D not moved down", "0.5", kBin, kUpper2nd, UnitKey(2), CsD, kAbs, Comp(50000, 1)},
+    {"Q limited, 64 bits", "200000", kBin, kUpper2nd, UnitKey(1), LpQ, kAbs, Comp(10000000000, 1)},
+    {"theta r limited", "-4", kBin, kLower2nd, UnitKey(1), ZThetaR, kAbs, Comp(-314159, 1)},
+    {"theta d limited", "-200", kBin, kUpper2nd, UnitKey(1), ZThetaD, kAbs, Comp(-18000000, 1)},
+    {"ohm secondary, negative up", "-1500", kBin, kLower2nd, UnitKey(1), CsRs, kAbs,
      Comp(-150000, 2)},
-    {"ohm secondary not moved down", "0.5", kBin, kLower2nd, UnitKey(2), kCsRs, kAbs,
+    {"ohm secondary not moved down", "0.5", kBin, kLower2nd, UnitKey(2), CsRs, kAbs,
      Comp(50000, 2)},
-    {"ohm secondary at least", "100", kBin, kUpper2nd, UnitKey(3), kCsRs, kAbs, Comp(10000000, 3)},
-    {"DCR has no 2nd row", "5", kBin, kLower2nd, UnitKey(1), kDcr, kAbs, EntryCommit{}},
+    {"ohm secondary at least", "100", kBin, kUpper2nd, UnitKey(3), CsRs, kAbs, Comp(10000000, 3)},
+    {"DCR has no 2nd row", "5", kBin, kLower2nd, UnitKey(1), Dcr, kAbs, EntryCommit{}},
 };
 
 class ConvertEntryTest : public ::testing::TestWithParam<ConversionCase> {};
@@ -193,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(NominalsAndLimits, ConvertEntryTest, ::testing::ValuesI
 
 TEST(ConvertEntry, TextsThatAreNoNumber) {
     for (const char* text : {"", "-", "1-2", "1.2.3", "."}) {
-        EXPECT_EQ(ConvertEntry(text, kMeas, Field{2}, KHz(), kCsD, kAbs), std::nullopt) << text;
+        EXPECT_EQ(ConvertEntry(text, kMeas, Field{2}, KHz(), CsD, kAbs), std::nullopt) << text;
     }
 }
 
@@ -305,7 +298,7 @@ TEST_F(NumericEntryTest, TheSignKeyTypesALeadingMinusOnceAndDeletesOtherwise) {
 }
 
 TEST_F(NumericEntryTest, UnderDcrTheSignKeyNeverTypesAMinus) {
-    state().settings.function = kDcr;
+    state().settings.function = Dcr;
     onField(kBin, kBinNominal);
     press(Key::Sign);
     EXPECT_TRUE(stripShown());
